@@ -1,0 +1,74 @@
+#pragma once
+
+#include "engine/DelayEngine.h"
+#include "processor/FactoryPrograms.h"
+#include "processor/Metering.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+
+class VeltraneAudioProcessor : public juce::AudioProcessor
+{
+public:
+    VeltraneAudioProcessor();
+    ~VeltraneAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // Any thread: the next audio block resets the engine once.
+    void requestPanic() noexcept;
+    MeterLevels getMeterLevels() const noexcept;
+
+    void loadFactoryProgram (int index);
+    static FactoryProgram getFactoryProgram (int index);
+    void applyEngineParameters (const EngineParameters& values);
+    void setParameterValue (const juce::String& parameterId, float plainValue);
+    bool undo();
+    bool redo();
+
+    // Audio thread every block, and message thread for the host tempo. Lock- and allocation-free.
+    EngineParameters captureEngineParameters() const noexcept;
+
+    juce::UndoManager undoManager;
+    juce::AudioProcessorValueTreeState parameters;
+
+private:
+    static BusesProperties stereoBuses();
+    template <typename Sample>
+    void processAudio (juce::AudioBuffer<Sample>& buffer) noexcept;
+    void updateMeters (float inL, float inR, float outL, float outR) noexcept;
+    void resetMeters() noexcept;
+    float rawValue (int parameterIndex) const noexcept;
+
+    DelayEngine engine;
+    std::atomic<bool> panicRequested { false };
+    std::array<std::atomic<float>, 4> meterLevels {};
+    int currentProgram = 0;
+
+    // The parameters' atomic plain values, in layout order, looked up once.
+    std::array<std::atomic<float>*, 36> rawValues {};
+    std::atomic<float>* bypassValue = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeltraneAudioProcessor)
+};

@@ -1,0 +1,57 @@
+#include "support/AllocationCounter.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace
+{
+thread_local bool armed = false;
+thread_local std::size_t allocationCount = 0;
+thread_local std::size_t freeCount = 0;
+
+void* allocate (std::size_t size)
+{
+    if (armed)
+        ++allocationCount;
+    if (void* p = std::malloc (size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+void release (void* p) noexcept
+{
+    if (p != nullptr && armed)
+        ++freeCount;
+    std::free (p);
+}
+} // namespace
+
+namespace veltrane::testing
+{
+AllocationCounter::AllocationCounter()
+{
+    allocationCount = 0;
+    freeCount = 0;
+    armed = true;
+}
+
+AllocationCounter::~AllocationCounter() { armed = false; }
+
+std::size_t AllocationCounter::allocations() const noexcept { return allocationCount; }
+std::size_t AllocationCounter::frees() const noexcept { return freeCount; }
+} // namespace veltrane::testing
+
+void* operator new (std::size_t size) { return allocate (size); }
+void* operator new[] (std::size_t size) { return allocate (size); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+{
+    try { return allocate (size); } catch (...) { return nullptr; }
+}
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
+{
+    try { return allocate (size); } catch (...) { return nullptr; }
+}
+void operator delete (void* p) noexcept { release (p); }
+void operator delete[] (void* p) noexcept { release (p); }
+void operator delete (void* p, std::size_t) noexcept { release (p); }
+void operator delete[] (void* p, std::size_t) noexcept { release (p); }
