@@ -1,0 +1,103 @@
+#include "AudioFiles.h"
+
+namespace veltrane::render
+{
+namespace
+{
+std::unique_ptr<juce::AudioFormat> formatForExtension (const juce::File& file)
+{
+    const auto extension = file.getFileExtension().toLowerCase();
+    if (extension == ".wav")
+        return std::make_unique<juce::WavAudioFormat>();
+    if (extension == ".aif" || extension == ".aiff")
+        return std::make_unique<juce::AiffAudioFormat>();
+    if (extension == ".flac")
+        return std::make_unique<juce::FlacAudioFormat>();
+    return nullptr;
+}
+
+int bitsFor (BitDepth depth)
+{
+    switch (depth)
+    {
+        case BitDepth::int16: return 16;
+        case BitDepth::int24: return 24;
+        case BitDepth::float32: return 32;
+    }
+    return 24;
+}
+} // namespace
+
+std::variant<LoadedAudio, FileError> readAudioFile (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return FileError { "input file not found: " + file.getFullPathName() };
+    auto format = formatForExtension (file);
+    if (format == nullptr)
+        return FileError { "unsupported input format: " + file.getFileName() + " (use .wav, .aif, .aiff or .flac)" };
+
+    auto stream = file.createInputStream();
+    if (stream == nullptr)
+        return FileError { "cannot read input file: " + file.getFullPathName() };
+    std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.release(), true));
+    if (reader == nullptr)
+        return FileError { "not a readable " + format->getFormatName() + ": " + file.getFullPathName() };
+    if (reader->numChannels < 1 || reader->numChannels > 2)
+        return FileError { "unsupported channel count " + juce::String (reader->numChannels)
+                           + " (mono or stereo only): " + file.getFullPathName() };
+    if (! (reader->sampleRate >= 1000.0 && reader->sampleRate <= 768000.0))
+        return FileError { "unsupported sample rate " + juce::String (reader->sampleRate) + ": "
+                           + file.getFullPathName() };
+    if (reader->lengthInSamples > (juce::int64) std::numeric_limits<int>::max() / 2)
+        return FileError { "input file is too long: " + file.getFullPathName() };
+
+    LoadedAudio loaded;
+    loaded.sampleRate = reader->sampleRate;
+    loaded.audio.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
+    if (! reader->read (&loaded.audio, 0, (int) reader->lengthInSamples, 0, true, true))
+        return FileError { "cannot read input file: " + file.getFullPathName() };
+    return loaded;
+}
+
+std::optional<FileError> checkOutputTarget (const juce::File& input, const juce::File& output, BitDepth depth)
+{
+    if (output == input)
+        return FileError { "output file is the input file: " + output.getFullPathName() };
+    auto format = formatForExtension (output);
+    if (format == nullptr)
+        return FileError { "unsupported output format: " + output.getFileName() + " (use .wav, .aif, .aiff or .flac)" };
+    if (! format->getPossibleBitDepths().contains (bitsFor (depth)))
+        return FileError { "bit depth " + juce::String (depth == BitDepth::float32 ? "32f" : juce::String (bitsFor (depth)))
+                           + " is not available for " + format->getFormatName() };
+    if (! output.getParentDirectory().isDirectory())
+        return FileError { "output folder does not exist: " + output.getParentDirectory().getFullPathName() };
+    if (output.isDirectory())
+        return FileError { "output is a folder: " + output.getFullPathName() };
+    return std::nullopt;
+}
+
+std::optional<FileError> writeAudioFile (const juce::File& output, const juce::AudioBuffer<float>& audio,
+                                         double sampleRate, BitDepth depth)
+{
+    auto format = formatForExtension (output);
+    if (format == nullptr)
+        return FileError { "unsupported output format: " + output.getFileName() };
+
+    juce::TemporaryFile temporary (output, juce::TemporaryFile::useHiddenFile);
+    {
+        auto stream = temporary.getFile().createOutputStream();
+        if (stream == nullptr)
+            return FileError { "cannot write to folder: " + output.getParentDirectory().getFullPathName() };
+        std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (
+            stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), bitsFor (depth), {}, 0));
+        if (writer == nullptr)
+            return FileError { "cannot write " + format->getFormatName() + " with these settings: " + output.getFileName() };
+        stream.release(); // the writer owns the stream now
+        if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
+            return FileError { "write failed (disk full?): " + output.getFullPathName() };
+    }
+    if (temporary.getFile().getSize() <= 0 || ! temporary.overwriteTargetFileWithTemporary())
+        return FileError { "cannot replace output file: " + output.getFullPathName() };
+    return std::nullopt;
+}
+} // namespace veltrane::render

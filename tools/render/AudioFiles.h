@@ -1,0 +1,31 @@
+#pragma once
+
+#include "RenderOptions.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <variant>
+
+namespace veltrane::render
+{
+struct LoadedAudio
+{
+    juce::AudioBuffer<float> audio;
+    double sampleRate = 0.0;
+};
+
+struct FileError
+{
+    juce::String message;
+};
+
+std::variant<LoadedAudio, FileError> readAudioFile (const juce::File& file);
+
+// Checks that the output can be written in the requested format before any work is done.
+std::optional<FileError> checkOutputTarget (const juce::File& input, const juce::File& output, BitDepth depth);
+
+// Writes to a temporary file beside the target and renames it over the target when
+// complete, so a failed render never leaves a half-written or destroyed file behind.
+std::optional<FileError> writeAudioFile (const juce::File& output, const juce::AudioBuffer<float>& audio,
+                                         double sampleRate, BitDepth depth);
+} // namespace veltrane::render
