@@ -1,22 +1,68 @@
 #pragma once
 
+#include "engine/CutFilters.h"
+#include "engine/DuckingEnvelope.h"
 #include "engine/EngineParameters.h"
+#include "engine/EngineSmoothers.h"
+#include "engine/HarshnessGuard.h"
+#include "engine/MainDelayLines.h"
+#include "engine/SmoothedControls.h"
+#include "engine/StereoPair.h"
+#include "engine/Voicing.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 // The whole signal processor. Audio-thread calls (setParameters, process) never
-// allocate, lock or throw; buffers are sized in prepare.
+// allocate, lock or throw; buffers are sized in prepare. All arithmetic is in double
+// precision whatever the buffer's sample type.
 class DelayEngine
 {
 public:
+    // Sanitises into the stored copy: non-finite settings keep the last good value.
     void setParameters (const EngineParameters& values) noexcept;
     void prepare (double sampleRate, int maximumBlockSize, int numChannels);
-    void reset() noexcept;
+    // Clears all audio state; the smoothers, stored settings and delay time stay.
+    void reset () noexcept;
     void process (juce::AudioBuffer<float>& buffer) noexcept;
     void process (juce::AudioBuffer<double>& buffer) noexcept;
 
-    const EngineParameters& storedParameters() const noexcept { return stored; }
+    const EngineParameters& storedParameters () const noexcept { return stored; }
+
+    // Highest sample rate the engine sizes its buffers for; above it the engine stays
+    // unprepared and silent rather than reserving gigabytes.
+    static constexpr double maximumSampleRate = 768000.0;
 
 private:
+    template <typename Sample> void processBuffer (juce::AudioBuffer<Sample>& buffer) noexcept;
+    void startBlock () noexcept;
+
+    // One sample of the loop. `channels` is the buffer's channel count; the result is the
+    // output for channel 0 and for every channel from 1 up.
+    StereoPair processFrame (StereoPair dry, int channels) noexcept;
+    StereoPair inject (StereoPair gated, const SmoothedControls& c, const Voicing& v,
+                       const TypeWeights& w) const noexcept;
+    void writeLines (StereoPair feedback, StereoPair injected, const SmoothedControls& c, const Voicing& v) noexcept;
+    StereoPair outputStage (StereoPair wetOut, StereoPair dry, double duckGain, const SmoothedControls& c,
+                            const Voicing& v) const noexcept;
+
+    // The feedback-path and wet-output blocks, neutral for now: diffusion passes its
+    // input, bloom and density taps are silent and the wet output is the raw echo.
+    double diffuse (int channel, double x, const Voicing& voicing) noexcept;
+    StereoPair bloomNetwork (StereoPair in, const Voicing& voicing) noexcept;
+    StereoPair densityTaps (StereoPair in, const Voicing& voicing) noexcept;
+    StereoPair wetLayers (StereoPair wet, StereoPair diffused, StereoPair bloom, StereoPair taps, StereoPair gated,
+                          int writePosition, const SmoothedControls& c, const Voicing& v,
+                          const TypeWeights& w) noexcept;
+
     EngineParameters stored;
+    EngineSmoothers smoothers;
+    MainDelayLines mainLines;
+    CutFilters cutFilters;
+    HarshnessGuard harshnessGuard;
+    DuckingEnvelope ducking;
+    StereoPair softener;
+
+    double sr = 0.0;
+    int blockSize = 1;
+    int outputChannels = 1;
 };

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/EngineParameters.h"
+#include "engine/SmoothedControls.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+// The fixed feedback setting shaped into the loop's feedback amount.
+double shapeFeedback (double x) noexcept;
+
+// The 22 linear smoothers between the stored settings and the per-sample loop. Targets
+// are set once per block; every smoother advances exactly once per sample.
+class EngineSmoothers
+{
+public:
+    // Ramp length 40 ms; values snap to the stored settings without a ramp.
+    void prepare (const EngineParameters& stored, double sampleRate) noexcept;
+    void setTargets (const EngineParameters& stored, double sampleRate) noexcept;
+    SmoothedControls next () noexcept;
+
+private:
+    using Smoother = juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear>;
+
+    Smoother mixAmount, feedbackAmount, duckAmount, widthAmount, diffusionAmount, bloomAmount, epicAmount, driveAmount,
+        repeatCount, densityAmount, smearAmount, tailAmount, typePosition, freezeAmount, throwAmount, outputLevel,
+        straightGain, crossGain, pingAmount, lowCutCoef, highCutCoef, dampingCoef;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/EngineHelpers.h"
+
+#include <algorithm>
+#include <cmath>
+
+// The loop gain per pass: chosen so that an echo falls to 1.8 % (-35 dB) after about
+// `repeatCount` repeats, raised by throw and freeze, then scaled by the voicing.
+inline double feedbackGain (double feedbackAmount, double repeatCount, double throwAmount, double freezeAmount,
+                            double feedbackScale) noexcept
+{
+    const auto r = limit ((0.5 * feedbackAmount + 0.75) * repeatCount, 1.0, 48.0);
+    auto g = limit (std::pow (0.018, 1.0 / r), 0.02, 0.92);
+    g = limit (std::max (0.985 * throwAmount, g), 0.0, 0.992);
+    return limit (std::max (0.992 * freezeAmount, g) * feedbackScale, 0.0, 0.992);
+}

@@ -1,0 +1,61 @@
+#include "engine/HarshnessGuard.h"
+
+#include "engine/EngineHelpers.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace
+{
+// Smoothstep of v between lo and hi; a step at hi when they meet.
+double rampBetween (double lo, double hi, double v) noexcept
+{
+    if (lo == hi)
+        return v >= hi ? 1.0 : 0.0;
+    return smoothRamp (limit01 ((v - lo) / (hi - lo)));
+}
+
+double follow (double envelope, double level, double attack, double release) noexcept
+{
+    const auto c = level > envelope ? attack : release;
+    return (1.0 - c) * level + c * envelope;
+}
+} // namespace
+
+void HarshnessGuard::prepare (double sampleRate) noexcept
+{
+    sr = sampleRate;
+    if (!(std::isfinite (sr) && sr > 0.0))
+        return;
+    envelopeAttack = std::exp (-1.0 / (0.018 * sr));
+    envelopeRelease = std::exp (-1.0 / (0.42 * sr));
+    reductionAttack = std::exp (-1.0 / (0.035 * sr));
+    reductionRelease = std::exp (-1.0 / (0.26 * sr));
+}
+
+double HarshnessGuard::process (int channel, double x, const Voicing& voicing, double G) noexcept
+{
+    if (!std::isfinite (x))
+        return 0.0;
+    if (!(sr > 0.0) || voicing.guardAmount <= 0.001)
+        return x;
+
+    auto& s = states[channel <= 0 ? 0 : 1];
+    const auto a = limit01 (voicing.guardAmount);
+    const auto fc = limit (6200.0 - 2100.0 * a, 3200.0, 7200.0);
+
+    s.split = s.split + (1.0 - std::exp (-2.0 * std::numbers::pi * fc / sr)) * (x - s.split);
+    const auto hi = x - s.split;
+
+    s.highEnvelope = follow (s.highEnvelope, std::abs (hi), envelopeAttack, envelopeRelease);
+    s.fullEnvelope = follow (s.fullEnvelope, std::abs (x), envelopeAttack, envelopeRelease);
+
+    const auto k = limit01 (rampBetween (0.46, 0.82, s.highEnvelope / (s.fullEnvelope + 1.0e-6)) *
+                            rampBetween (0.74, 0.985, G) * a * rampBetween (0.018, 0.18, s.highEnvelope));
+
+    const auto rc = k > s.reduction ? reductionAttack : reductionRelease;
+    s.reduction = (1.0 - rc) * k + rc * s.reduction;
+
+    const auto gh = limit (1.0 - 0.74 * s.reduction, 0.24, 1.0);
+    return clampSafe (hi * gh + s.split);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/Voicing.h"
+
+#include <array>
+
+// A dynamic high-band reducer for the feedback path: it only acts when the feedback gain
+// is high and the recirculating sound turns bright, then cuts the band above 3.2..7.2 kHz
+// by up to 76 %.
+class HarshnessGuard
+{
+public:
+    void prepare (double sampleRate) noexcept;
+    void reset () noexcept { states = {}; }
+
+    // G is this sample's feedback gain.
+    double process (int channel, double x, const Voicing& voicing, double G) noexcept;
+
+private:
+    struct State
+    {
+        double split = 0.0, highEnvelope = 0.0, fullEnvelope = 0.0, reduction = 0.0;
+    };
+
+    std::array<State, 2> states{};
+    double sr = 0.0;
+    // Depend on the sample rate only, so they are computed once per prepare.
+    double envelopeAttack = 0.0, envelopeRelease = 0.0, reductionAttack = 0.0, reductionRelease = 0.0;
+};

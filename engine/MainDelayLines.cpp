@@ -1,0 +1,109 @@
+#include "engine/MainDelayLines.h"
+
+#include "engine/EngineHelpers.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// The lines hold up to 8 s at the sample rate plus the largest block and 4 spare samples.
+int lineLengthFor (double sr, int maximumBlockSize) noexcept
+{
+    return std::max (maximumBlockSize, 1) + 4 + static_cast<int> (std::ceil (8.0 * sr));
+}
+} // namespace
+
+void MainDelayLines::prepare (double sr, int maximumBlockSize)
+{
+    lineLength = lineLengthFor (sr, maximumBlockSize);
+    for (auto& line : lines)
+        line.assign (static_cast<size_t> (lineLength), 0.0);
+    fadeLength = std::max (1, static_cast<int> (std::round (0.025 * sr)));
+    writePos = 0;
+    countdown = 0;
+}
+
+void MainDelayLines::jumpTo (double delaySamples) noexcept
+{
+    current = from = to = delaySamples;
+    countdown = 0;
+}
+
+void MainDelayLines::reset () noexcept
+{
+    for (auto& line : lines)
+        std::fill (line.begin (), line.end (), 0.0);
+    writePos = 0;
+    countdown = 0;
+    from = to = current;
+}
+
+double MainDelayLines::fadeProgress () const noexcept
+{
+    return limit01 (static_cast<double> (fadeLength - countdown) / static_cast<double> (fadeLength));
+}
+
+void MainDelayLines::moveTo (double t) noexcept
+{
+    if (!std::isfinite (t) || std::abs (t - to) <= 2.0)
+        return;
+    // A change during a crossfade restarts from the single tap reached so far.
+    if (countdown > 0)
+        current = from + (to - from) * fadeProgress ();
+    from = current;
+    to = t;
+    countdown = fadeLength;
+}
+
+double MainDelayLines::read (int channel, double x) const noexcept
+{
+    const auto& line = lines[channel <= 0 ? 0 : 1];
+    if (x < 1.0)
+        x = 1.0;
+    else if (x > lineLength - 3)
+        x = lineLength - 3;
+    if (lineLength <= 4 || static_cast<int> (line.size ()) != lineLength)
+        return 0.0;
+
+    auto p = writePos - x;
+    while (p < 0.0)
+        p += lineLength;
+    const auto i0 = static_cast<int> (p) % lineLength;
+    const auto i1 = (i0 + 1) % lineLength;
+    const auto f = p - std::floor (p);
+    return line[static_cast<size_t> (i0)] + (line[static_cast<size_t> (i1)] - line[static_cast<size_t> (i0)]) * f;
+}
+
+StereoPair MainDelayLines::readWet (int linesRead) noexcept
+{
+    StereoPair wet;
+    double* sides[] = {&wet.left, &wet.right};
+    for (int k = 0; k < linesRead && k < 2; ++k)
+    {
+        if (countdown < 1)
+        {
+            *sides[k] = read (k, current);
+        }
+        else
+        {
+            const auto w = fadeProgress ();
+            const auto a = read (k, from);
+            *sides[k] = a + (read (k, to) - a) * w;
+        }
+    }
+
+    if (countdown >= 1 && --countdown == 0)
+        current = from = to;
+    return wet;
+}
+
+void MainDelayLines::write (double left, double right) noexcept
+{
+    if (lineLength <= 0)
+        return;
+    lines[0][static_cast<size_t> (writePos)] = clampSafe (left);
+    lines[1][static_cast<size_t> (writePos)] = clampSafe (right);
+    if (++writePos >= lineLength)
+        writePos = 0;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "engine/StereoPair.h"
+
+#include <array>
+#include <vector>
+
+// The two main delay lines with their shared write position, and the read taps that
+// crossfade over 25 ms whenever the delay time moves by more than 2 samples.
+class MainDelayLines
+{
+public:
+    // Sizes both lines for 8 s plus a block and a few spare samples, zeroed, and sets the
+    // crossfade length to 25 ms.
+    void prepare (double sampleRate, int maximumBlockSize);
+    // Puts every tap on this delay with no crossfade running.
+    void jumpTo (double delaySamples) noexcept;
+    // Silences the lines and ends any crossfade; the current tap stays.
+    void reset () noexcept;
+
+    int length () const noexcept { return lineLength; }
+    int writePosition () const noexcept { return writePos; }
+
+    // Block start: a new delay time more than 2 samples away from the target starts a
+    // crossfade from wherever the running one has got to.
+    void moveTo (double delaySamples) noexcept;
+
+    // This sample's delayed signal for the first `linesRead` lines (0, 1 or 2; unread
+    // sides are 0), then advances the crossfade.
+    StereoPair readWet (int linesRead) noexcept;
+
+    // Interpolated read of one line, `delay` samples behind the write position.
+    double read (int channel, double delay) const noexcept;
+
+    // Writes this sample into both lines and advances the write position.
+    void write (double left, double right) noexcept;
+
+    double currentTap () const noexcept { return current; }
+    bool crossfading () const noexcept { return countdown > 0; }
+
+private:
+    double fadeProgress () const noexcept;
+
+    std::array<std::vector<double>, 2> lines;
+    int lineLength = 0;
+    int writePos = 0;
+    int fadeLength = 1;
+    int countdown = 0;
+    double current = 1.0, from = 1.0, to = 1.0;
+};
