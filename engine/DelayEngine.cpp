@@ -65,7 +65,7 @@ template <typename Sample> void DelayEngine::processBuffer (juce::AudioBuffer<Sa
 
     for (int i = 0; i < numSamples; ++i)
     {
-        StereoPair dry;
+        StereoSample dry;
         if (channels > 0)
             dry.left = static_cast<double> (data[0][i]);
         dry.right = channels > 1 ? static_cast<double> (data[1][i]) : dry.left;
@@ -85,7 +85,7 @@ void DelayEngine::startBlock () noexcept
     mainLines.moveTo (delayLengthSamples (stored, sr, mainLines.length ()));
 }
 
-StereoPair DelayEngine::processFrame (StereoPair dry, int channels) noexcept
+StereoSample DelayEngine::processFrame (StereoSample dry, int channels) noexcept
 {
     const auto c = smoothers.next ();
 
@@ -106,24 +106,24 @@ StereoPair DelayEngine::processFrame (StereoPair dry, int channels) noexcept
     if (channels == 1)
         wet.right = wet.left;
 
-    const StereoPair gated{(1.0 - c.freezeAmount) * dry.left, (1.0 - c.freezeAmount) * dry.right};
+    const StereoSample gated{(1.0 - c.freezeAmount) * dry.left, (1.0 - c.freezeAmount) * dry.right};
 
     const auto envelope = ducking.process (dry.left, dry.right);
     const auto duckGain = limit01 (1.0 - (1.0 - 0.65 * c.throwAmount) * c.duckAmount * 0.85 * envelope);
 
     // Feedback path
-    const StereoPair cut{cutFilters.process (0, wet.left, c.lowCutCoef, c.highCutCoef),
-                         cutFilters.process (1, wet.right, c.lowCutCoef, c.highCutCoef)};
-    const StereoPair diffused{diffuse (0, cut.left, v), diffuse (1, cut.right, v)};
+    const StereoSample cut{cutFilters.process (0, wet.left, c.lowCutCoef, c.highCutCoef),
+                           cutFilters.process (1, wet.right, c.lowCutCoef, c.highCutCoef)};
+    const StereoSample diffused{diffuse (0, cut.left, v), diffuse (1, cut.right, v)};
     const auto bloom = bloomNetwork (diffused, v);
     const auto bloomNorm = 0.48 * v.bloomReturn + 1.0;
-    const StereoPair merged{(bloom.left * v.bloomReturn + diffused.left) / bloomNorm,
-                            (bloom.right * v.bloomReturn + diffused.right) / bloomNorm};
+    const StereoSample merged{(bloom.left * v.bloomReturn + diffused.left) / bloomNorm,
+                              (bloom.right * v.bloomReturn + diffused.right) / bloomNorm};
     const auto taps = densityTaps (merged, v);
     const auto G = feedbackGain (c.feedbackAmount, c.repeatCount, c.throwAmount, c.freezeAmount, v.feedbackScale);
     const auto tapsNorm = 0.18 * v.tapsReturn + 1.0;
-    StereoPair fed{clampSafe ((taps.left * v.tapsReturn + merged.left) / tapsNorm * G),
-                   clampSafe ((taps.right * v.tapsReturn + merged.right) / tapsNorm * G)};
+    StereoSample fed{clampSafe ((taps.left * v.tapsReturn + merged.left) / tapsNorm * G),
+                     clampSafe ((taps.right * v.tapsReturn + merged.right) / tapsNorm * G)};
 
     if (v.feedbackSoften > 0.001)
     {
@@ -135,8 +135,8 @@ StereoPair DelayEngine::processFrame (StereoPair dry, int channels) noexcept
     }
 
     const auto drive = std::min (std::max (0.5 * c.driveAmount + 0.26 * v.gritAmount, 0.0), 1.0);
-    const StereoPair shaped{softSaturate (harshnessGuard.process (0, fed.left, v, G), drive),
-                            softSaturate (harshnessGuard.process (1, fed.right, v, G), drive)};
+    const StereoSample shaped{softSaturate (harshnessGuard.process (0, fed.left, v, G), drive),
+                              softSaturate (harshnessGuard.process (1, fed.right, v, G), drive)};
 
     const auto wetOut = wetLayers (wet, diffused, bloom, taps, gated, mainLines.writePosition (), c, v, weights);
 
@@ -145,12 +145,12 @@ StereoPair DelayEngine::processFrame (StereoPair dry, int channels) noexcept
     return outputStage (wetOut, dry, duckGain, c, v);
 }
 
-StereoPair DelayEngine::inject (StereoPair g, const SmoothedControls& c, const Voicing& v,
-                                const TypeWeights& w) const noexcept
+StereoSample DelayEngine::inject (StereoSample g, const SmoothedControls& c, const Voicing& v,
+                                  const TypeWeights& w) const noexcept
 {
     // Ping sends the input as a mono sum into the left line only.
-    StereoPair e{(((g.left + g.right) / 2.0 - g.left) * c.pingAmount + g.left) * 0.52,
-                 (1.0 - c.pingAmount) * g.right * 0.52};
+    StereoSample e{(((g.left + g.right) / 2.0 - g.left) * c.pingAmount + g.left) * 0.52,
+                   (1.0 - c.pingAmount) * g.right * 0.52};
 
     const auto P = std::min (0.44 * w.pingWeight + 0.64 * w.cloudWeight + 0.94 * w.gravityWeight, 1.0);
     if (P <= 0.001)
@@ -175,7 +175,7 @@ StereoPair DelayEngine::inject (StereoPair g, const SmoothedControls& c, const V
     return e;
 }
 
-void DelayEngine::writeLines (StereoPair h, StereoPair e, const SmoothedControls& c, const Voicing& v) noexcept
+void DelayEngine::writeLines (StereoSample h, StereoSample e, const SmoothedControls& c, const Voicing& v) noexcept
 {
     const auto matrixNorm = std::sqrt (c.crossGain * c.crossGain + c.straightGain * c.straightGain + 1.0e-9);
     const auto twistNorm = std::sqrt (v.crossTwist * v.crossTwist + 1.0);
@@ -185,8 +185,8 @@ void DelayEngine::writeLines (StereoPair h, StereoPair e, const SmoothedControls
                      (s * c.crossGain + u * c.straightGain) / matrixNorm + e.right);
 }
 
-StereoPair DelayEngine::outputStage (StereoPair o, StereoPair dry, double duckGain, const SmoothedControls& c,
-                                     const Voicing& v) const noexcept
+StereoSample DelayEngine::outputStage (StereoSample o, StereoSample dry, double duckGain, const SmoothedControls& c,
+                                       const Voicing& v) const noexcept
 {
     if (std::abs (v.wetSpread) > 0.001)
     {
@@ -197,7 +197,7 @@ StereoPair DelayEngine::outputStage (StereoPair o, StereoPair dry, double duckGa
 
     const auto m = (o.left + o.right) / 2.0;
     const auto s = (o.left - o.right) / 2.0 * limit (c.widthAmount, 0.0, 1.5);
-    const StereoPair w{(m + s) * duckGain, (m - s) * duckGain};
+    const StereoSample w{(m + s) * duckGain, (m - s) * duckGain};
 
     // Equal-power mix; throw pushes it toward 92 % wet.
     const auto x = limit01 ((0.92 - c.mixAmount) * c.throwAmount + c.mixAmount);
@@ -209,12 +209,12 @@ StereoPair DelayEngine::outputStage (StereoPair o, StereoPair dry, double duckGa
 
 double DelayEngine::diffuse (int, double x, const Voicing&) noexcept { return x; }
 
-StereoPair DelayEngine::bloomNetwork (StereoPair, const Voicing&) noexcept { return {}; }
+StereoSample DelayEngine::bloomNetwork (StereoSample, const Voicing&) noexcept { return {}; }
 
-StereoPair DelayEngine::densityTaps (StereoPair, const Voicing&) noexcept { return {}; }
+StereoSample DelayEngine::densityTaps (StereoSample, const Voicing&) noexcept { return {}; }
 
-StereoPair DelayEngine::wetLayers (StereoPair wet, StereoPair, StereoPair, StereoPair, StereoPair, int,
-                                   const SmoothedControls&, const Voicing&, const TypeWeights&) noexcept
+StereoSample DelayEngine::wetLayers (StereoSample wet, StereoSample, StereoSample, StereoSample, StereoSample, int,
+                                     const SmoothedControls&, const Voicing&, const TypeWeights&) noexcept
 {
     return wet;
 }

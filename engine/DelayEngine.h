@@ -7,7 +7,7 @@
 #include "engine/HarshnessGuard.h"
 #include "engine/MainDelayLines.h"
 #include "engine/SmoothedControls.h"
-#include "engine/StereoPair.h"
+#include "engine/StereoSample.h"
 #include "engine/Voicing.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -38,21 +38,22 @@ private:
 
     // One sample of the loop. `channels` is the buffer's channel count; the result is the
     // output for channel 0 and for every channel from 1 up.
-    StereoPair processFrame (StereoPair dry, int channels) noexcept;
-    StereoPair inject (StereoPair gated, const SmoothedControls& c, const Voicing& v,
-                       const TypeWeights& w) const noexcept;
-    void writeLines (StereoPair feedback, StereoPair injected, const SmoothedControls& c, const Voicing& v) noexcept;
-    StereoPair outputStage (StereoPair wetOut, StereoPair dry, double duckGain, const SmoothedControls& c,
-                            const Voicing& v) const noexcept;
+    StereoSample processFrame (StereoSample dry, int channels) noexcept;
+    StereoSample inject (StereoSample gated, const SmoothedControls& c, const Voicing& v,
+                         const TypeWeights& w) const noexcept;
+    void writeLines (StereoSample feedback, StereoSample injected, const SmoothedControls& c,
+                     const Voicing& v) noexcept;
+    StereoSample outputStage (StereoSample wetOut, StereoSample dry, double duckGain, const SmoothedControls& c,
+                              const Voicing& v) const noexcept;
 
     // The feedback-path and wet-output blocks, neutral for now: diffusion passes its
     // input, bloom and density taps are silent and the wet output is the raw echo.
     double diffuse (int channel, double x, const Voicing& voicing) noexcept;
-    StereoPair bloomNetwork (StereoPair in, const Voicing& voicing) noexcept;
-    StereoPair densityTaps (StereoPair in, const Voicing& voicing) noexcept;
-    StereoPair wetLayers (StereoPair wet, StereoPair diffused, StereoPair bloom, StereoPair taps, StereoPair gated,
-                          int writePosition, const SmoothedControls& c, const Voicing& v,
-                          const TypeWeights& w) noexcept;
+    StereoSample bloomNetwork (StereoSample in, const Voicing& voicing) noexcept;
+    StereoSample densityTaps (StereoSample in, const Voicing& voicing) noexcept;
+    StereoSample wetLayers (StereoSample wet, StereoSample diffused, StereoSample bloom, StereoSample taps,
+                            StereoSample gated, int writePosition, const SmoothedControls& c, const Voicing& v,
+                            const TypeWeights& w) noexcept;
 
     EngineParameters stored;
     EngineSmoothers smoothers;
@@ -60,7 +61,7 @@ private:
     CutFilters cutFilters;
     HarshnessGuard harshnessGuard;
     DuckingEnvelope ducking;
-    StereoPair softener;
+    StereoSample softener;
 
     double sr = 0.0;
     int blockSize = 1;

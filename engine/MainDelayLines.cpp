@@ -75,9 +75,9 @@ double MainDelayLines::read (int channel, double x) const noexcept
     return line[static_cast<size_t> (i0)] + (line[static_cast<size_t> (i1)] - line[static_cast<size_t> (i0)]) * f;
 }
 
-StereoPair MainDelayLines::readWet (int linesRead) noexcept
+StereoSample MainDelayLines::readWet (int linesRead) noexcept
 {
-    StereoPair wet;
+    StereoSample wet;
     double* sides[] = {&wet.left, &wet.right};
     for (int k = 0; k < linesRead && k < 2; ++k)
     {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/StereoPair.h"
+#include "engine/StereoSample.h"
 
 #include <array>
 #include <vector>
@@ -27,7 +27,7 @@ public:
 
     // This sample's delayed signal for the first `linesRead` lines (0, 1 or 2; unread
     // sides are 0), then advances the crossfade.
-    StereoPair readWet (int linesRead) noexcept;
+    StereoSample readWet (int linesRead) noexcept;
 
     // Interpolated read of one line, `delay` samples behind the write position.
     double read (int channel, double delay) const noexcept;
