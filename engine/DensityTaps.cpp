@@ -1,0 +1,75 @@
+#include "engine/DensityTaps.h"
+
+#include "engine/EngineHelpers.h"
+#include "engine/ReadBack.h"
+
+#include <cmath>
+
+namespace
+{
+// Tap times in milliseconds; the right side is offset so the clusters do not coincide.
+constexpr double tapMs[2][DensityTaps::tapCount] = {{17.0, 29.0, 47.0, 79.0}, {19.0, 37.0, 61.0, 97.0}};
+constexpr double tapWeight[DensityTaps::tapCount] = {0.3, 0.23, 0.16, 0.1};
+} // namespace
+
+void DensityTaps::prepare (double sampleRate)
+{
+    const auto rate = sampleRate > 0.0 ? sampleRate : 0.0;
+    const auto length = static_cast<int> (std::ceil (0.13 * rate)) + 4;
+    for (int c = 0; c < 2; ++c)
+    {
+        auto& channel = channels[(std::size_t) c];
+        channel.buffer.assign ((std::size_t) length, 0.0);
+        for (int j = 0; j < tapCount; ++j)
+        {
+            const auto samples = std::ceil (tapMs[c][j] * rate / 1000.0);
+            channel.delay[(std::size_t) j] = static_cast<int> (limit (samples, 1.0, length - 2.0));
+        }
+    }
+    reset();
+}
+
+void DensityTaps::reset() noexcept
+{
+    for (auto& channel : channels)
+    {
+        std::fill (channel.buffer.begin(), channel.buffer.end(), 0.0);
+        channel.position = 0;
+        channel.smoothing.fill (0.0);
+    }
+}
+
+double DensityTaps::tapSum (Channel& channel, double input, double toneCoef, double toneBlend) noexcept
+{
+    const auto length = static_cast<int> (channel.buffer.size());
+    double tap[tapCount];
+    for (int j = 0; j < tapCount; ++j)
+    {
+        const auto raw = readBack (channel.buffer.data(), length, channel.position, channel.delay[(std::size_t) j]);
+        auto& sm = channel.smoothing[(std::size_t) j];
+        sm = sm + (raw - sm) * toneCoef;
+        tap[j] = raw + (sm - raw) * toneBlend;
+    }
+    channel.buffer[(std::size_t) channel.position] = clampSafe (input);
+    if (++channel.position >= length)
+        channel.position = 0;
+    return tapWeight[0] * tap[0] + tapWeight[1] * tap[1] + tapWeight[2] * tap[2] + tapWeight[3] * tap[3];
+}
+
+StereoSample DensityTaps::process (double inL, double inR, const Voicing& voicing) noexcept
+{
+    if (voicing.tapsLevel <= 0.0)
+        return {};
+
+    const auto sumL = tapSum (channels[0], inL, voicing.tapsToneCoef, voicing.tapsToneBlend);
+    const auto sumR = tapSum (channels[1], inR, voicing.tapsToneCoef, voicing.tapsToneBlend);
+
+    const auto b = voicing.tapsSpread;
+    const auto s = voicing.stereoSpan * voicing.tapsSide;
+    const auto mid = (sumL + sumR) / 2.0;
+    const auto side = (sumL - sumR) / 2.0;
+    const auto mid2 = mid - 0.08 * b * side;
+    const auto side2 = (0.16 * s + 0.7 + 0.1 * b) * side + 0.06 * b * mid;
+    const auto n = std::sqrt (0.36 * b * b + 1.0 + 0.18 * s);
+    return {(mid2 + side2) / n * voicing.tapsLevel, (mid2 - side2) / n * voicing.tapsLevel};
+}

@@ -1,0 +1,136 @@
+#include "engine/WetLayers.h"
+
+#include "engine/EngineHelpers.h"
+
+#include <bit>
+#include <cmath>
+
+void WetLayers::prepare (double sampleRate)
+{
+    epicNetwork.prepare (sampleRate);
+    coefficientsValid = false;
+}
+
+void WetLayers::reset() noexcept { epicNetwork.reset(); }
+
+WetLayers::Key WetLayers::makeKey (const WetLayerSettings& s, const Voicing& v) noexcept
+{
+    const double values[] = {s.throwAmount,     s.feedbackAmount,        s.freezeAmount,         s.epicAmount,
+                             s.driveAmount,     s.weights.pingWeight,    s.weights.cloudWeight,  s.weights.gravityWeight,
+                             v.intensityBias,   v.bloomReturn,           v.layerLevel,           v.tapsLayer,
+                             v.diffuseMix,      v.gritAmount,            v.wobbleDepth};
+    Key key;
+    for (std::size_t i = 0; i < key.bits.size(); ++i)
+        key.bits[i] = std::bit_cast<std::uint64_t> (values[i]);
+    return key;
+}
+
+WetLayers::Coefficients WetLayers::computeCoefficients (const WetLayerSettings& s, const Voicing& v) noexcept
+{
+    Coefficients c;
+    const auto wP = s.weights.pingWeight;
+    const auto wC = s.weights.cloudWeight;
+    const auto wG = s.weights.gravityWeight;
+    const auto grit = v.gritAmount;
+
+    const auto i0 =
+        limit01 ((0.45 * s.throwAmount + s.feedbackAmount + 0.35 * s.freezeAmount + v.intensityBias - 0.08) / 0.64);
+    const auto intensity = smoothRamp (i0);
+    c.intensity = intensity;
+
+    const auto lb = intensity * v.bloomReturn * 1.28 * v.layerLevel;
+    const auto lt = intensity * v.tapsLayer * 1.62 * v.layerLevel;
+    const auto ld = intensity * v.diffuseMix * 0.82 * v.layerLevel;
+    c.layerNorm = 1.0 / (0.18 * lb + 1.0 + 0.14 * lt);
+    c.diffusedLayer = 0.68 * ld;
+    c.bloomLayer = lb;
+    c.tapsLayer = lt;
+
+    const auto tc = limit01 (0.72 * wC + 0.46 * wP + 0.96 * wG);
+    c.blend = std::min ((0.15 * v.diffuseMix + 0.065 + 0.07 * v.bloomReturn + 0.2 * grit + 0.075 * wG) * tc
+                            * (0.6 * intensity + 0.7),
+                        0.38);
+
+    c.saturation = std::min ((0.42 * wP + 0.62) * grit + 0.045 * wG, 1.0);
+    c.saturationMix = limit ((0.42 * c.saturation + 0.1) * tc, 0.0, 0.26);
+    c.saturationGain = (0.34 * tc + 0.54) * c.saturation + 1.0;
+
+    if (s.epicAmount > 0.001)
+    {
+        const auto e = smoothRamp (limit01 (s.epicAmount / 0.8));
+        const auto f = 0.18 * s.feedbackAmount;
+        c.epicSend = (f + 0.12) * e;
+        c.epicFeed = (f + 0.82) * e;
+        c.epicReturn = 0.58 * e + 0.88;
+    }
+
+    c.wobbleDepth = std::min ((1.1 * intensity + 0.3) * v.wobbleDepth, 1.0);
+    c.wobbleCross = limit ((0.36 * intensity + 0.22) * c.wobbleDepth, 0.0, 0.62);
+
+    c.drive = std::min ((0.36 * intensity + 0.24) * s.driveAmount + 0.16 * grit, 1.0);
+    c.driveMix = limit (0.68 * c.drive, 0.0, 0.52);
+    c.drivePre = 0.72 * c.drive + 1.0;
+    c.drivePost = 0.08 * c.drive + 1.0;
+    return c;
+}
+
+StereoSample WetLayers::process (const WetLayerInputs& in, const WetLayerSettings& settings,
+                                 const Voicing& voicing) noexcept
+{
+    // The smoothed settings sit still most of the time, so the coefficients usually carry over.
+    const auto newKey = makeKey (settings, voicing);
+    if (!coefficientsValid || !(newKey == key))
+    {
+        key = newKey;
+        coefficients = computeCoefficients (settings, voicing);
+        coefficientsValid = true;
+    }
+    const auto& c = coefficients;
+
+    auto oL = in.wet.left;
+    auto oR = in.wet.right;
+
+    if (c.blend > 0.001)
+    {
+        oL = oL + (in.diffused.left - oL) * c.blend;
+        oR = oR + (in.diffused.right - oR) * c.blend;
+    }
+
+    if (c.saturation > 0.001)
+    {
+        oL = oL + (softSaturate (oL * c.saturationGain, c.saturation) - oL) * c.saturationMix;
+        oR = oR + (softSaturate (oR * c.saturationGain, c.saturation) - oR) * c.saturationMix;
+    }
+
+    oL = oL + (c.diffusedLayer * in.diffused.left + c.bloomLayer * in.bloom.left + c.tapsLayer * in.taps.left)
+                  * c.layerNorm;
+    oR = oR + (c.diffusedLayer * in.diffused.right + c.bloomLayer * in.bloom.right + c.tapsLayer * in.taps.right)
+                  * c.layerNorm;
+
+    if (settings.epicAmount > 0.001)
+    {
+        const auto x = epicNetwork.process (oL * c.epicSend + in.gated.left * c.epicFeed,
+                                            oR * c.epicSend + in.gated.right * c.epicFeed, settings.epicAmount,
+                                            settings.tailAmount, settings.typePosition);
+        oL = oL + x.left * c.epicReturn;
+        oR = oR + x.right * c.epicReturn;
+    }
+
+    if (c.wobbleDepth > 0.001)
+    {
+        // Restarts whenever the main write position wraps.
+        const auto w = std::sin (in.writePosition * 0.0037) * c.wobbleDepth;
+        const auto y = c.wobbleCross;
+        const auto newL = oL + (oR - oL) * y + 0.24 * w * oR;
+        const auto newR = oR + (oL - oR) * y - 0.24 * w * oL;
+        oL = newL;
+        oR = newR;
+    }
+
+    if (c.drive > 0.001)
+    {
+        oL = oL + (softSaturate (c.drivePre * oL, c.drive) * c.drivePost - oL) * c.driveMix;
+        oR = oR + (softSaturate (c.drivePre * oR, c.drive) * c.drivePost - oR) * c.driveMix;
+    }
+    return {oL, oR};
+}
