@@ -12,8 +12,7 @@ constexpr double baseDelayMs[BloomNetwork::lineCount] = {43.7, 67.1, 103.9, 149.
 // 2pi times the LFO rates 0.071, 0.089, 0.113 and 0.137 Hz.
 constexpr double radiansPerSecond[BloomNetwork::lineCount] = {0.4461061568097506, 0.5592034923389831,
                                                               0.7099999397112933, 0.8607963870836034};
-constexpr double startPhase[BloomNetwork::lineCount] = {0.0, 1.5707963267948966, 3.141592653589793,
-                                                        4.71238898038469};
+constexpr double startPhase[BloomNetwork::lineCount] = {0.0, 1.5707963267948966, 3.141592653589793, 4.71238898038469};
 } // namespace
 
 void BloomNetwork::prepare (double sampleRate)
@@ -21,21 +20,21 @@ void BloomNetwork::prepare (double sampleRate)
     const auto rate = sampleRate > 0.0 ? sampleRate : 0.0;
     for (int k = 0; k < lineCount; ++k)
     {
-        auto& line = lines[(std::size_t) k];
+        auto& line = lines[(std::size_t)k];
         const auto samples = std::ceil (rate * baseDelayMs[k] / 1000.0);
         line.baseDelay = samples > 2.0 ? static_cast<int> (samples) : 2;
         line.buffer.assign ((std::size_t) (line.baseDelay + modulationRoom), 0.0);
         line.phaseIncrement = rate > 0.0 ? radiansPerSecond[k] / rate : 0.0;
     }
-    reset();
+    reset ();
 }
 
-void BloomNetwork::reset() noexcept
+void BloomNetwork::reset () noexcept
 {
     for (int k = 0; k < lineCount; ++k)
     {
-        auto& line = lines[(std::size_t) k];
-        std::fill (line.buffer.begin(), line.buffer.end(), 0.0);
+        auto& line = lines[(std::size_t)k];
+        std::fill (line.buffer.begin (), line.buffer.end (), 0.0);
         line.position = 0;
         line.phase = startPhase[k];
         line.read = 0.0;
@@ -51,9 +50,9 @@ StereoSample BloomNetwork::process (double inL, double inR, const Voicing& voici
     double r[lineCount];
     for (int k = 0; k < lineCount; ++k)
     {
-        auto& line = lines[(std::size_t) k];
+        auto& line = lines[(std::size_t)k];
         const auto delay = line.baseDelay + voicing.bloomDepth * (0.5 + 0.5 * std::sin (line.phase));
-        const auto m = readBack (line.buffer.data(), static_cast<int> (line.buffer.size()), line.position, delay);
+        const auto m = readBack (line.buffer.data (), static_cast<int> (line.buffer.size ()), line.position, delay);
         line.read = line.read + (m - line.read) * voicing.bloomReadCoef;
         r[k] = line.read;
     }
@@ -68,11 +67,12 @@ StereoSample BloomNetwork::process (double inL, double inR, const Voicing& voici
     };
     for (int k = 0; k < lineCount; ++k)
     {
-        auto& line = lines[(std::size_t) k];
+        auto& line = lines[(std::size_t)k];
         line.tone = line.tone + (h[k] - line.tone) * voicing.bloomToneCoef;
         // Only the gentle saturation bounds these lines (its slope never falls below 0.925).
-        line.buffer[(std::size_t) line.position] = softSaturate (h[k] + (line.tone - h[k]) * voicing.bloomToneBlend, 0.25);
-        if (++line.position >= static_cast<int> (line.buffer.size()))
+        line.buffer[(std::size_t)line.position] =
+            softSaturate (h[k] + (line.tone - h[k]) * voicing.bloomToneBlend, 0.25);
+        if (++line.position >= static_cast<int> (line.buffer.size ()))
             line.position = 0;
         line.phase += line.phaseIncrement;
         if (line.phase >= twoPi)

@@ -18,22 +18,22 @@ void DensityTaps::prepare (double sampleRate)
     const auto length = static_cast<int> (std::ceil (0.13 * rate)) + 4;
     for (int c = 0; c < 2; ++c)
     {
-        auto& channel = channels[(std::size_t) c];
-        channel.buffer.assign ((std::size_t) length, 0.0);
+        auto& channel = channels[(std::size_t)c];
+        channel.buffer.assign ((std::size_t)length, 0.0);
         for (int j = 0; j < tapCount; ++j)
         {
             const auto samples = std::ceil (tapMs[c][j] * rate / 1000.0);
-            channel.delay[(std::size_t) j] = static_cast<int> (limit (samples, 1.0, length - 2.0));
+            channel.delay[(std::size_t)j] = static_cast<int> (limit (samples, 1.0, length - 2.0));
         }
     }
-    reset();
+    reset ();
 }
 
-void DensityTaps::reset() noexcept
+void DensityTaps::reset () noexcept
 {
     for (auto& channel : channels)
     {
-        std::fill (channel.buffer.begin(), channel.buffer.end(), 0.0);
+        std::fill (channel.buffer.begin (), channel.buffer.end (), 0.0);
         channel.position = 0;
         channel.smoothing.fill (0.0);
     }
@@ -41,16 +41,16 @@ void DensityTaps::reset() noexcept
 
 double DensityTaps::tapSum (Channel& channel, double input, double toneCoef, double toneBlend) noexcept
 {
-    const auto length = static_cast<int> (channel.buffer.size());
+    const auto length = static_cast<int> (channel.buffer.size ());
     double tap[tapCount];
     for (int j = 0; j < tapCount; ++j)
     {
-        const auto raw = readBack (channel.buffer.data(), length, channel.position, channel.delay[(std::size_t) j]);
-        auto& sm = channel.smoothing[(std::size_t) j];
+        const auto raw = readBack (channel.buffer.data (), length, channel.position, channel.delay[(std::size_t)j]);
+        auto& sm = channel.smoothing[(std::size_t)j];
         sm = sm + (raw - sm) * toneCoef;
         tap[j] = raw + (sm - raw) * toneBlend;
     }
-    channel.buffer[(std::size_t) channel.position] = clampSafe (input);
+    channel.buffer[(std::size_t)channel.position] = clampSafe (input);
     if (++channel.position >= length)
         channel.position = 0;
     return tapWeight[0] * tap[0] + tapWeight[1] * tap[1] + tapWeight[2] * tap[2] + tapWeight[3] * tap[3];

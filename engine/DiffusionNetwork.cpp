@@ -18,17 +18,17 @@ void DiffusionNetwork::prepare (double sampleRate)
             // The stage delays by its whole buffer: it reads the slot it is about to overwrite.
             const auto samples = std::ceil (stageMs[channel][stage] * sampleRate / 1000.0) + 1.0;
             const auto length = std::isfinite (samples) && samples > 2.0 ? static_cast<int> (samples) : 2;
-            stages[(std::size_t) channel][(std::size_t) stage].buffer.assign ((std::size_t) length, 0.0);
+            stages[(std::size_t)channel][(std::size_t)stage].buffer.assign ((std::size_t)length, 0.0);
         }
-    reset();
+    reset ();
 }
 
-void DiffusionNetwork::reset() noexcept
+void DiffusionNetwork::reset () noexcept
 {
     for (auto& channel : stages)
         for (auto& stage : channel)
         {
-            std::fill (stage.buffer.begin(), stage.buffer.end(), 0.0);
+            std::fill (stage.buffer.begin (), stage.buffer.end (), 0.0);
             stage.position = 0;
             stage.lowPass = 0.0;
         }
@@ -42,10 +42,10 @@ double DiffusionNetwork::diffuse (int channel, double x, const Voicing& voicing)
     auto v = x;
     for (auto& stage : stages[channel <= 0 ? 0 : 1])
     {
-        const auto length = static_cast<int> (stage.buffer.size());
+        const auto length = static_cast<int> (stage.buffer.size ());
         if (length == 0)
             continue;
-        auto& slot = stage.buffer[(std::size_t) stage.position];
+        auto& slot = stage.buffer[(std::size_t)stage.position];
         const auto e = slot;
         stage.lowPass = stage.lowPass + (e - stage.lowPass) * dampCoef;
         const auto y = e + (stage.lowPass - e) * dampBlend - gain * v;
@@ -59,5 +59,5 @@ double DiffusionNetwork::diffuse (int channel, double x, const Voicing& voicing)
 
 int DiffusionNetwork::stageLength (int channel, int stage) const noexcept
 {
-    return static_cast<int> (stages[channel <= 0 ? 0 : 1][(std::size_t) stage].buffer.size());
+    return static_cast<int> (stages[channel <= 0 ? 0 : 1][(std::size_t)stage].buffer.size ());
 }

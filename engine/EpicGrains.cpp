@@ -15,15 +15,15 @@ void EpicGrains::prepare (double sampleRate)
     window = std::isfinite (samples) && samples > 256.0 ? samples : 256.0;
     phaseStep = 1.0 / window;
     for (auto& channel : channels)
-        channel.buffer.assign ((std::size_t) std::ceil (2.0 * window) + 4, 0.0);
-    reset();
+        channel.buffer.assign ((std::size_t)std::ceil (2.0 * window) + 4, 0.0);
+    reset ();
 }
 
-void EpicGrains::reset() noexcept
+void EpicGrains::reset () noexcept
 {
     for (auto& channel : channels)
     {
-        std::fill (channel.buffer.begin(), channel.buffer.end(), 0.0);
+        std::fill (channel.buffer.begin (), channel.buffer.end (), 0.0);
         channel.writePosition = 0;
         channel.phaseA = 0.0;
         channel.phaseB = 0.5;
@@ -37,7 +37,7 @@ void EpicGrains::reset() noexcept
 
 double EpicGrains::readAt (const Channel& channel, double position) const noexcept
 {
-    const auto length = static_cast<int> (channel.buffer.size());
+    const auto length = static_cast<int> (channel.buffer.size ());
     const auto size = static_cast<double> (length);
     while (position < 0.0)
         position += size;
@@ -48,19 +48,20 @@ double EpicGrains::readAt (const Channel& channel, double position) const noexce
     if (i0 >= length)
         i0 -= length;
     const auto i1 = i0 + 1 < length ? i0 + 1 : 0;
-    return channel.buffer[(std::size_t) i0] + (channel.buffer[(std::size_t) i1] - channel.buffer[(std::size_t) i0]) * (position - whole);
+    return channel.buffer[(std::size_t)i0] +
+           (channel.buffer[(std::size_t)i1] - channel.buffer[(std::size_t)i0]) * (position - whole);
 }
 
 double EpicGrains::smearGrains (int channel, double x) noexcept
 {
     if (channel < 0 || channel > 1)
         return x;
-    auto& c = channels[(std::size_t) channel];
-    const auto length = static_cast<int> (c.buffer.size());
+    auto& c = channels[(std::size_t)channel];
+    const auto length = static_cast<int> (c.buffer.size ());
     if (length == 0)
         return x;
 
-    c.buffer[(std::size_t) c.writePosition] = clampSafe (x);
+    c.buffer[(std::size_t)c.writePosition] = clampSafe (x);
     const auto wp = static_cast<double> (c.writePosition);
     const auto h = readAt (c, wp - c.phaseB * window);
     const auto l = readAt (c, wp - c.phaseA * window);

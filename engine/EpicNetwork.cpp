@@ -23,37 +23,37 @@ void EpicNetwork::prepare (double newSampleRate)
     const auto lineSize = static_cast<std::size_t> (std::ceil (0.6 * sampleRate)) + 100;
     for (int i = 0; i < lineCount; ++i)
     {
-        auto& line = lines[(std::size_t) i];
+        auto& line = lines[(std::size_t)i];
         line.buffer.assign (lineSize, 0.0);
-        line.allpass.assign ((std::size_t) allpassLength[i], 0.0);
+        line.allpass.assign ((std::size_t)allpassLength[i], 0.0);
         line.nominalLength = std::max (static_cast<int> (std::ceil (lineMs[i] * sampleRate / 1000.0)), 5);
     }
     phaseStep = sampleRate > 0.0 ? 0.5 / sampleRate : 0.0;
     grains.prepare (sampleRate);
-    reset();
+    reset ();
 }
 
-void EpicNetwork::reset() noexcept
+void EpicNetwork::reset () noexcept
 {
     for (int i = 0; i < lineCount; ++i)
     {
-        auto& line = lines[(std::size_t) i];
-        std::fill (line.buffer.begin(), line.buffer.end(), 0.0);
-        std::fill (line.allpass.begin(), line.allpass.end(), 0.0);
+        auto& line = lines[(std::size_t)i];
+        std::fill (line.buffer.begin (), line.buffer.end (), 0.0);
+        std::fill (line.allpass.begin (), line.allpass.end (), 0.0);
         line.position = 0;
         line.allpassPosition = 0;
         line.phase = i * 0.125;
         line.smoothed = 0.0;
     }
-    grains.reset();
+    grains.reset ();
     settings.allpassCoef = 0.54;
     settingsValid = false;
 }
 
 void EpicNetwork::updateSettings (double amount, double tail, double type) noexcept
 {
-    const std::array<std::uint64_t, 3> key {std::bit_cast<std::uint64_t> (amount), std::bit_cast<std::uint64_t> (tail),
-                                            std::bit_cast<std::uint64_t> (type)};
+    const std::array<std::uint64_t, 3> key{std::bit_cast<std::uint64_t> (amount), std::bit_cast<std::uint64_t> (tail),
+                                           std::bit_cast<std::uint64_t> (type)};
     if (settingsValid && key == settingsKey)
         return;
     settingsKey = key;
@@ -77,10 +77,10 @@ void EpicNetwork::updateSettings (double amount, double tail, double type) noexc
     settings.outputLevel = (0.12 * wC + 0.9 + 0.24 * wG) * level * d;
     for (int i = 0; i < lineCount; ++i)
     {
-        const auto length = static_cast<double> (lines[(std::size_t) i].nominalLength);
-        settings.readLength[(std::size_t) i] = length * stretch;
+        const auto length = static_cast<double> (lines[(std::size_t)i].nominalLength);
+        settings.readLength[(std::size_t)i] = length * stretch;
         // The gain uses the nominal length, the reads the stretched one.
-        settings.gain[(std::size_t) i] = std::min (std::pow (10.0, (length / sampleRate) * decay / seconds), 0.9985);
+        settings.gain[(std::size_t)i] = std::min (std::pow (10.0, (length / sampleRate) * decay / seconds), 0.9985);
     }
 }
 
@@ -89,7 +89,7 @@ double EpicNetwork::lineGain (int line, double amount, double tail, double type)
     if (sampleRate <= 0.0)
         return 0.0;
     updateSettings (amount, tail, type);
-    return settings.gain[(std::size_t) line];
+    return settings.gain[(std::size_t)line];
 }
 
 StereoSample EpicNetwork::process (double inL, double inR, double amount, double tail, double type) noexcept
@@ -103,17 +103,17 @@ StereoSample EpicNetwork::process (double inL, double inR, double amount, double
     double y[lineCount];
     for (int i = 0; i < lineCount; ++i)
     {
-        auto& line = lines[(std::size_t) i];
-        const auto length = static_cast<int> (line.buffer.size());
-        const auto x = std::sin (twoPi * fraction (i * 0.125 + line.phase)) * s.depth + s.readLength[(std::size_t) i];
-        const auto r = readBack (line.buffer.data(), length, line.position, std::max (x, 5.0));
+        auto& line = lines[(std::size_t)i];
+        const auto length = static_cast<int> (line.buffer.size ());
+        const auto x = std::sin (twoPi * fraction (i * 0.125 + line.phase)) * s.depth + s.readLength[(std::size_t)i];
+        const auto r = readBack (line.buffer.data (), length, line.position, std::max (x, 5.0));
         line.phase = fraction (line.phase + phaseStep);
 
-        auto& slot = line.allpass[(std::size_t) line.allpassPosition];
+        auto& slot = line.allpass[(std::size_t)line.allpassPosition];
         const auto f = slot;
         const auto v = r - s.allpassCoef * f;
         slot = clampSafe (v);
-        if (++line.allpassPosition >= static_cast<int> (line.allpass.size()))
+        if (++line.allpassPosition >= static_cast<int> (line.allpass.size ()))
             line.allpassPosition = 0;
         const auto a = clampSafe (s.allpassCoef * v + f);
 
@@ -137,12 +137,12 @@ StereoSample EpicNetwork::process (double inL, double inR, double amount, double
 
     for (int j = 0; j < lineCount; ++j)
     {
-        auto& line = lines[(std::size_t) j];
+        auto& line = lines[(std::size_t)j];
         const auto input = j < 4 ? inL : inR;
         const auto held = j < 4 ? sL : sR;
-        line.buffer[(std::size_t) line.position] =
-            clampSafe (std::tanh ((s.gain[(std::size_t) j] * z[j] + 0.65 * input + s.grainFeed * held) * s.drive));
-        if (++line.position >= static_cast<int> (line.buffer.size()))
+        line.buffer[(std::size_t)line.position] =
+            clampSafe (std::tanh ((s.gain[(std::size_t)j] * z[j] + 0.65 * input + s.grainFeed * held) * s.drive));
+        if (++line.position >= static_cast<int> (line.buffer.size ()))
             line.position = 0;
     }
 

@@ -17,14 +17,14 @@ public:
     static constexpr int lineCount = 8;
 
     void prepare (double sampleRate);
-    void reset() noexcept;
+    void reset () noexcept;
 
     // amount 0..1 (acts as at most 0.8), tail 0..1, type the smoothed type position 0..3.
     StereoSample process (double inL, double inR, double amount, double tail, double type) noexcept;
 
-    int nominalLength (int line) const noexcept { return lines[(std::size_t) line].nominalLength; }
+    int nominalLength (int line) const noexcept { return lines[(std::size_t)line].nominalLength; }
     double lineGain (int line, double amount, double tail, double type) noexcept;
-    double grainWindowLength() const noexcept { return grains.windowLength(); }
+    double grainWindowLength () const noexcept { return grains.windowLength (); }
 
 private:
     struct Line
@@ -49,8 +49,8 @@ private:
         double grainFeed = 0.0; // 0.002 d
         double grainLevel = 0.0;
         double outputLevel = 0.0;
-        std::array<double, lineCount> readLength {};
-        std::array<double, lineCount> gain {};
+        std::array<double, lineCount> readLength{};
+        std::array<double, lineCount> gain{};
     };
 
     void updateSettings (double amount, double tail, double type) noexcept;
@@ -61,6 +61,6 @@ private:
     double phaseStep = 0.0; // cycles per sample of the 0.5 Hz LFOs
 
     Settings settings;
-    std::array<std::uint64_t, 3> settingsKey {};
+    std::array<std::uint64_t, 3> settingsKey{};
     bool settingsValid = false;
 };

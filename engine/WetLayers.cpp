@@ -11,16 +11,16 @@ void WetLayers::prepare (double sampleRate)
     coefficientsValid = false;
 }
 
-void WetLayers::reset() noexcept { epicNetwork.reset(); }
+void WetLayers::reset () noexcept { epicNetwork.reset (); }
 
 WetLayers::Key WetLayers::makeKey (const WetLayerSettings& s, const Voicing& v) noexcept
 {
-    const double values[] = {s.throwAmount,     s.feedbackAmount,        s.freezeAmount,         s.epicAmount,
-                             s.driveAmount,     s.weights.pingWeight,    s.weights.cloudWeight,  s.weights.gravityWeight,
-                             v.intensityBias,   v.bloomReturn,           v.layerLevel,           v.tapsLayer,
-                             v.diffuseMix,      v.gritAmount,            v.wobbleDepth};
+    const double values[] = {s.throwAmount,   s.feedbackAmount,     s.freezeAmount,        s.epicAmount,
+                             s.driveAmount,   s.weights.pingWeight, s.weights.cloudWeight, s.weights.gravityWeight,
+                             v.intensityBias, v.bloomReturn,        v.layerLevel,          v.tapsLayer,
+                             v.diffuseMix,    v.gritAmount,         v.wobbleDepth};
     Key key;
-    for (std::size_t i = 0; i < key.bits.size(); ++i)
+    for (std::size_t i = 0; i < key.bits.size (); ++i)
         key.bits[i] = std::bit_cast<std::uint64_t> (values[i]);
     return key;
 }
@@ -47,8 +47,8 @@ WetLayers::Coefficients WetLayers::computeCoefficients (const WetLayerSettings& 
     c.tapsLayer = lt;
 
     const auto tc = limit01 (0.72 * wC + 0.46 * wP + 0.96 * wG);
-    c.blend = std::min ((0.15 * v.diffuseMix + 0.065 + 0.07 * v.bloomReturn + 0.2 * grit + 0.075 * wG) * tc
-                            * (0.6 * intensity + 0.7),
+    c.blend = std::min ((0.15 * v.diffuseMix + 0.065 + 0.07 * v.bloomReturn + 0.2 * grit + 0.075 * wG) * tc *
+                            (0.6 * intensity + 0.7),
                         0.38);
 
     c.saturation = std::min ((0.42 * wP + 0.62) * grit + 0.045 * wG, 1.0);
@@ -102,10 +102,10 @@ StereoSample WetLayers::process (const WetLayerInputs& in, const WetLayerSetting
         oR = oR + (softSaturate (oR * c.saturationGain, c.saturation) - oR) * c.saturationMix;
     }
 
-    oL = oL + (c.diffusedLayer * in.diffused.left + c.bloomLayer * in.bloom.left + c.tapsLayer * in.taps.left)
-                  * c.layerNorm;
-    oR = oR + (c.diffusedLayer * in.diffused.right + c.bloomLayer * in.bloom.right + c.tapsLayer * in.taps.right)
-                  * c.layerNorm;
+    oL = oL +
+         (c.diffusedLayer * in.diffused.left + c.bloomLayer * in.bloom.left + c.tapsLayer * in.taps.left) * c.layerNorm;
+    oR = oR + (c.diffusedLayer * in.diffused.right + c.bloomLayer * in.bloom.right + c.tapsLayer * in.taps.right) *
+                  c.layerNorm;
 
     if (settings.epicAmount > 0.001)
     {

@@ -38,16 +38,15 @@ class WetLayers
 {
 public:
     void prepare (double sampleRate);
-    void reset() noexcept;
+    void reset () noexcept;
 
-    StereoSample process (const WetLayerInputs& in, const WetLayerSettings& settings,
-                          const Voicing& voicing) noexcept;
+    StereoSample process (const WetLayerInputs& in, const WetLayerSettings& settings, const Voicing& voicing) noexcept;
 
 private:
     // The inputs the coefficients depend on, compared bit for bit to reuse them.
     struct Key
     {
-        std::array<std::uint64_t, 15> bits {};
+        std::array<std::uint64_t, 15> bits{};
         bool operator== (const Key&) const = default;
     };
 

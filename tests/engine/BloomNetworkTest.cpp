@@ -1,0 +1,126 @@
+#include "engine/BloomNetwork.h"
+#include "GatedBlockChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+// Open gate, no recirculation, no smoothing: each line plays back exactly what it was given.
+Voicing transparentBloom (double depth)
+{
+    Voicing v;
+    v.bloomGate = 1.0;
+    v.bloomInput = 1.0;
+    v.bloomMatrix = 0.0;
+    v.bloomOutput = 1.0;
+    v.bloomSide = 1.0;
+    v.bloomDepth = depth;
+    v.bloomReadCoef = 1.0;
+    v.bloomToneBlend = 0.0;
+    v.bloomToneCoef = 1.0;
+    v.stereoSpan = 1.0;
+    return v;
+}
+
+int firstNonZeroAfterImpulse (BloomNetwork& network, const Voicing& v, int limit)
+{
+    for (int n = 0; n < limit; ++n)
+    {
+        const auto out = network.process (n == 0 ? 1.0 : 0.0, 0.0, v);
+        if (out.left != 0.0 || out.right != 0.0)
+            return n;
+    }
+    return -1;
+}
+
+TEST (BloomNetwork, BaseDelaysAt48k)
+{
+    BloomNetwork network;
+    network.prepare (48000.0);
+    const int expected[] = {2098, 3221, 4988, 7167};
+    for (int k = 0; k < BloomNetwork::lineCount; ++k)
+    {
+        EXPECT_EQ (network.baseDelay (k), expected[k]);
+        EXPECT_EQ (network.lineLength (k), expected[k] + 164);
+    }
+}
+
+struct DepthCase
+{
+    double depth;
+    int earliest; // samples after the impulse
+    int latest;
+};
+
+class BloomModulationDepth : public ::testing::TestWithParam<DepthCase>
+{
+};
+
+// Line 0 starts at phase 0, so its read sits half the depth above the base delay, but
+// never further than the 162 spare samples allow.
+TEST_P (BloomModulationDepth, FirstEchoOfLineZero)
+{
+    BloomNetwork network;
+    network.prepare (48000.0);
+    const auto first = firstNonZeroAfterImpulse (network, transparentBloom (GetParam ().depth), 8000);
+    EXPECT_GE (first, GetParam ().earliest);
+    EXPECT_LE (first, GetParam ().latest);
+}
+
+INSTANTIATE_TEST_SUITE_P (Depths, BloomModulationDepth,
+                          ::testing::Values (DepthCase{0.0, 2098, 2098}, DepthCase{100.0, 2098 + 49, 2098 + 52},
+                                             DepthCase{400.0, 2098 + 162, 2098 + 162}));
+
+TEST (BloomNetwork, ClosedGateIsSilentAndHoldsTheLines)
+{
+    auto open = transparentBloom (30.0);
+    open.bloomMatrix = 0.5;
+    auto closed = open;
+    closed.bloomGate = 0.0;
+    // Reopened, it replays what the lines held when the gate closed.
+    expectClosedGateFreezesTheBlock<BloomNetwork> (48000.0, open, closed, 3000, 5000, 10000);
+}
+
+TEST (BloomNetwork, RecirculationStaysBoundedAndDecays)
+{
+    BloomNetwork network;
+    network.prepare (48000.0);
+    auto v = transparentBloom (150.0);
+    v.bloomMatrix = 0.66;
+    v.bloomToneBlend = 0.5;
+    v.bloomToneCoef = 0.3;
+    double early = 0.0, late = 0.0;
+    for (int n = 0; n < 48000 * 6; ++n)
+    {
+        const auto x = n < 4800 ? std::sin (n * 0.05) : 0.0;
+        const auto out = network.process (x, x * 0.5, v);
+        ASSERT_TRUE (std::isfinite (out.left) && std::isfinite (out.right));
+        const auto e = out.left * out.left + out.right * out.right;
+        if (n < 48000)
+            early += e;
+        else if (n >= 48000 * 5)
+            late += e;
+    }
+    EXPECT_GT (early, 1.0);
+    EXPECT_LT (late, early * 1.0e-3);
+}
+
+TEST (BloomNetwork, ResetClearsTheLines)
+{
+    BloomNetwork network;
+    network.prepare (48000.0);
+    const auto v = transparentBloom (0.0);
+    for (int n = 0; n < 100; ++n)
+        network.process (1.0, 1.0, v);
+    network.reset ();
+    for (int n = 0; n < 8000; ++n)
+    {
+        const auto out = network.process (0.0, 0.0, v);
+        ASSERT_EQ (out.left, 0.0);
+        ASSERT_EQ (out.right, 0.0);
+    }
+}
+} // namespace

@@ -1,0 +1,161 @@
+#include "engine/EpicNetwork.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+double noise (int n) { return std::sin (n * 12.9898 + std::sin (n * 78.233)) * 0.5; }
+
+TEST (EpicNetwork, NominalLineLengthsAt48k)
+{
+    EpicNetwork network;
+    network.prepare (48000.0);
+    const int expected[] = {1791, 2300, 2943, 3826, 4661, 5439, 6332, 7253};
+    for (int i = 0; i < EpicNetwork::lineCount; ++i)
+        EXPECT_EQ (network.nominalLength (i), expected[i]);
+}
+
+struct GainCase
+{
+    double amount, tail, type;
+    int line;
+    double expected;
+};
+
+class EpicLineGain : public ::testing::TestWithParam<GainCase>
+{
+};
+
+TEST_P (EpicLineGain, FollowsTailAndType)
+{
+    const auto c = GetParam ();
+    EpicNetwork network;
+    network.prepare (48000.0);
+    EXPECT_NEAR (network.lineGain (c.line, c.amount, c.tail, c.type), c.expected, 1.0e-4);
+}
+
+// 10^(-3 len / (sr T)) with the tail and type setting T; the longest loops at most 0.9985.
+INSTANTIATE_TEST_SUITE_P (
+    Settings, EpicLineGain,
+    ::testing::Values (GainCase{0.0, 0.5, 0.0, 0, 0.8982}, // T = 2.4 s
+                       GainCase{0.0, 0.0, 0.0, 0, std::pow (10.0, -3.0 * 1791.0 / (48000.0 * 1.8))},
+                       GainCase{0.0, 1.0, 3.0, 7, std::pow (10.0, -3.0 * 7253.0 / (48000.0 * 3.34))},
+                       GainCase{0.8, 1.0, 3.0, 0,
+                                std::min (std::pow (10.0, -0.96 * 1791.0 / (48000.0 * 1.32 * 3.34)), 0.9985)},
+                       GainCase{0.0, 1.0, 2.0, 0, std::pow (10.0, -3.0 * 1791.0 / (48000.0 * 3.14))}));
+
+TEST (EpicNetwork, AmountsAboveEightTenthsSoundTheSame)
+{
+    EpicNetwork a, b;
+    a.prepare (48000.0);
+    b.prepare (48000.0);
+    for (int n = 0; n < 48000; ++n)
+    {
+        const auto x = n < 4800 ? noise (n) : 0.0;
+        const auto outA = a.process (x, -x, 0.8, 0.6, 2.5);
+        const auto outB = b.process (x, -x, 1.0, 0.6, 2.5);
+        ASSERT_EQ (outA.left, outB.left) << n;
+        ASSERT_EQ (outA.right, outB.right) << n;
+    }
+}
+
+TEST (EpicNetwork, SilentUntilItHasInputAndBelowTheThreshold)
+{
+    EpicNetwork network;
+    network.prepare (48000.0);
+    for (int n = 0; n < 10000; ++n)
+    {
+        const auto out = network.process (0.0, 0.0, 1.0, 0.5, 3.0);
+        ASSERT_EQ (out.left, 0.0);
+        ASSERT_EQ (out.right, 0.0);
+    }
+    for (int n = 0; n < 1000; ++n)
+    {
+        const auto out = network.process (1.0, 1.0, 0.0001, 0.5, 3.0);
+        ASSERT_EQ (out.left, 0.0);
+        ASSERT_EQ (out.right, 0.0);
+    }
+}
+
+TEST (EpicNetwork, TailRingsAndDecaysWithTheTailSetting)
+{
+    // Energy left in the third second after a burst: a longer tail keeps more.
+    auto ringing = [] (double tail)
+    {
+        EpicNetwork network;
+        network.prepare (48000.0);
+        double energy = 0.0, burst = 0.0;
+        for (int n = 0; n < 48000 * 3; ++n)
+        {
+            const auto x = n < 2400 ? noise (n) : 0.0;
+            const auto out = network.process (x, x * 0.7, 0.5, tail, 2.0);
+            const auto e = out.left * out.left + out.right * out.right;
+            if (n < 48000)
+                burst += e;
+            else if (n >= 96000)
+                energy += e;
+        }
+        EXPECT_GT (burst, 0.0);
+        return energy / burst;
+    };
+    const auto shortTail = ringing (0.0);
+    const auto longTail = ringing (1.0);
+    EXPECT_GT (shortTail, 0.0);
+    EXPECT_LT (shortTail, 0.05);
+    EXPECT_GT (longTail, shortTail * 2.0);
+}
+
+TEST (EpicNetwork, ExtremeInputStaysBounded)
+{
+    EpicNetwork network;
+    network.prepare (48000.0);
+    for (int n = 0; n < 48000; ++n)
+    {
+        const auto x = n % 3 == 0 ? std::nan ("") : (n % 2 == 0 ? 1.0e12 : -4.0);
+        const auto out = network.process (x, -x, 1.0, 1.0, 3.0);
+        ASSERT_TRUE (std::isfinite (out.left) && std::isfinite (out.right)) << n;
+        ASSERT_LE (std::abs (out.left), 4.0);
+        ASSERT_LE (std::abs (out.right), 4.0);
+    }
+}
+
+struct WindowCase
+{
+    double sampleRate;
+    double window;
+};
+
+class EpicGrainWindow : public ::testing::TestWithParam<WindowCase>
+{
+};
+
+TEST_P (EpicGrainWindow, FortyMillisecondsAtLeast256Samples)
+{
+    EpicGrains grains;
+    grains.prepare (GetParam ().sampleRate);
+    EXPECT_EQ (grains.windowLength (), GetParam ().window);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rates, EpicGrainWindow,
+                          ::testing::Values (WindowCase{48000.0, 1920.0}, WindowCase{8000.0, 320.0},
+                                             WindowCase{4000.0, 256.0}));
+
+TEST (EpicGrains, HoldsAConstantAndPassesForeignChannels)
+{
+    EpicGrains grains;
+    grains.prepare (48000.0);
+    double out = 0.0;
+    for (int n = 0; n < 4000; ++n)
+    {
+        out = grains.smearGrains (0, 0.5);
+        grains.smearGrains (1, 0.0);
+    }
+    EXPECT_NEAR (out, 0.5, 1.0e-5);
+    EXPECT_EQ (grains.smearGrains (2, 0.37), 0.37);
+    EXPECT_EQ (grains.smearGrains (-1, -0.2), -0.2);
+    EpicGrains unprepared;
+    EXPECT_EQ (unprepared.smearGrains (0, 0.25), 0.25);
+}
+} // namespace

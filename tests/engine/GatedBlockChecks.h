@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/Voicing.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+// Checks a stereo block whose voicing gate, once closed, silences it and freezes its state:
+// after a closed stretch fed with loud input it must continue exactly like a twin that
+// never saw the closed stretch.
+template <typename Block>
+void expectClosedGateFreezesTheBlock (double sampleRate, const Voicing& open, const Voicing& closed, int fillSamples,
+                                      int closedSamples, int replaySamples)
+{
+    Block held, uninterrupted;
+    held.prepare (sampleRate);
+    uninterrupted.prepare (sampleRate);
+    for (int n = 0; n < fillSamples; ++n)
+    {
+        const auto x = std::sin (n * 0.01) * 0.5;
+        held.process (x, -x, open);
+        uninterrupted.process (x, -x, open);
+    }
+    for (int n = 0; n < closedSamples; ++n)
+    {
+        const auto out = held.process (1.0, 1.0, closed);
+        ASSERT_EQ (out.left, 0.0);
+        ASSERT_EQ (out.right, 0.0);
+    }
+    for (int n = 0; n < replaySamples; ++n)
+    {
+        const auto a = held.process (0.0, 0.0, open);
+        const auto b = uninterrupted.process (0.0, 0.0, open);
+        ASSERT_EQ (a.left, b.left) << n;
+        ASSERT_EQ (a.right, b.right) << n;
+    }
+}
