@@ -33,6 +33,10 @@ void DelayEngine::prepare (double sampleRate, int maximumBlockSize, int numChann
     mainLines.jumpTo (delayLengthSamples (stored, sr, mainLines.length ()));
     harshnessGuard.prepare (sr);
     ducking.prepare (sr);
+    diffusion.prepare (sr);
+    bloomNetwork.prepare (sr);
+    densityTaps.prepare (sr);
+    wetLayers.prepare (sr);
     reset ();
 }
 
@@ -42,6 +46,10 @@ void DelayEngine::reset () noexcept
     cutFilters.reset ();
     harshnessGuard.reset ();
     ducking.reset ();
+    diffusion.reset ();
+    bloomNetwork.reset ();
+    densityTaps.reset ();
+    wetLayers.reset ();
     softener = {};
 }
 
@@ -114,12 +122,12 @@ StereoSample DelayEngine::processFrame (StereoSample dry, int channels) noexcept
     // Feedback path
     const StereoSample cut{cutFilters.process (0, wet.left, c.lowCutCoef, c.highCutCoef),
                            cutFilters.process (1, wet.right, c.lowCutCoef, c.highCutCoef)};
-    const StereoSample diffused{diffuse (0, cut.left, v), diffuse (1, cut.right, v)};
-    const auto bloom = bloomNetwork (diffused, v);
+    const StereoSample diffused{diffusion.diffuse (0, cut.left, v), diffusion.diffuse (1, cut.right, v)};
+    const auto bloom = bloomNetwork.process (diffused.left, diffused.right, v);
     const auto bloomNorm = 0.48 * v.bloomReturn + 1.0;
     const StereoSample merged{(bloom.left * v.bloomReturn + diffused.left) / bloomNorm,
                               (bloom.right * v.bloomReturn + diffused.right) / bloomNorm};
-    const auto taps = densityTaps (merged, v);
+    const auto taps = densityTaps.process (merged.left, merged.right, v);
     const auto G = feedbackGain (c.feedbackAmount, c.repeatCount, c.throwAmount, c.freezeAmount, v.feedbackScale);
     const auto tapsNorm = 0.18 * v.tapsReturn + 1.0;
     StereoSample fed{clampSafe ((taps.left * v.tapsReturn + merged.left) / tapsNorm * G),
@@ -138,7 +146,17 @@ StereoSample DelayEngine::processFrame (StereoSample dry, int channels) noexcept
     const StereoSample shaped{softSaturate (harshnessGuard.process (0, fed.left, v, G), drive),
                               softSaturate (harshnessGuard.process (1, fed.right, v, G), drive)};
 
-    const auto wetOut = wetLayers (wet, diffused, bloom, taps, gated, mainLines.writePosition (), c, v, weights);
+    WetLayerSettings layerSettings;
+    layerSettings.throwAmount = c.throwAmount;
+    layerSettings.feedbackAmount = c.feedbackAmount;
+    layerSettings.freezeAmount = c.freezeAmount;
+    layerSettings.epicAmount = c.epicAmount;
+    layerSettings.tailAmount = c.tailAmount;
+    layerSettings.typePosition = c.typePosition;
+    layerSettings.driveAmount = c.driveAmount;
+    layerSettings.weights = weights;
+    const auto wetOut =
+        wetLayers.process ({wet, diffused, bloom, taps, gated, mainLines.writePosition ()}, layerSettings, v);
 
     writeLines (shaped, inject (gated, c, v, weights), c, v);
 
@@ -205,16 +223,4 @@ StereoSample DelayEngine::outputStage (StereoSample o, StereoSample dry, double 
     const auto wetGain = std::sin (theta), dryGain = std::cos (theta);
     return {clampSafe ((wetGain * w.left + dryGain * dry.left) * c.outputLevel),
             clampSafe ((wetGain * w.right + dryGain * dry.right) * c.outputLevel)};
-}
-
-double DelayEngine::diffuse (int, double x, const Voicing&) noexcept { return x; }
-
-StereoSample DelayEngine::bloomNetwork (StereoSample, const Voicing&) noexcept { return {}; }
-
-StereoSample DelayEngine::densityTaps (StereoSample, const Voicing&) noexcept { return {}; }
-
-StereoSample DelayEngine::wetLayers (StereoSample wet, StereoSample, StereoSample, StereoSample, StereoSample, int,
-                                     const SmoothedControls&, const Voicing&, const TypeWeights&) noexcept
-{
-    return wet;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/BloomNetwork.h"
 #include "engine/CutFilters.h"
+#include "engine/DensityTaps.h"
+#include "engine/DiffusionNetwork.h"
 #include "engine/DuckingEnvelope.h"
 #include "engine/EngineParameters.h"
 #include "engine/EngineSmoothers.h"
@@ -9,6 +12,7 @@
 #include "engine/SmoothedControls.h"
 #include "engine/StereoSample.h"
 #include "engine/Voicing.h"
+#include "engine/WetLayers.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -46,21 +50,16 @@ private:
     StereoSample outputStage (StereoSample wetOut, StereoSample dry, double duckGain, const SmoothedControls& c,
                               const Voicing& v) const noexcept;
 
-    // The feedback-path and wet-output blocks, neutral for now: diffusion passes its
-    // input, bloom and density taps are silent and the wet output is the raw echo.
-    double diffuse (int channel, double x, const Voicing& voicing) noexcept;
-    StereoSample bloomNetwork (StereoSample in, const Voicing& voicing) noexcept;
-    StereoSample densityTaps (StereoSample in, const Voicing& voicing) noexcept;
-    StereoSample wetLayers (StereoSample wet, StereoSample diffused, StereoSample bloom, StereoSample taps,
-                            StereoSample gated, int writePosition, const SmoothedControls& c, const Voicing& v,
-                            const TypeWeights& w) noexcept;
-
     EngineParameters stored;
     EngineSmoothers smoothers;
     MainDelayLines mainLines;
     CutFilters cutFilters;
     HarshnessGuard harshnessGuard;
     DuckingEnvelope ducking;
+    DiffusionNetwork diffusion;
+    BloomNetwork bloomNetwork;
+    DensityTaps densityTaps;
+    WetLayers wetLayers;
     StereoSample softener;
 
     double sr = 0.0;
