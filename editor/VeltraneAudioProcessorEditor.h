@@ -1,17 +1,113 @@
 #pragma once
 
+#include "editor/CeruvanLookAndFeel.h"
+#include "editor/Meters.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+#include <vector>
 
 class VeltraneAudioProcessor;
 
-class VeltraneAudioProcessorEditor : public juce::AudioProcessorEditor
+// A rotary knob with its caption label above it.
+struct LabelledKnob
+{
+    juce::Label caption;
+    juce::Slider knob;
+};
+
+// The plug-in window. Everything runs on the message thread. The children are public so that
+// the preset bar's wiring, the tests and the snapshot tool can reach them by name.
+class VeltraneAudioProcessorEditor : public juce::AudioProcessorEditor, public juce::Timer
 {
 public:
     explicit VeltraneAudioProcessorEditor (VeltraneAudioProcessor& processor);
-    ~VeltraneAudioProcessorEditor() override;
+    ~VeltraneAudioProcessorEditor () override;
 
     void paint (juce::Graphics& g) override;
+    void resized () override;
+    // Every 66 ms: meters, the feedback-engine switch and, every 15th tick, tempo and time mode.
+    void timerCallback () override;
+
+    // Writes a plain value as one host change gesture; unknown ids and non-finite values do nothing.
+    void setParameterAsGesture (const juce::String& parameterId, float plainValue);
+    // Host tempo in 20..300 BPM; 120 when the host reports none or a non-finite one.
+    double readHostBpm () const;
+
+    // Time controls, feedback-engine switch and delay-type side effects.
+    void syncEditorFromParameters ();
+    void applyNoteSelection ();
+    void switchTimeMode ();
+    void refreshFeedbackEngineControls ();
+    void applyDelayTypeChoice ();
+
+    double getDisplayBpm () const noexcept { return displayBpm; }
+    bool isMsModeShown () const noexcept { return msModeShown; }
+    const veltrane::MeterDisplay& getMeterDisplay () const noexcept { return meters; }
+    juce::Rectangle<int> getMeterRepaintArea () const noexcept { return meterRepaintArea; }
+    // The text under the time block, such as "120 BPM GRID".
+    juce::String getTempoText () const;
 
 private:
     VeltraneAudioProcessor& processor;
+    CeruvanLookAndFeel lookAndFeel;
+
+public:
+    // Preset bar (actions belong to the preset system)
+    juce::Label presetCaption;
+    juce::ComboBox bankSelector, presetSelector;
+    juce::TextButton previousPresetButton{"<"}, nextPresetButton{">"};
+    juce::TextButton savePresetButton{"SAVE"}, loadPresetButton{"LOAD"}, initPresetButton{"INIT"};
+    juce::TextButton undoButton{"UNDO"}, redoButton{"REDO"}, bypassButton{"BYPASS"}, menuButton{"MENU"};
+
+    // Left column
+    juce::ComboBox delayTypeSelector, stereoModeSelector;
+    LabelledKnob drive, lowCut, highCut;
+
+    // FEEDBACK ENGINE
+    juce::TextButton feedbackEngineSwitch{"OFF"};
+    LabelledKnob bloom, density, smear;
+    juce::TextButton killButton{"KILL"};
+
+    // EPIC ENGINE
+    juce::TextButton timeModeSwitch;
+    juce::ComboBox noteSelector;
+    juce::ToggleButton noteDotButton{"Dot"}, noteTripletButton{"Tri"};
+    LabelledKnob delayMs, epic, repeat;
+    juce::TextButton freezeButton{"FREEZE"}, throwButton{"THROW"}, panicButton{"PANIC"};
+
+    // SPACE / SAFETY / MIX
+    LabelledKnob width, diffusion, lowGuard, damping, mix;
+
+    // TAIL / OUTPUT
+    LabelledKnob tail, duck;
+    juce::Label outputGainCaption;
+    juce::Slider outputGainFader;
+
+private:
+    using Apvts = juce::AudioProcessorValueTreeState;
+    std::vector<std::unique_ptr<Apvts::SliderAttachment>> sliderAttachments;
+    std::vector<std::unique_ptr<Apvts::ButtonAttachment>> buttonAttachments;
+    std::vector<std::unique_ptr<Apvts::ComboBoxAttachment>> comboBoxAttachments;
+
+    double displayBpm = 120.0;
+    bool msModeShown = false;
+    bool lastTempoSync = true;
+    int lastNoteDivision = -1;
+    bool updatingTempoControls = false;
+    int lastFeedbackEngine = -1;
+    int timerTicks = 0;
+    juce::Rectangle<int> meterRepaintArea;
+    veltrane::MeterDisplay meters;
+
+    // Knobs with the parameter each one is attached to, in attachment order.
+    std::vector<std::pair<juce::Slider*, const char*>> attachedSliders ();
+    void configureControls ();
+    void installValueTexts ();
+    void createAttachments ();
+    float readRaw (const char* parameterId) const;
+    bool readTempoSync () const;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeltraneAudioProcessorEditor)
 };

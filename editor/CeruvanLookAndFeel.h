@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The editor's own drawing of knobs, the output fader, the switches and the note modifiers.
+// Everything else is LookAndFeel_V4 with the colours each control sets.
+class CeruvanLookAndFeel : public juce::LookAndFeel_V4
+{
+public:
+    CeruvanLookAndFeel ();
+
+    void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float startAngle,
+                           float endAngle, juce::Slider& slider) override;
+    void drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float minSliderPos,
+                           float maxSliderPos, juce::Slider::SliderStyle style, juce::Slider& slider) override;
+
+    void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
+                               bool highlighted, bool down) override;
+    void drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down) override;
+    void drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool down) override;
+
+    juce::Font getComboBoxFont (juce::ComboBox& box) override;
+
+    // Angles in radians from the +x axis toward +y (screen y points down). The polyline has
+    // max(2, round(|a1 - a0| / 0.035)) segments.
+    static juce::Path buildArcPath (float centreX, float centreY, float radius, float a0, float a1);
+};

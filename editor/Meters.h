@@ -1,0 +1,36 @@
+#pragma once
+
+#include "processor/Metering.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+
+namespace veltrane
+{
+// Linear peak to decibels: non-finite counts as 0; 0 and below, and anything under -80 dB,
+// give -80.
+float toDecibels (float level) noexcept;
+// Bar height 0..1: -60 dB at the bottom, +6 dB at the top.
+float toMeterPosition (float level) noexcept;
+// "-12.3 dB"; limited to -80..12 dB, non-finite reads as -80.
+juce::String decibelText (float decibels);
+
+// The editor's smoothed copy of the processor's four peaks, in the order input left, input
+// right, output left, output right. Rises are taken at once, falls glide by 0.82 per tick.
+struct MeterDisplay
+{
+    std::array<float, 4> meterPosition{0.0f, 0.0f, 0.0f, 0.0f};
+    std::array<float, 4> meterDecibels{-80.0f, -80.0f, -80.0f, -80.0f};
+
+    // One timer tick. Returns true when a bar moved by more than 0.002 of its height or a
+    // readout by more than 0.05 dB, so the caller repaints only then.
+    bool update (const MeterLevels& levels) noexcept;
+};
+
+// A titled box with two decibel readouts above two bars labelled "L" and "R".
+void drawMeterGroup (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::String& title, float leftPosition,
+                     float rightPosition, float leftDecibels, float rightDecibels);
+// One bar with its dB scale on the left and its label underneath.
+void drawMeterBar (juce::Graphics& g, juce::Rectangle<int> bounds, float position, const juce::String& label);
+} // namespace veltrane

@@ -1,0 +1,49 @@
+#include "editor/NoteDivisions.h"
+
+#include <algorithm>
+
+namespace veltrane::notes
+{
+int limitDivision (int index) noexcept { return std::clamp (index, 0, divisionCount - 1); }
+
+int selectorIdForDivision (int index) noexcept
+{
+    index = limitDivision (index);
+    for (size_t row = 0; row < baseDivisions.size (); ++row)
+    {
+        const auto& base = baseDivisions[row];
+        if (index == base.plain || index == base.dotted || index == base.triplet)
+            return (int)row + 1;
+    }
+    return 1;
+}
+
+bool isDotted (int index) noexcept
+{
+    index = limitDivision (index);
+    return std::any_of (baseDivisions.begin (), baseDivisions.end (), [index] (auto& b) { return b.dotted == index; });
+}
+
+bool isTriplet (int index) noexcept
+{
+    index = limitDivision (index);
+    return std::any_of (baseDivisions.begin (), baseDivisions.end (), [index] (auto& b) { return b.triplet == index; });
+}
+
+int divisionFor (int selectorId, bool dotted, bool triplet) noexcept
+{
+    if (selectorId < 1 || selectorId > (int)baseDivisions.size ())
+        return -1;
+    const auto& base = baseDivisions[(size_t)selectorId - 1];
+    return dotted ? base.dotted : (triplet ? base.triplet : base.plain);
+}
+
+double beatsOfDivision (int index) noexcept
+{
+    static constexpr std::array<double, divisionCount> beats{
+        4.0,       2.0,  3.0,   4.0 / 3.0, 1.0,   1.5, 2.0 / 3.0, 0.5,    0.75,
+        1.0 / 3.0, 0.25, 0.375, 1.0 / 6.0, 0.125, 6.0, 8.0 / 3.0, 0.1875, 1.0 / 12.0,
+    };
+    return beats[(size_t)limitDivision (index)];
+}
+} // namespace veltrane::notes

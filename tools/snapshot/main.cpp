@@ -1,0 +1,104 @@
+// Renders the real editor, headless, to PNG files: the default window, the smallest and the
+// largest window, free-time mode and the feedback engine switched on. Every picture shows
+// the meters after a few blocks of a test tone.
+//
+// Usage: veltrane-snapshot OUTPUT_FOLDER
+// Set JUCE_FONT_PATH=/usr/share/fonts/truetype/dejavu for pictures that match across machines.
+
+#include "editor/VeltraneAudioProcessorEditor.h"
+#include "processor/ParameterIds.h"
+#include "processor/VeltraneAudioProcessor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <iostream>
+
+namespace
+{
+struct Shot
+{
+    const char* fileName;
+    int width, height;
+    std::function<void (VeltraneAudioProcessor&)> prepare;
+};
+
+// A stereo tone, louder on the left, so both meter groups show different bars and readouts.
+void playTone (VeltraneAudioProcessor& processor)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+    processor.prepareToPlay (sampleRate, blockSize);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < 40; ++block)
+    {
+        for (int i = 0; i < blockSize; ++i)
+        {
+            const double t = (block * blockSize + i) / sampleRate;
+            const auto sample = (float)std::sin (juce::MathConstants<double>::twoPi * 220.0 * t);
+            buffer.setSample (0, i, 0.5f * sample);
+            buffer.setSample (1, i, 0.25f * sample);
+        }
+        processor.processBlock (buffer, midi);
+    }
+}
+
+bool render (const Shot& shot, const juce::File& folder)
+{
+    VeltraneAudioProcessor processor;
+    if (shot.prepare)
+        shot.prepare (processor);
+    playTone (processor);
+
+    bool written = false;
+    {
+        VeltraneAudioProcessorEditor editor (processor);
+        editor.setSize (shot.width, shot.height);
+        editor.syncEditorFromParameters ();
+        editor.timerCallback (); // one meter tick: the bars rise at once
+        const auto image = editor.createComponentSnapshot (editor.getLocalBounds (), true, 1.0f);
+
+        const auto file = folder.getChildFile (shot.fileName);
+        file.deleteFile ();
+        juce::FileOutputStream stream (file);
+        juce::PNGImageFormat png;
+        written = stream.openedOk () && png.writeImageToStream (image, stream);
+        std::cout << (written ? "wrote " : "could not write ") << file.getFullPathName () << '\n';
+    }
+    processor.releaseResources ();
+    return written;
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    if (argc != 2)
+    {
+        std::cerr << "usage: veltrane-snapshot OUTPUT_FOLDER\n";
+        return 2;
+    }
+    juce::ScopedJuceInitialiser_GUI gui;
+    const auto folder = juce::File::getCurrentWorkingDirectory ().getChildFile (argv[1]);
+    if (!folder.createDirectory ())
+    {
+        std::cerr << "cannot create " << folder.getFullPathName () << '\n';
+        return 1;
+    }
+
+    const auto set = [] (const char* id, float value)
+    { return [=] (VeltraneAudioProcessor& p) { p.setParameterValue (id, value); }; };
+    namespace id = veltrane::param;
+    const Shot shots[] = {
+        {"editor.png", 980, 640, nullptr},
+        {"editor-860x560.png", 860, 560, nullptr},
+        {"editor-1600x1040.png", 1600, 1040, nullptr},
+        {"editor-free-time.png", 980, 640, set (id::tempoSync, 0.0f)},
+        {"editor-feedback-engine.png", 980, 640, set (id::feedbackEngine, 1.0f)},
+    };
+
+    bool ok = true;
+    for (const auto& shot : shots)
+        ok = render (shot, folder) && ok;
+    return ok ? 0 : 1;
+}
