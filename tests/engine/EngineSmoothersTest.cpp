@@ -1,0 +1,125 @@
+#include "engine/EngineSmoothers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+TEST (ShapeFeedback, FixedSettingGivesTheLoopsAmount)
+{
+    EXPECT_DOUBLE_EQ (shapeFeedback (static_cast<double> (0.6f)), 0.6027656319783409);
+    EXPECT_DOUBLE_EQ (shapeFeedback (0.0), 0.0);
+    EXPECT_DOUBLE_EQ (shapeFeedback (1.0), 0.6755);
+    EXPECT_DOUBLE_EQ (shapeFeedback (7.0), 0.6755);
+    EXPECT_DOUBLE_EQ (shapeFeedback (-1.0), 0.0);
+}
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int rampSteps = 1920; // 40 ms at 48 kHz
+} // namespace
+
+TEST (EngineSmoothers, PrepareSnapsToTheStoredSettingsWithoutARamp)
+{
+    EngineParameters p;
+    p.mix = 0.25f;
+    p.repeat = 12;
+    p.delayType = 3;
+    p.freeze = true;
+    p.outputGainDb = -24.0f;
+    p.stereoMode = 2;
+
+    EngineSmoothers smoothers;
+    smoothers.prepare (p, sampleRate);
+    const auto c = smoothers.next();
+    EXPECT_EQ (c.mixAmount, static_cast<double> (0.25f));
+    EXPECT_EQ (c.repeatCount, 12.0);
+    EXPECT_EQ (c.typePosition, 3.0);
+    EXPECT_EQ (c.freezeAmount, 1.0);
+    EXPECT_EQ (c.throwAmount, 0.0);
+    EXPECT_NEAR (c.outputLevel, 0.0631, 1.0e-4);
+    EXPECT_DOUBLE_EQ (c.feedbackAmount, 0.6027656319783409);
+    // Whatever the mode, the stereo gains start from Cross and the first block ramps them.
+    EXPECT_EQ (c.straightGain, 1.0);
+    EXPECT_EQ (c.crossGain, 0.22);
+    EXPECT_EQ (c.pingAmount, 0.0);
+}
+
+TEST (EngineSmoothers, StereoModeChangeRampsLinearlyOver40Ms)
+{
+    EngineParameters p;
+    EngineSmoothers smoothers;
+    smoothers.prepare (p, sampleRate);
+    smoothers.setTargets (p, sampleRate);
+    for (int i = 0; i < rampSteps; ++i)
+        smoothers.next();
+    EXPECT_EQ (smoothers.next().crossGain, 0.0);
+
+    p.stereoMode = 2;
+    smoothers.setTargets (p, sampleRate);
+    SmoothedControls c;
+    for (int i = 1; i <= rampSteps; ++i)
+    {
+        c = smoothers.next();
+        if (i == rampSteps / 2)
+        {
+            EXPECT_NEAR (c.straightGain, (1.0 + 0.18) / 2.0, 1.0e-12);
+            EXPECT_NEAR (c.crossGain, 0.46, 1.0e-12);
+            EXPECT_NEAR (c.pingAmount, 0.5, 1.0e-12);
+        }
+    }
+    // The last step lands exactly on the target.
+    EXPECT_EQ (c.straightGain, 0.18);
+    EXPECT_EQ (c.crossGain, 0.92);
+    EXPECT_EQ (c.pingAmount, 1.0);
+    EXPECT_EQ (smoothers.next().pingAmount, 1.0);
+}
+
+TEST (EngineSmoothers, RepeatedTargetDoesNotRestartTheRamp)
+{
+    EngineParameters p;
+    EngineSmoothers smoothers;
+    smoothers.prepare (p, sampleRate);
+    p.mix = 1.0f;
+    smoothers.setTargets (p, sampleRate);
+    for (int i = 0; i < rampSteps / 2; ++i)
+        smoothers.next();
+    smoothers.setTargets (p, sampleRate); // same target again: the ramp goes on
+    SmoothedControls c;
+    for (int i = 0; i < rampSteps / 2; ++i)
+        c = smoothers.next();
+    EXPECT_EQ (c.mixAmount, 1.0);
+}
+
+TEST (EngineSmoothers, OutputLevelFollowsDecibels)
+{
+    struct Case
+    {
+        float db;
+        double level;
+    };
+    for (const auto& k : { Case { -24.0f, std::pow (10.0, -1.2) }, Case { 0.0f, 1.0 },
+                           Case { 12.0f, std::pow (10.0, 0.6) } })
+    {
+        EngineParameters p;
+        p.outputGainDb = k.db;
+        EngineSmoothers smoothers;
+        smoothers.prepare (p, sampleRate);
+        EXPECT_DOUBLE_EQ (smoothers.next().outputLevel, k.level) << k.db;
+    }
+}
+
+TEST (EngineSmoothers, UnusableSampleRateGivesNeutralCoefficientsAndNoRamp)
+{
+    EngineParameters p;
+    EngineSmoothers smoothers;
+    smoothers.prepare (p, 0.0);
+    auto c = smoothers.next();
+    EXPECT_EQ (c.lowCutCoef, 0.5);
+    EXPECT_EQ (c.highCutCoef, 0.5);
+    EXPECT_EQ (c.dampingCoef, 1.0);
+
+    p.mix = 1.0f;
+    smoothers.setTargets (p, 0.0);
+    EXPECT_EQ (smoothers.next().mixAmount, 1.0);
+}
