@@ -1,0 +1,129 @@
+#include "engine/MainDelayLines.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int fadeLength = 1200; // 25 ms
+
+// Lines where every sample holds its own write index, so a read tells the delay it used.
+MainDelayLines rampLines (int samplesWritten, double delay)
+{
+    MainDelayLines lines;
+    lines.prepare (sampleRate, 512);
+    lines.jumpTo (delay);
+    for (int i = 0; i < samplesWritten; ++i)
+        lines.write (i * 1.0e-5, -i * 1.0e-5);
+    return lines;
+}
+} // namespace
+
+TEST (MainDelayLines, SizedForEightSecondsAndABlock)
+{
+    MainDelayLines lines;
+    lines.prepare (48000.0, 512);
+    EXPECT_EQ (lines.length(), 384516);
+    lines.prepare (44100.0, 0); // a block of at least one sample
+    EXPECT_EQ (lines.length(), 1 + 4 + 352800);
+}
+
+TEST (MainDelayLines, ReadReturnsTheSampleWrittenThatLongAgo)
+{
+    auto lines = rampLines (1000, 100.0);
+    EXPECT_DOUBLE_EQ (lines.read (0, 100.0), 900 * 1.0e-5);
+    EXPECT_DOUBLE_EQ (lines.read (1, 1.0), -999 * 1.0e-5);
+    EXPECT_NEAR (lines.read (0, 100.25), (900 - 0.25) * 1.0e-5, 1.0e-15);
+    // Out-of-range delays are clamped, never read outside the line.
+    EXPECT_DOUBLE_EQ (lines.read (0, 0.0), lines.read (0, 1.0));
+    EXPECT_DOUBLE_EQ (lines.read (0, 1.0e9), lines.read (0, lines.length() - 3));
+    EXPECT_DOUBLE_EQ (lines.read (7, 1.0), lines.read (1, 1.0));
+    EXPECT_DOUBLE_EQ (lines.read (-2, 1.0), lines.read (0, 1.0));
+}
+
+TEST (MainDelayLines, SmallDriftDoesNotStartACrossfadeButAJumpDoes)
+{
+    auto lines = rampLines (10, 1000.0);
+    lines.moveTo (1002.0);
+    EXPECT_FALSE (lines.crossfading());
+    lines.moveTo (998.0);
+    EXPECT_FALSE (lines.crossfading());
+    lines.moveTo (1003.0);
+    EXPECT_TRUE (lines.crossfading());
+    lines.moveTo (std::nan (""));
+    EXPECT_TRUE (lines.crossfading());
+}
+
+TEST (MainDelayLines, CrossfadeMovesFromTapToTapWithoutAStep)
+{
+    auto lines = rampLines (20000, 1000.0);
+    lines.moveTo (3000.0);
+
+    // Each sample hears from + (to - from) * w with w = n / 1200 ...
+    const double from = lines.read (0, 1000.0), to = lines.read (0, 3000.0);
+    auto wet = lines.readWet (2);
+    EXPECT_DOUBLE_EQ (wet.left, from); // the first sample hears only the old tap
+    double previous = wet.left;
+    for (int n = 1; n < fadeLength; ++n)
+    {
+        wet = lines.readWet (2);
+        const double expected = from + (to - from) * n / fadeLength;
+        EXPECT_NEAR (wet.left, expected, 1.0e-12) << n;
+        EXPECT_NEAR (wet.left - previous, (to - from) / fadeLength, 1.0e-12) << n;
+        previous = wet.left;
+    }
+    // ... and afterwards the new tap alone.
+    EXPECT_FALSE (lines.crossfading());
+    EXPECT_EQ (lines.currentTap(), 3000.0);
+    EXPECT_DOUBLE_EQ (lines.readWet (2).left, to);
+}
+
+TEST (MainDelayLines, SecondChangeRestartsFromTheHalfwayTap)
+{
+    auto lines = rampLines (20000, 1000.0);
+    lines.moveTo (3000.0);
+    for (int n = 0; n < fadeLength / 2; ++n)
+        lines.readWet (2);
+    lines.moveTo (5000.0);
+    // The new crossfade starts at the single tap reached halfway (2000 samples), not at
+    // the mix of the two taps.
+    EXPECT_DOUBLE_EQ (lines.readWet (2).left, lines.read (0, 2000.0));
+}
+
+TEST (MainDelayLines, CountdownRunsEvenWhenNoChannelIsRead)
+{
+    auto lines = rampLines (20000, 1000.0);
+    lines.moveTo (3000.0);
+    for (int n = 0; n < fadeLength; ++n)
+        EXPECT_EQ (lines.readWet (0).left, 0.0);
+    EXPECT_FALSE (lines.crossfading());
+    EXPECT_EQ (lines.currentTap(), 3000.0);
+}
+
+TEST (MainDelayLines, ResetSilencesButKeepsTheDelay)
+{
+    auto lines = rampLines (5000, 1000.0);
+    lines.moveTo (2000.0);
+    lines.readWet (2);
+    lines.reset();
+    EXPECT_FALSE (lines.crossfading());
+    EXPECT_EQ (lines.writePosition(), 0);
+    EXPECT_EQ (lines.currentTap(), 1000.0);
+    EXPECT_EQ (lines.read (0, 1000.0), 0.0);
+}
+
+TEST (MainDelayLines, WritesAreClampedAndWrapAround)
+{
+    MainDelayLines lines;
+    lines.prepare (1.0, 1); // 1 + 4 + 8 samples
+    lines.jumpTo (1.0);
+    lines.write (std::nan (""), 9.0);
+    EXPECT_EQ (lines.read (0, 1.0), 0.0);
+    EXPECT_EQ (lines.read (1, 1.0), 4.0);
+    for (int i = 0; i < lines.length() - 1; ++i)
+        lines.write (0.0, -9.0);
+    EXPECT_EQ (lines.writePosition(), 0);
+    EXPECT_EQ (lines.read (1, 1.0), -4.0);
+}
