@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+
+// Preset and bank files come from other people. Before the XML parser sees a file, it must be
+// of a sensible size, valid UTF-8 without NUL bytes, and not nested deeper than any of our
+// documents could be (the parser recurses once per level).
+namespace veltrane
+{
+inline constexpr juce::int64 maxDocumentBytes = 16 * 1024 * 1024;
+inline constexpr int maxElementDepth = 32;
+
+std::optional<juce::String> readDocumentText (const juce::File& file);
+
+// Deepest element nesting found in the text, counting at most up to limit + 1.
+int elementDepth (const char* text, size_t size, int limit);
+} // namespace veltrane

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/EngineParameters.h"
+
+#include <juce_core/juce_core.h>
+
+// The descriptive header of a preset document: written for people and other tools, never read back.
+namespace veltrane
+{
+// "low", "medium", "high" or "edge".
+juce::String feedbackRiskOf (float feedback);
+
+// How much of the epic tail a preset brings in, 0..1.
+float epicAmountOf (const EngineParameters& p);
+
+// Seven lines joined by a line feed, no line feed after the last.
+juce::String analysisText (const EngineParameters& p);
+} // namespace veltrane

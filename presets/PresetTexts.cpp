@@ -1,0 +1,13 @@
+#include "presets/PresetTexts.h"
+
+#include "processor/PluginInfo.h"
+
+namespace veltrane::preset_text
+{
+Message about ()
+{
+    return {Icon::InfoIcon, "About Veltrane",
+            juce::String (plugin_info::name) + " " + plugin_info::version + "\nVoduve-redev orod udavorev idaza\n\n" +
+                plugin_info::vendor + "\n" + plugin_info::vendorUrl};
+}
+} // namespace veltrane::preset_text

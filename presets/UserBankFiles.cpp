@@ -1,0 +1,19 @@
+#include "presets/UserBankFiles.h"
+
+namespace veltrane
+{
+namespace
+{
+juce::File userBankFolderChild (const char* fileName)
+{
+    const auto base = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+    if (base.getFullPathName ().isEmpty ())
+        return {};
+    return base.getChildFile ("Veltrane").getChildFile (fileName);
+}
+} // namespace
+
+juce::File userBankFile () { return userBankFolderChild ("UserBank.vltb"); }
+
+juce::File legacyUserBankFile () { return userBankFolderChild ("UserBank.xml"); }
+} // namespace veltrane
