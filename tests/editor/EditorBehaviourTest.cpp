@@ -1,0 +1,222 @@
+#include "tests/editor/EditorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using veltrane::test::EditorTest;
+
+TEST_F (EditorTest, LowCutAndLowGuardMoveTogether)
+{
+    editor->lowCut.knob.setValue (400.0, juce::sendNotificationSync);
+    EXPECT_NEAR (plain ("lowCut"), 400.0f, 0.01f);
+    EXPECT_NEAR (editor->lowGuard.knob.getValue (), 400.0, 0.01);
+
+    editor->lowGuard.knob.setValue (90.0, juce::sendNotificationSync);
+    EXPECT_NEAR (plain ("lowCut"), 90.0f, 0.01f);
+    EXPECT_NEAR (editor->lowCut.knob.getValue (), 90.0, 0.01);
+}
+
+TEST_F (EditorTest, ControlsFollowParametersChangedElsewhere)
+{
+    set ("mix", 0.75f);
+    set ("freeze", 1.0f);
+    set ("stereoMode", 2.0f);
+    set ("outputGain", -6.0f);
+    EXPECT_NEAR (editor->mix.knob.getValue (), 0.75, 1e-6);
+    EXPECT_TRUE (editor->freezeButton.getToggleState ());
+    EXPECT_EQ (editor->stereoModeSelector.getSelectedId (), 3);
+    EXPECT_NEAR (editor->outputGainFader.getValue (), -6.0, 1e-6);
+}
+
+TEST_F (EditorTest, ButtonsWriteTheirParameters)
+{
+    for (auto [button, id] : {std::pair{&editor->bypassButton, "bypass"},
+                              {&editor->freezeButton, "freeze"},
+                              {&editor->throwButton, "throw"}})
+    {
+        click (*button);
+        EXPECT_EQ (plain (id), 1.0f) << id;
+        click (*button);
+        EXPECT_EQ (plain (id), 0.0f) << id;
+    }
+}
+
+TEST_F (EditorTest, UndoAndRedoResyncTheTimeControls)
+{
+    auto syncNode = processor.parameters.state.getChildWithProperty ("id", "tempoSync");
+    ASSERT_TRUE (syncNode.isValid ());
+    processor.undoManager.beginNewTransaction ();
+    syncNode.setProperty ("value", 0.0f, &processor.undoManager);
+    ASSERT_EQ (plain ("tempoSync"), 0.0f);
+    EXPECT_FALSE (editor->isMsModeShown ()); // not yet noticed: the slow refresh has not run
+
+    click (editor->undoButton);
+    EXPECT_EQ (plain ("tempoSync"), 1.0f);
+    EXPECT_FALSE (editor->isMsModeShown ());
+    EXPECT_TRUE (editor->noteSelector.isVisible ());
+
+    click (editor->redoButton);
+    EXPECT_EQ (plain ("tempoSync"), 0.0f);
+    EXPECT_TRUE (editor->isMsModeShown ());
+    EXPECT_TRUE (editor->delayMs.knob.isVisible ());
+
+    // Nothing left to redo: no parameter changes, the controls are synced all the same.
+    set ("noteDivision", 3.0f);
+    const auto before = processor.parameters.copyState ().toXmlString ();
+    click (editor->redoButton);
+    EXPECT_EQ (processor.parameters.copyState ().toXmlString (), before);
+    set ("tempoSync", 1.0f);
+    click (editor->redoButton);
+    EXPECT_EQ (editor->noteSelector.getSelectedId (), 2);
+    EXPECT_TRUE (editor->noteTripletButton.getToggleState ());
+}
+
+TEST_F (EditorTest, TimerFollowsHostChangesWithinFifteenTicks)
+{
+    set ("tempoSync", 0.0f);
+    for (int tick = 0; tick < 14; ++tick)
+        editor->timerCallback ();
+    EXPECT_FALSE (editor->isMsModeShown ());
+    editor->timerCallback ();
+    EXPECT_TRUE (editor->isMsModeShown ());
+    EXPECT_TRUE (editor->delayMs.knob.isVisible ());
+
+    set ("tempoSync", 1.0f);
+    set ("noteDivision", 12.0f);
+    runSlowRefresh ();
+    EXPECT_EQ (editor->noteSelector.getSelectedId (), 5);
+    EXPECT_TRUE (editor->noteTripletButton.getToggleState ());
+
+    playHead.bpm = 133.0;
+    runSlowRefresh ();
+    EXPECT_DOUBLE_EQ (editor->getDisplayBpm (), 133.0);
+
+    // A drift of 0.05 BPM or less is not worth a refresh; more is.
+    playHead.bpm = 133.04;
+    runSlowRefresh ();
+    EXPECT_DOUBLE_EQ (editor->getDisplayBpm (), 133.0);
+    playHead.bpm = 133.2;
+    runSlowRefresh ();
+    EXPECT_DOUBLE_EQ (editor->getDisplayBpm (), 133.2);
+}
+
+TEST_F (EditorTest, KillAndPanicBothSilenceTheRepeatsAtTheNextBlock)
+{
+    // An impulse, then silence: without a panic the repeats keep coming.
+    auto tailEnergyAfter = [this] (juce::Button* panicButton)
+    {
+        processor.prepareToPlay (48000.0, 512);
+        set ("tempoSync", 0.0f);
+        set ("delayMs", 20.0f);
+        set ("mix", 1.0f);
+        juce::MidiBuffer midi;
+        juce::AudioBuffer<float> buffer (2, 512);
+        buffer.clear ();
+        buffer.setSample (0, 0, 1.0f);
+        buffer.setSample (1, 0, 1.0f);
+        processor.processBlock (buffer, midi);
+        for (int i = 0; i < 4; ++i)
+        {
+            buffer.clear ();
+            processor.processBlock (buffer, midi);
+        }
+        if (panicButton != nullptr)
+            click (*panicButton);
+        double energy = 0.0;
+        for (int block = 0; block < 8; ++block)
+        {
+            buffer.clear ();
+            processor.processBlock (buffer, midi);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 512; ++i)
+                    energy += (double)buffer.getSample (c, i) * buffer.getSample (c, i);
+        }
+        processor.releaseResources ();
+        return energy;
+    };
+    ASSERT_GT (tailEnergyAfter (nullptr), 1e-6);
+    EXPECT_LT (tailEnergyAfter (&editor->killButton), 1e-12);
+    EXPECT_LT (tailEnergyAfter (&editor->panicButton), 1e-12);
+}
+
+TEST_F (EditorTest, KnobsShowTheEditorsOwnValueTexts)
+{
+    struct Case
+    {
+        const char* id;
+        juce::Slider* slider;
+        float value;
+        const char* text;
+    };
+    for (const auto& c :
+         {Case{"mix", &editor->mix.knob, 0.333f, "33"}, Case{"drive", &editor->drive.knob, 0.125f, "12%"},
+          Case{"epicEngine", &editor->epic.knob, 0.5f, "50.0"}, Case{"repeat", &editor->repeat.knob, 8.0f, "8x"},
+          Case{"width", &editor->width.knob, 1.5f, "100.0"}, Case{"delayMs", &editor->delayMs.knob, 250.0f, "250 ms"},
+          Case{"lowCut", &editor->lowGuard.knob, 180.0f, "180 Hz"},
+          Case{"damping", &editor->damping.knob, 7200.0f, "7200 Hz"},
+          Case{"outputGain", &editor->outputGainFader, -3.0f, "-3.0 dB"},
+          Case{"tail", &editor->tail.knob, 0.25f, "25.0"}})
+    {
+        set (c.id, c.value);
+        EXPECT_EQ (c.slider->getTextFromValue (c.slider->getValue ()), c.text) << c.id;
+    }
+}
+
+TEST_F (EditorTest, OnlyEpicRepeatAndMsAcceptTypedValues)
+{
+    EXPECT_TRUE (editor->repeat.knob.isTextBoxEditable ());
+    EXPECT_TRUE (editor->epic.knob.isTextBoxEditable ());
+    EXPECT_TRUE (editor->delayMs.knob.isTextBoxEditable ());
+    for (auto* knob : {&editor->mix, &editor->drive, &editor->tail, &editor->lowCut, &editor->width})
+        EXPECT_FALSE (knob->knob.isTextBoxEditable ());
+    EXPECT_EQ (editor->epic.knob.getTextBoxWidth (), 78);
+    EXPECT_EQ (editor->repeat.knob.getTextBoxWidth (), 58);
+    EXPECT_EQ (editor->mix.knob.getTextBoxWidth (), 72);
+
+    // Typed text goes through the parameter's own parser.
+    editor->repeat.knob.setValue (editor->repeat.knob.getValueFromText ("12"), juce::sendNotificationSync);
+    EXPECT_EQ (plain ("repeat"), 12.0f);
+    editor->delayMs.knob.setValue (editor->delayMs.knob.getValueFromText ("250 ms"), juce::sendNotificationSync);
+    EXPECT_NEAR (plain ("delayMs"), 250.0f, 0.01f);
+}
+
+TEST_F (EditorTest, DoubleClickReturnsKnobsToTheirDefaults)
+{
+    struct Case
+    {
+        juce::Slider* slider;
+        double defaultValue;
+    };
+    for (const auto& c : {Case{&editor->mix.knob, 0.4}, Case{&editor->lowCut.knob, 20.0},
+                          Case{&editor->repeat.knob, 8.0}, Case{&editor->outputGainFader, 0.0}})
+    {
+        EXPECT_TRUE (c.slider->isDoubleClickReturnEnabled ());
+        EXPECT_NEAR (c.slider->getDoubleClickReturnValue (), c.defaultValue, 1e-4);
+    }
+}
+
+TEST_F (EditorTest, NothingTakesKeyboardFocus)
+{
+    EXPECT_FALSE (editor->getWantsKeyboardFocus ());
+    for (auto* child : editor->getChildren ())
+    {
+        EXPECT_FALSE (child->getWantsKeyboardFocus ()) << child->getName ();
+        EXPECT_FALSE (child->getMouseClickGrabsKeyboardFocus ()) << child->getName ();
+    }
+}
+
+TEST_F (EditorTest, ControlsUseThePaletteColours)
+{
+    EXPECT_EQ (editor->killButton.findColour (juce::TextButton::buttonColourId), juce::Colour (0xFF1A0409));
+    EXPECT_EQ (editor->killButton.findColour (juce::TextButton::textColourOffId), juce::Colour (0xFFFFD2DA));
+    EXPECT_EQ (editor->throwButton.findColour (juce::TextButton::buttonOnColourId), juce::Colour (0x574AA4FF));
+    EXPECT_EQ (editor->noteSelector.findColour (juce::ComboBox::textColourId), juce::Colour (0xFF97D6FF));
+    EXPECT_EQ (editor->stereoModeSelector.getJustificationType ().getFlags (), juce::Justification::centred);
+    EXPECT_EQ (editor->delayTypeSelector.getItemText (3), "Gravity Bloom");
+    EXPECT_EQ (editor->mix.caption.getText (), "MIX");
+    EXPECT_EQ (editor->lowGuard.caption.getText (), "LOW GUARD");
+    EXPECT_TRUE (editor->bypassButton.getClickingTogglesState ());
+    EXPECT_FALSE (editor->killButton.getClickingTogglesState ());
+}
+} // namespace
