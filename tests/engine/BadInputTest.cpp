@@ -10,20 +10,20 @@ using namespace veltrane::testing;
 
 namespace
 {
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
-constexpr double infinity = std::numeric_limits<double>::infinity();
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN ();
+constexpr double infinity = std::numeric_limits<double>::infinity ();
 
 bool allFiniteWithinFour (const juce::AudioBuffer<double>& b)
 {
-    for (int c = 0; c < b.getNumChannels(); ++c)
-        for (int i = 0; i < b.getNumSamples(); ++i)
-            if (! std::isfinite (b.getSample (c, i)) || std::abs (b.getSample (c, i)) > 4.0)
+    for (int c = 0; c < b.getNumChannels (); ++c)
+        for (int i = 0; i < b.getNumSamples (); ++i)
+            if (!std::isfinite (b.getSample (c, i)) || std::abs (b.getSample (c, i)) > 4.0)
                 return false;
     return true;
 }
 
 // Every setting that makes the loop do the most.
-EngineParameters busySettings()
+EngineParameters busySettings ()
 {
     EngineParameters p;
     p.delayType = 3;
@@ -42,7 +42,7 @@ EngineParameters busySettings()
 
 TEST (BadInput, NonFiniteSamplesNeverReachTheLines)
 {
-    for (const double bad : { notANumber, infinity, -infinity })
+    for (const double bad : {notANumber, infinity, -infinity})
     {
         auto p = plainSettings (10.0f);
         p.mix = 0.5f;
@@ -96,7 +96,7 @@ TEST (BadInput, ProcessBeforePrepareSilences)
 
 TEST (BadInput, UnusableSampleRatesLeaveTheEngineSilent)
 {
-    for (const double rate : { 0.0, -48000.0, notANumber, infinity, 1.0e9 })
+    for (const double rate : {0.0, -48000.0, notANumber, infinity, 1.0e9})
     {
         DelayEngine engine;
         engine.prepare (rate, 512, 2);
@@ -121,13 +121,13 @@ class AnySampleRateAndBlockSize : public ::testing::TestWithParam<RateCase>
 
 TEST_P (AnySampleRateAndBlockSize, StaysFiniteAndBounded)
 {
-    const auto [sampleRate, announced] = GetParam();
+    const auto [sampleRate, announced] = GetParam ();
     DelayEngine engine;
-    engine.setParameters (busySettings());
+    engine.setParameters (busySettings ());
     engine.prepare (sampleRate, announced, 2);
 
     // Blocks of every awkward size, including empty ones and ones far beyond the announcement.
-    const int sizes[] = { 0, 1, 7, std::max (announced, 1), 3 * std::max (announced, 1) + 5, 4096 };
+    const int sizes[] = {0, 1, 7, std::max (announced, 1), 3 * std::max (announced, 1) + 5, 4096};
     for (int round = 0; round < 3; ++round)
         for (int size : sizes)
         {
@@ -137,7 +137,7 @@ TEST_P (AnySampleRateAndBlockSize, StaysFiniteAndBounded)
         }
 
     // Extreme time settings read no further than the line holds.
-    auto extreme = busySettings();
+    auto extreme = busySettings ();
     extreme.noteDivision = 14;
     extreme.hostBpm = 20.0;
     engine.setParameters (extreme);
@@ -147,21 +147,20 @@ TEST_P (AnySampleRateAndBlockSize, StaysFiniteAndBounded)
 }
 
 INSTANTIATE_TEST_SUITE_P (Rates, AnySampleRateAndBlockSize,
-                          ::testing::Values (RateCase { 1000.0, 64 }, RateCase { 8000.0, 1 },
-                                             RateCase { 22050.0, 0 }, RateCase { 44100.0, 512 },
-                                             RateCase { 96000.0, -7 }, RateCase { 192000.0, 2048 },
-                                             RateCase { 768000.0, 256 }));
+                          ::testing::Values (RateCase{1000.0, 64}, RateCase{8000.0, 1}, RateCase{22050.0, 0},
+                                             RateCase{44100.0, 512}, RateCase{96000.0, -7}, RateCase{192000.0, 2048},
+                                             RateCase{768000.0, 256}));
 
 TEST (BadInput, SettingsFromTheEdgesStayBounded)
 {
     DelayEngine engine;
-    EngineParameters wild = busySettings();
-    wild.mix = std::numeric_limits<float>::infinity();
+    EngineParameters wild = busySettings ();
+    wild.mix = std::numeric_limits<float>::infinity ();
     wild.outputGainDb = 1.0e30f;
     wild.lowCutHz = -1.0f;
-    wild.highCutHz = std::numeric_limits<float>::quiet_NaN();
-    wild.delayType = std::numeric_limits<int32_t>::min();
-    wild.repeat = std::numeric_limits<int32_t>::max();
+    wild.highCutHz = std::numeric_limits<float>::quiet_NaN ();
+    wild.delayType = std::numeric_limits<int32_t>::min ();
+    wild.repeat = std::numeric_limits<int32_t>::max ();
     wild.throwActive = true;
     wild.freeze = true;
     engine.setParameters (wild);
@@ -177,12 +176,12 @@ TEST (BadInput, SettingsFromTheEdgesStayBounded)
 TEST (RealTime, ProcessNeverAllocates)
 {
     DelayEngine engine;
-    engine.setParameters (busySettings());
+    engine.setParameters (busySettings ());
     engine.prepare (48000.0, 512, 2);
     auto block = noiseBurst (2, 512, 512, 0.5);
     juce::AudioBuffer<float> floats (2, 512);
-    floats.clear();
-    auto changed = busySettings();
+    floats.clear ();
+    auto changed = busySettings ();
     changed.delayMs = 900.0f;
     changed.tempoSync = false;
     changed.stereoMode = 1;
@@ -190,11 +189,11 @@ TEST (RealTime, ProcessNeverAllocates)
     veltrane::testing::AllocationCounter counter;
     for (int i = 0; i < 20; ++i)
     {
-        engine.setParameters (i % 2 == 0 ? busySettings() : changed);
+        engine.setParameters (i % 2 == 0 ? busySettings () : changed);
         engine.process (block);
         engine.process (floats);
     }
-    engine.reset();
-    EXPECT_EQ (counter.allocations(), 0u);
-    EXPECT_EQ (counter.frees(), 0u);
+    engine.reset ();
+    EXPECT_EQ (counter.allocations (), 0u);
+    EXPECT_EQ (counter.frees (), 0u);
 }

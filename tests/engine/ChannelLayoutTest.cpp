@@ -8,9 +8,9 @@ namespace
 {
 juce::AudioBuffer<double> sameOnEveryChannel (int channels, const juce::AudioBuffer<double>& mono)
 {
-    juce::AudioBuffer<double> b (channels, mono.getNumSamples());
+    juce::AudioBuffer<double> b (channels, mono.getNumSamples ());
     for (int c = 0; c < channels; ++c)
-        b.copyFrom (c, 0, mono, 0, 0, mono.getNumSamples());
+        b.copyFrom (c, 0, mono, 0, 0, mono.getNumSamples ());
     return b;
 }
 
@@ -31,7 +31,7 @@ TEST (ChannelLayout, ExtraChannelsFollowTheRightChannelUpToThePreparedCount)
     in.copyFrom (3, 0, in, 2, 0, 2000);
 
     const auto four = renderPrepared (in, 4);
-    for (int c : { 2, 3 })
+    for (int c : {2, 3})
         for (int i = 0; i < 2000; ++i)
             ASSERT_EQ (four.getSample (c, i), four.getSample (1, i)) << c << " " << i;
 
@@ -63,7 +63,7 @@ TEST (ChannelLayout, ChannellessBufferRunsTheClock)
     juce::AudioBuffer<float> empty (2, 0);
     engine.process (empty);
     juce::AudioBuffer<double> after (2, 64);
-    after.clear();
+    after.clear ();
     engine.process (after);
     EXPECT_EQ (after.getMagnitude (0, 64), 0.0);
 }
@@ -71,20 +71,20 @@ TEST (ChannelLayout, ChannellessBufferRunsTheClock)
 TEST (SampleTypes, FloatAndDoubleBuffersRunTheSameLoop)
 {
     const auto burst = noiseBurst (2, 6000, 400, 0.7);
-    juce::AudioBuffer<float> asFloat (2, burst.getNumSamples());
+    juce::AudioBuffer<float> asFloat (2, burst.getNumSamples ());
     for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < burst.getNumSamples(); ++i)
+        for (int i = 0; i < burst.getNumSamples (); ++i)
             asFloat.setSample (c, i, static_cast<float> (burst.getSample (c, i)));
-    juce::AudioBuffer<double> asDouble (2, burst.getNumSamples());
+    juce::AudioBuffer<double> asDouble (2, burst.getNumSamples ());
     for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < burst.getNumSamples(); ++i)
+        for (int i = 0; i < burst.getNumSamples (); ++i)
             asDouble.setSample (c, i, static_cast<double> (asFloat.getSample (c, i)));
 
     auto p = plainSettings (7.0f);
     p.delayType = 2;
     p.feedbackEngineEnabled = true;
     DelayEngine a, b;
-    for (auto* e : { &a, &b })
+    for (auto* e : {&a, &b})
     {
         e->setParameters (p);
         e->prepare (44100.0, 512, 2);
@@ -92,6 +92,6 @@ TEST (SampleTypes, FloatAndDoubleBuffersRunTheSameLoop)
     a.process (asFloat);
     b.process (asDouble);
     for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < burst.getNumSamples(); ++i)
+        for (int i = 0; i < burst.getNumSamples (); ++i)
             ASSERT_EQ (asFloat.getSample (c, i), static_cast<float> (asDouble.getSample (c, i))) << c << " " << i;
 }

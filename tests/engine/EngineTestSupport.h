@@ -27,7 +27,7 @@ inline EngineParameters plainSettings (float delayMs = 100.0f)
 inline juce::AudioBuffer<double> impulse (int channels, int samples, int at = 0, double level = 1.0)
 {
     juce::AudioBuffer<double> buffer (channels, samples);
-    buffer.clear();
+    buffer.clear ();
     for (int c = 0; c < channels; ++c)
         buffer.setSample (c, at, level);
     return buffer;
@@ -38,7 +38,7 @@ inline juce::AudioBuffer<double> noiseBurst (int channels, int samples, int burs
                                              uint32_t seed = 0x1234567u)
 {
     juce::AudioBuffer<double> buffer (channels, samples);
-    buffer.clear();
+    buffer.clear ();
     uint32_t state = seed;
     for (int c = 0; c < channels; ++c)
         for (int i = 0; i < std::min (burstLength, samples); ++i)
@@ -55,10 +55,10 @@ inline juce::AudioBuffer<double> noiseBurst (int channels, int samples, int burs
 inline juce::AudioBuffer<double> render (DelayEngine& engine, const juce::AudioBuffer<double>& input, int blockSize)
 {
     juce::AudioBuffer<double> output (input);
-    for (int start = 0; start < output.getNumSamples(); start += blockSize)
+    for (int start = 0; start < output.getNumSamples (); start += blockSize)
     {
-        const int n = std::min (blockSize, output.getNumSamples() - start);
-        juce::AudioBuffer<double> block (output.getArrayOfWritePointers(), output.getNumChannels(), start, n);
+        const int n = std::min (blockSize, output.getNumSamples () - start);
+        juce::AudioBuffer<double> block (output.getArrayOfWritePointers (), output.getNumChannels (), start, n);
         engine.process (block);
     }
     return output;
@@ -69,7 +69,7 @@ inline juce::AudioBuffer<double> render (const EngineParameters& settings, const
 {
     DelayEngine engine;
     engine.setParameters (settings);
-    engine.prepare (sampleRate, blockSize, input.getNumChannels());
+    engine.prepare (sampleRate, blockSize, input.getNumChannels ());
     return render (engine, input, blockSize);
 }
 

@@ -10,7 +10,7 @@ using namespace veltrane::testing;
 namespace
 {
 constexpr double sampleRate = 48000.0;
-constexpr int echo = 480;   // 10 ms
+constexpr int echo = 480;    // 10 ms
 constexpr int settle = 2400; // beyond the 40 ms ramps that prepare leaves to the first block
 
 // Peak of the k-th echo of an impulse sent at `start`, on one channel.
@@ -22,7 +22,7 @@ double echoPeak (const juce::AudioBuffer<double>& out, int channel, int start, i
 juce::AudioBuffer<double> leftImpulseAfterSettling (int echoes)
 {
     juce::AudioBuffer<double> in (2, settle + echoes * echo + 64);
-    in.clear();
+    in.clear ();
     in.setSample (0, settle, 1.0);
     return in;
 }
@@ -30,7 +30,7 @@ juce::AudioBuffer<double> leftImpulseAfterSettling (int echoes)
 
 TEST (FeedbackLoop, EchoesFallAsTheRepeatCountSays)
 {
-    for (int repeat : { 2, 4, 8, 16, 32 })
+    for (int repeat : {2, 4, 8, 16, 32})
     {
         auto p = plainSettings (10.0f);
         p.repeat = repeat;
@@ -56,7 +56,7 @@ TEST (FeedbackLoop, StereoModesRouteTheRepeats)
         auto p = plainSettings (10.0f);
         p.stereoMode = mode;
         juce::AudioBuffer<double> in (2, settle + 4 * echo);
-        in.clear();
+        in.clear ();
         in.setSample (inputChannel, settle, 1.0);
         return render (p, in, sampleRate, 256);
     };
@@ -70,7 +70,7 @@ TEST (FeedbackLoop, StereoModesRouteTheRepeats)
     EXPECT_GT (echoPeak (cross, 1, settle, 2), 0.25 * echoPeak (cross, 0, settle, 2));
 
     // Ping: the input enters the left line as a mono sum, then alternates sides.
-    for (int inputChannel : { 0, 1 })
+    for (int inputChannel : {0, 1})
     {
         const auto ping = render3Echoes (2, inputChannel);
         EXPECT_GT (echoPeak (ping, 0, settle, 1), 3.0 * echoPeak (ping, 1, settle, 1)) << inputChannel;
@@ -89,11 +89,11 @@ juce::AudioBuffer<double> renderWithSwitch (EngineParameters before, EngineParam
     engine.setParameters (before);
     engine.prepare (sampleRate, 480, 2);
     juce::AudioBuffer<double> out (input);
-    for (int start = 0; start < out.getNumSamples(); start += 480)
+    for (int start = 0; start < out.getNumSamples (); start += 480)
     {
         engine.setParameters (start < switchAt ? before : after);
-        juce::AudioBuffer<double> block (out.getArrayOfWritePointers(), 2, start,
-                                         std::min (480, out.getNumSamples() - start));
+        juce::AudioBuffer<double> block (out.getArrayOfWritePointers (), 2, start,
+                                         std::min (480, out.getNumSamples () - start));
         engine.process (block);
     }
     return out;
@@ -102,7 +102,7 @@ juce::AudioBuffer<double> renderWithSwitch (EngineParameters before, EngineParam
 juce::AudioBuffer<double> toneBurst (int samples, int from, int to)
 {
     juce::AudioBuffer<double> in (2, samples);
-    in.clear();
+    in.clear ();
     for (int i = from; i < to; ++i)
         for (int c = 0; c < 2; ++c)
             in.setSample (c, i, 0.5 * std::sin (2.0 * std::numbers::pi * 200.0 * i / sampleRate));
@@ -155,7 +155,7 @@ TEST (FeedbackLoop, ThrowHoldsTheRepeatsAndPushesTheMixToward92Percent)
 
     // The dry impulse is heard at cos(0.46 pi); without throw at mix 0 the output is the input.
     EXPECT_NEAR (out.getSample (0, settle), std::cos (0.46 * std::numbers::pi), 1.0e-12);
-    for (int i = 0; i < in.getNumSamples(); ++i)
+    for (int i = 0; i < in.getNumSamples (); ++i)
         ASSERT_EQ (dry.getSample (0, i), in.getSample (0, i)) << i;
 
     // Repeats keep about 0.985 of their level per pass (less the cut filters' share).
@@ -171,7 +171,7 @@ TEST (FeedbackLoop, DuckPullsTheWetSignalUnderASteadyInput)
 
     juce::AudioBuffer<double> in (2, 48000);
     for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < in.getNumSamples(); ++i)
+        for (int i = 0; i < in.getNumSamples (); ++i)
             in.setSample (c, i, 1.0);
     const auto open = render (p, in, sampleRate, 256);
     const auto pulled = render (ducked, in, sampleRate, 256);
@@ -189,7 +189,7 @@ TEST (FeedbackLoop, MixAndOutputLevelFrameTheDrySignal)
     const auto in = noiseBurst (2, 4000, 4000, 0.5);
     const auto out = render (p, in, sampleRate, 256);
     const double level = std::pow (10.0, static_cast<double> (-6.0f) * 0.05);
-    for (int i = 0; i < in.getNumSamples(); ++i)
+    for (int i = 0; i < in.getNumSamples (); ++i)
         ASSERT_EQ (out.getSample (1, i), in.getSample (1, i) * level) << i;
 
     // Fully wet: nothing of the input is heard before the first echo.
@@ -220,9 +220,9 @@ TEST (FeedbackLoop, ResetSilencesTheLines)
     engine.prepare (sampleRate, 256, 2);
     auto burst = noiseBurst (2, 256, 256, 0.8);
     engine.process (burst);
-    engine.reset();
+    engine.reset ();
     juce::AudioBuffer<double> silence (2, 4096);
-    silence.clear();
+    silence.clear ();
     engine.process (silence);
     EXPECT_EQ (silence.getMagnitude (0, 4096), 0.0);
 }

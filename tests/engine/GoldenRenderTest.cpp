@@ -56,32 +56,32 @@ std::vector<double> renderCase (const GoldenCase& c)
     for (int start = 0, index = 0; start < goldenFrames; start += goldenBlock, ++index)
     {
         engine.setParameters (index >= c.changeAtBlock ? after : before);
-        juce::AudioBuffer<double> block (buffer.getArrayOfWritePointers(), 2, start,
+        juce::AudioBuffer<double> block (buffer.getArrayOfWritePointers (), 2, start,
                                          std::min (goldenBlock, goldenFrames - start));
         engine.process (block);
     }
 
     std::vector<double> samples;
     for (int ch = 0; ch < 2; ++ch)
-        samples.insert (samples.end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + goldenFrames);
+        samples.insert (samples.end (), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + goldenFrames);
     return samples;
 }
 
 std::vector<double> readGolden (const std::filesystem::path& path)
 {
     std::ifstream file (path, std::ios::binary);
-    std::vector<char> bytes ((std::istreambuf_iterator<char> (file)), std::istreambuf_iterator<char>());
-    std::vector<double> samples (bytes.size() / sizeof (double));
-    std::memcpy (samples.data(), bytes.data(), samples.size() * sizeof (double));
+    std::vector<char> bytes ((std::istreambuf_iterator<char> (file)), std::istreambuf_iterator<char> ());
+    std::vector<double> samples (bytes.size () / sizeof (double));
+    std::memcpy (samples.data (), bytes.data (), samples.size () * sizeof (double));
     return samples;
 }
 
 void writeGolden (const std::filesystem::path& path, const std::vector<double>& samples)
 {
-    std::filesystem::create_directories (path.parent_path());
+    std::filesystem::create_directories (path.parent_path ());
     std::ofstream file (path, std::ios::binary | std::ios::trunc);
-    file.write (reinterpret_cast<const char*> (samples.data()),
-                static_cast<std::streamsize> (samples.size() * sizeof (double)));
+    file.write (reinterpret_cast<const char*> (samples.data ()),
+                static_cast<std::streamsize> (samples.size () * sizeof (double)));
 }
 
 class Golden : public ::testing::TestWithParam<GoldenCase>
@@ -91,20 +91,20 @@ class Golden : public ::testing::TestWithParam<GoldenCase>
 
 TEST_P (Golden, EngineReproducesItsReferenceRenderBitForBit)
 {
-    const auto& c = GetParam();
+    const auto& c = GetParam ();
     const auto rendered = renderCase (c);
     const auto path = goldenPath (c.name);
 
     if (std::getenv ("VELTRANE_UPDATE_GOLDENS") != nullptr)
     {
         writeGolden (path, rendered);
-        GTEST_SKIP() << "regenerated " << path;
+        GTEST_SKIP () << "regenerated " << path;
     }
 
     const auto expected = readGolden (path);
-    ASSERT_EQ (expected.size(), rendered.size()) << "missing or truncated " << path;
+    ASSERT_EQ (expected.size (), rendered.size ()) << "missing or truncated " << path;
     int differing = 0, first = -1;
-    for (size_t i = 0; i < rendered.size(); ++i)
+    for (size_t i = 0; i < rendered.size (); ++i)
         if (std::bit_cast<uint64_t> (rendered[i]) != std::bit_cast<uint64_t> (expected[i]))
         {
             if (first < 0)
@@ -112,86 +112,90 @@ TEST_P (Golden, EngineReproducesItsReferenceRenderBitForBit)
             ++differing;
         }
     EXPECT_EQ (differing, 0) << "first difference at channel " << first / goldenFrames << ", frame "
-                             << first % goldenFrames << ": " << rendered[(size_t) std::max (first, 0)] << " instead of "
-                             << expected[(size_t) std::max (first, 0)];
+                             << first % goldenFrames << ": " << rendered[(size_t)std::max (first, 0)] << " instead of "
+                             << expected[(size_t)std::max (first, 0)];
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    Renders, Golden,
-    ::testing::Values (
-        GoldenCase { "impulseClassicSyncStraight", false,
-                     [] (auto& p)
-                     {
-                         p.tempoSync = false;
-                         p.delayMs = 20.0f;
-                     },
-                     {}, 0 },
-        GoldenCase { "noiseClassicCloudCrossEpic", true,
-                     [] (auto& p)
-                     {
-                         p.tempoSync = false;
-                         p.delayMs = 31.0f;
-                         p.delayType = 2;
-                         p.stereoMode = 1;
-                         p.diffusion = 0.8f;
-                         p.epicEngine = 0.5f;
-                         p.dampingHz = 6000.0f;
-                     },
-                     {}, 0 },
-        GoldenCase { "impulseFeedbackEngineGravityPing", false,
-                     [] (auto& p)
-                     {
-                         p.tempoSync = false;
-                         p.delayMs = 27.0f;
-                         p.delayType = 3;
-                         p.stereoMode = 2;
-                         p.feedbackEngineEnabled = true;
-                         p.bloom = 0.7f;
-                         p.density = 0.6f;
-                         p.smear = 0.5f;
-                         p.drive = 0.4f;
-                         p.lowCutHz = 120.0f;
-                         p.highCutHz = 9000.0f;
-                     },
-                     {}, 0 },
-        GoldenCase { "noiseFeedbackEngineRazoThrowDuck", true,
-                     [] (auto& p)
-                     {
-                         p.tempoSync = false;
-                         p.delayMs = 15.0f;
-                         p.delayType = 1;
-                         p.feedbackEngineEnabled = true;
-                         p.duck = 0.6f;
-                         p.width = 0.7f;
-                         p.repeat = 20;
-                     },
-                     [] (auto& p) { p.throwActive = true; }, 5 },
-        GoldenCase { "noiseClassicTypeMorphAndTempoJump", true,
-                     [] (auto& p)
-                     {
-                         p.noteDivision = 13;
-                         p.hostBpm = 120.0;
-                         p.diffusion = 0.6f;
-                         p.epicEngine = 0.3f;
-                         p.mix = 0.7f;
-                     },
-                     [] (auto& p)
-                     {
-                         p.delayType = 3;
-                         p.hostBpm = 90.0;
-                     },
-                     4 },
-        GoldenCase { "impulseFeedbackEngineCloudFreeze", false,
-                     [] (auto& p)
-                     {
-                         p.tempoSync = false;
-                         p.delayMs = 40.0f;
-                         p.delayType = 2;
-                         p.feedbackEngineEnabled = true;
-                         p.bloom = 0.4f;
-                         p.tail = 1.0f;
-                         p.epicEngine = 0.9f;
-                         p.outputGainDb = -3.0f;
-                     },
-                     [] (auto& p) { p.freeze = true; }, 6 }),
-    [] (const auto& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (Renders, Golden,
+                          ::testing::Values (GoldenCase{"impulseClassicSyncStraight",
+                                                        false,
+                                                        [] (auto& p)
+                                                        {
+                                                            p.tempoSync = false;
+                                                            p.delayMs = 20.0f;
+                                                        },
+                                                        {},
+                                                        0},
+                                             GoldenCase{"noiseClassicCloudCrossEpic",
+                                                        true,
+                                                        [] (auto& p)
+                                                        {
+                                                            p.tempoSync = false;
+                                                            p.delayMs = 31.0f;
+                                                            p.delayType = 2;
+                                                            p.stereoMode = 1;
+                                                            p.diffusion = 0.8f;
+                                                            p.epicEngine = 0.5f;
+                                                            p.dampingHz = 6000.0f;
+                                                        },
+                                                        {},
+                                                        0},
+                                             GoldenCase{"impulseFeedbackEngineGravityPing",
+                                                        false,
+                                                        [] (auto& p)
+                                                        {
+                                                            p.tempoSync = false;
+                                                            p.delayMs = 27.0f;
+                                                            p.delayType = 3;
+                                                            p.stereoMode = 2;
+                                                            p.feedbackEngineEnabled = true;
+                                                            p.bloom = 0.7f;
+                                                            p.density = 0.6f;
+                                                            p.smear = 0.5f;
+                                                            p.drive = 0.4f;
+                                                            p.lowCutHz = 120.0f;
+                                                            p.highCutHz = 9000.0f;
+                                                        },
+                                                        {},
+                                                        0},
+                                             GoldenCase{"noiseFeedbackEngineRazoThrowDuck", true,
+                                                        [] (auto& p)
+                                                        {
+                                                            p.tempoSync = false;
+                                                            p.delayMs = 15.0f;
+                                                            p.delayType = 1;
+                                                            p.feedbackEngineEnabled = true;
+                                                            p.duck = 0.6f;
+                                                            p.width = 0.7f;
+                                                            p.repeat = 20;
+                                                        },
+                                                        [] (auto& p) { p.throwActive = true; }, 5},
+                                             GoldenCase{"noiseClassicTypeMorphAndTempoJump", true,
+                                                        [] (auto& p)
+                                                        {
+                                                            p.noteDivision = 13;
+                                                            p.hostBpm = 120.0;
+                                                            p.diffusion = 0.6f;
+                                                            p.epicEngine = 0.3f;
+                                                            p.mix = 0.7f;
+                                                        },
+                                                        [] (auto& p)
+                                                        {
+                                                            p.delayType = 3;
+                                                            p.hostBpm = 90.0;
+                                                        },
+                                                        4},
+                                             GoldenCase{"impulseFeedbackEngineCloudFreeze", false,
+                                                        [] (auto& p)
+                                                        {
+                                                            p.tempoSync = false;
+                                                            p.delayMs = 40.0f;
+                                                            p.delayType = 2;
+                                                            p.feedbackEngineEnabled = true;
+                                                            p.bloom = 0.4f;
+                                                            p.tail = 1.0f;
+                                                            p.epicEngine = 0.9f;
+                                                            p.outputGainDb = -3.0f;
+                                                        },
+                                                        [] (auto& p) { p.freeze = true; }, 6}),
+                          [] (const auto& info) { return std::string (info.param.name); });

@@ -14,23 +14,23 @@ TEST (SoftSaturate, IdentityAtZeroAndGentleAtFull)
 {
     EXPECT_NEAR (softSaturate (1.0, 1.0), 0.9617, 1.0e-4);
     EXPECT_DOUBLE_EQ (softSaturate (1.0, 1.0), 0.7 + 0.3 / std::sqrt (1.313632));
-    for (double x : { -3.0, -0.2, 0.0, 0.7, 4.0 })
+    for (double x : {-3.0, -0.2, 0.0, 0.7, 4.0})
     {
         EXPECT_EQ (softSaturate (x, 0.0), x);
-        EXPECT_EQ (softSaturate (x, -2.0), x);                   // amount limited to 0..1
+        EXPECT_EQ (softSaturate (x, -2.0), x); // amount limited to 0..1
         EXPECT_EQ (softSaturate (x, 5.0), softSaturate (x, 1.0));
         EXPECT_LE (std::abs (softSaturate (x, 1.0)), std::abs (x));
     }
-    EXPECT_EQ (softSaturate (std::numeric_limits<double>::quiet_NaN(), 1.0), 0.0);
-    EXPECT_EQ (softSaturate (-std::numeric_limits<double>::infinity(), 0.0), 0.0);
+    EXPECT_EQ (softSaturate (std::numeric_limits<double>::quiet_NaN (), 1.0), 0.0);
+    EXPECT_EQ (softSaturate (-std::numeric_limits<double>::infinity (), 0.0), 0.0);
     // Never flat: the curve keeps rising.
     EXPECT_GT (softSaturate (4.0, 1.0), softSaturate (3.9, 1.0));
 }
 
 TEST (ClampSafe, SilencesNonFiniteAndLimitsTheRest)
 {
-    EXPECT_EQ (clampSafe (std::numeric_limits<double>::quiet_NaN()), 0.0);
-    EXPECT_EQ (clampSafe (std::numeric_limits<double>::infinity()), 0.0);
+    EXPECT_EQ (clampSafe (std::numeric_limits<double>::quiet_NaN ()), 0.0);
+    EXPECT_EQ (clampSafe (std::numeric_limits<double>::infinity ()), 0.0);
     EXPECT_EQ (clampSafe (-7.0), -4.0);
     EXPECT_EQ (clampSafe (5.0), 4.0);
     EXPECT_EQ (clampSafe (-0.25), -0.25);
@@ -46,14 +46,14 @@ TEST (CutFilters, LowCutRemovesASteadyInput)
     EXPECT_NEAR (y, 0.0, 1.0e-4);
     // The other channel has its own state.
     EXPECT_NEAR (filters.process (1, 1.0, low, high), low * high, 1.0e-15);
-    filters.reset();
+    filters.reset ();
     EXPECT_NEAR (filters.process (0, 1.0, low, high), low * high, 1.0e-15);
 }
 
 TEST (FeedbackGain, FallsToOnePointEightPercentAfterTheRepeats)
 {
     const double amount = 0.6027656319783409;
-    for (int repeat : { 1, 2, 8, 20 })
+    for (int repeat : {1, 2, 8, 20})
     {
         const double r = (0.5 * amount + 0.75) * repeat;
         const double g = feedbackGain (amount, repeat, 0.0, 0.0, 1.0);
@@ -109,7 +109,7 @@ TEST (HarshnessGuard, PassesUnchangedWhenOffAndSilencesNonFinite)
     for (int i = 0; i < 1000; ++i)
         EXPECT_EQ (guard.process (0, brightSample (i), v, 0.99), brightSample (i));
     v.guardAmount = 1.0;
-    EXPECT_EQ (guard.process (1, std::numeric_limits<double>::quiet_NaN(), v, 0.99), 0.0);
+    EXPECT_EQ (guard.process (1, std::numeric_limits<double>::quiet_NaN (), v, 0.99), 0.0);
 
     HarshnessGuard unprepared;
     EXPECT_EQ (unprepared.process (0, 0.3, v, 0.99), 0.3);

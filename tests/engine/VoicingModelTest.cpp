@@ -13,8 +13,8 @@ struct WeightCase
 TEST (TypeWeights, FollowTheTypePosition)
 {
     const WeightCase cases[] = {
-        { 0.0, 1.0, 0.0, 0.0, 0.0 }, { 0.4, 0.5, 0.4, 0.0, 0.0 },  { 1.0, 0.0, 1.0, 0.0, 0.0 },
-        { 2.0, 0.0, 0.0, 1.0, 0.0 }, { 2.05, 0.0, 0.0, 0.95, 0.0 }, { 3.0, 0.0, 0.0, 0.0, 1.0 },
+        {0.0, 1.0, 0.0, 0.0, 0.0}, {0.4, 0.5, 0.4, 0.0, 0.0},   {1.0, 0.0, 1.0, 0.0, 0.0},
+        {2.0, 0.0, 0.0, 1.0, 0.0}, {2.05, 0.0, 0.0, 0.95, 0.0}, {3.0, 0.0, 0.0, 0.0, 1.0},
     };
     for (const auto& c : cases)
     {
@@ -73,7 +73,7 @@ TEST (FeedbackEngineVoicing, GravityBloomUsesTheLastProfileRow)
 
 TEST (ClassicVoicing, WithoutTheEpicEngineOnlyDiffusionShapesTheSound)
 {
-    for (double type : { 0.0, 1.0, 2.0, 2.7, 3.0 })
+    for (double type : {0.0, 1.0, 2.0, 2.7, 3.0})
     {
         const auto v = voicingAt (type, false, 0.8, 1.0, 0.5, 1.0, 0.0);
         EXPECT_EQ (v.bloomGate, 0.0) << type;
