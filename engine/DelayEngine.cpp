@@ -6,6 +6,7 @@
 #include "engine/ParameterSanitiser.h"
 #include "engine/VoicingModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 

@@ -30,6 +30,6 @@ inline double softSaturate (double x, double amount) noexcept
         return 0.0;
     const auto am = limit01 (amount);
     const auto d = 1.0 + 0.32 * am;
-    const auto s = std::sqrt (1.0 + 0.18 * x * x * d * d);
+    const auto s = std::sqrt (1.0 + 0.18 * (x * x) * (d * d));
     return x + (x / s - x) * 0.3 * am;
 }

@@ -6,7 +6,7 @@
 
 TEST (ShapeFeedback, FixedSettingGivesTheLoopsAmount)
 {
-    EXPECT_DOUBLE_EQ (shapeFeedback (static_cast<double> (0.6f)), 0.6027656319783409);
+    EXPECT_EQ (shapeFeedback (static_cast<double> (0.6f)), 0.6027656319783409);
     EXPECT_DOUBLE_EQ (shapeFeedback (0.0), 0.0);
     EXPECT_DOUBLE_EQ (shapeFeedback (1.0), 0.6755);
     EXPECT_DOUBLE_EQ (shapeFeedback (7.0), 0.6755);
