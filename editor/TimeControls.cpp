@@ -95,6 +95,11 @@ void VeltraneAudioProcessorEditor::applyDelayTypeChoice ()
         {2, 1, 1}, // Diffusion Cloud: CROSS, engine on
         {3, 1, 1}, // Gravity Bloom: CROSS, engine on
     };
+    if (restoringHistory)
+    {
+        refreshFeedbackEngineControls ();
+        return;
+    }
     const int type = delayTypeSelector.getSelectedId () - 1;
     const auto& row = voicings[std::clamp (type, 0, 3)];
     setParameterAsGesture (id::delayType, (float)row.delayType);

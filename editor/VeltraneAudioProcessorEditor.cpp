@@ -116,8 +116,20 @@ void VeltraneAudioProcessorEditor::configureControls ()
             repaint ();
         };
     };
-    undoButton.onClick = thenResync ([this] { processor.undo (); });
-    redoButton.onClick = thenResync ([this] { processor.redo (); });
+    // Undo and redo restore stereo mode and engine switch themselves: the delay-type
+    // selector must not overwrite them on its way back.
+    undoButton.onClick = thenResync (
+        [this]
+        {
+            const juce::ScopedValueSetter<bool> restoring (restoringHistory, true);
+            processor.undo ();
+        });
+    redoButton.onClick = thenResync (
+        [this]
+        {
+            const juce::ScopedValueSetter<bool> restoring (restoringHistory, true);
+            processor.redo ();
+        });
     initPresetButton.onClick = thenResync ([this] { processor.loadFactoryProgram (0); });
     killButton.onClick = [this] { processor.requestPanic (); };
     panicButton.onClick = [this] { processor.requestPanic (); };

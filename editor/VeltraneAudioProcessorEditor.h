@@ -96,6 +96,7 @@ private:
     bool lastTempoSync = true;
     int lastNoteDivision = -1;
     bool updatingTempoControls = false;
+    bool restoringHistory = false; // set while undo or redo runs
     int lastFeedbackEngine = -1;
     int timerTicks = 0;
     juce::Rectangle<int> meterRepaintArea;

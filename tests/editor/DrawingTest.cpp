@@ -147,7 +147,8 @@ float litCentre (juce::Button& button)
     button.setButtonText (text);
     // Inside the outline, which runs all round the pill.
     const auto inside = image.getClippedImage (image.getBounds ().reduced (5, 5));
-    return 5.0f + centroid (inside, [] (juce::Colour c) { return c.getAlpha () > 200 && c.getBrightness () > 0.42f; }).x;
+    return 5.0f +
+           centroid (inside, [] (juce::Colour c) { return c.getAlpha () > 200 && c.getBrightness () > 0.42f; }).x;
 }
 
 TEST_F (EditorTest, SwitchesShowTheirStateBySide)

@@ -221,3 +221,35 @@ TEST_F (EditorTest, TempoTextRoundsHalvesToEven)
     }
 }
 } // namespace
+
+namespace
+{
+using veltrane::test::EditorTest;
+
+TEST_F (EditorTest, UndoOfADelayTypeChangeRestoresTheUsersStereoMode)
+{
+    auto node = [this] (const char* id) { return processor.parameters.state.getChildWithProperty ("id", id); };
+    node ("stereoMode").setProperty ("value", 2.0f, nullptr); // Ceruvan Sync with PING, set by hand
+    ASSERT_EQ (plain ("stereoMode"), 2.0f);
+
+    // The selector's change as the parameter tree records it: one step with all three values.
+    processor.undoManager.beginNewTransaction ();
+    choose (editor->delayTypeSelector, 3);
+    for (const char* id : {"delayType", "stereoMode", "feedbackEngine"})
+        node (id).setProperty ("value", plain (id), &processor.undoManager);
+    ASSERT_EQ (plain ("stereoMode"), 1.0f);
+
+    click (editor->undoButton);
+    EXPECT_EQ (plain ("delayType"), 0.0f);
+    EXPECT_EQ (plain ("stereoMode"), 2.0f);
+    EXPECT_EQ (plain ("feedbackEngine"), 0.0f);
+    EXPECT_EQ (editor->delayTypeSelector.getSelectedId (), 1);
+
+    click (editor->redoButton);
+    EXPECT_EQ (plain ("delayType"), 2.0f);
+    EXPECT_EQ (plain ("stereoMode"), 1.0f);
+    EXPECT_EQ (plain ("feedbackEngine"), 1.0f);
+    editor->timerCallback ();
+    EXPECT_EQ (editor->feedbackEngineSwitch.getButtonText (), "ON");
+}
+} // namespace

@@ -1,6 +1,6 @@
 // Opens the editor as a top-level window on the X display given by DISPLAY and drives it
 // through the real message loop: the 66 ms timer, attachments updated from another thread,
-// meters fed by an audio thread, and a resize.
+// meters fed by an audio thread, undo steps and a resize.
 
 #include "editor/VeltraneAudioProcessorEditor.h"
 #include "processor/VeltraneAudioProcessor.h"
@@ -31,6 +31,7 @@ struct Observations
     float inputDecibels = -80.0f;
     double displayBpm = 0.0;
     juce::Rectangle<int> menuAfterResize;
+    float mixAfterUndo = 0.0f, duckAfterUndo = 0.0f;
 };
 
 TEST (EditorWindow, LivesInARealWindowAndFollowsTheHost)
@@ -78,6 +79,16 @@ TEST (EditorWindow, LivesInARealWindowAndFollowsTheHost)
                                      seen.showing = editor->isShowing ();
                                      // Host automation arrives on a thread of the host's.
                                      host = std::thread ([&] { processor.setParameterValue ("tempoSync", 0.0f); });
+                                     editor->mix.knob.setValue (0.9, juce::sendNotificationSync);
+                                 });
+    // Two edits far enough apart to be two undo steps; UNDO takes back only the second.
+    juce::Timer::callAfterDelay (700, [&] { editor->duck.knob.setValue (0.5, juce::sendNotificationSync); });
+    juce::Timer::callAfterDelay (1100,
+                                 [&]
+                                 {
+                                     editor->undoButton.onClick ();
+                                     seen.mixAfterUndo = editor->mix.knob.getValue ();
+                                     seen.duckAfterUndo = editor->duck.knob.getValue ();
                                  });
     juce::Timer::callAfterDelay (1700,
                                  [&]
@@ -112,6 +123,8 @@ TEST (EditorWindow, LivesInARealWindowAndFollowsTheHost)
     EXPECT_TRUE (seen.msKnobVisible);
     EXPECT_NEAR (seen.inputDecibels, -6.0f, 0.5f);
     EXPECT_DOUBLE_EQ (seen.displayBpm, 96.0);
+    EXPECT_NEAR (seen.mixAfterUndo, 0.9f, 1e-6f);
+    EXPECT_NEAR (seen.duckAfterUndo, 0.0f, 1e-6f);
     EXPECT_EQ (seen.menuAfterResize, juce::Rectangle<int> (1200 - 22 - 58, 22, 58, 28));
 }
 } // namespace
