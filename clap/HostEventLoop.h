@@ -1,0 +1,33 @@
+#pragma once
+
+#include "clap/HostExtensions.h"
+
+namespace veltrane::clap
+{
+// Runs JUCE's event loop on the host's main thread: that thread becomes JUCE's message
+// thread, the host's timer dispatches pending messages, and JUCE's file descriptors (its
+// message queue, the X11 connection) are watched by the host when it offers posix-fd-support.
+// One per plug-in instance, created in init and destroyed with the instance, both on the
+// main thread. JUCE stays initialised while any instance lives.
+class HostEventLoop
+{
+public:
+    explicit HostEventLoop (const HostExtensions& host);
+    ~HostEventLoop();
+
+    // False when the host has no timer: then nothing drives a window and none is offered.
+    bool isDriven() const noexcept { return timerRegistered; }
+
+    void onTimer (clap_abi::clap_id timerId);
+    void onFd (int fd, uint32_t flags);
+
+    // Dispatches what JUCE has pending on its queue and its file descriptors.
+    static void dispatchPendingMessages();
+
+    const HostExtensions& host;
+
+private:
+    clap_abi::clap_id timerId = clap_abi::invalidId;
+    bool timerRegistered = false;
+};
+} // namespace veltrane::clap
