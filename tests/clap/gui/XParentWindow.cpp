@@ -1,0 +1,50 @@
+#include "XParentWindow.h"
+
+#include <X11/Xlib.h>
+
+#include <stdexcept>
+
+namespace clap_test
+{
+XParentWindow::XParentWindow (int width, int height)
+{
+    display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        throw std::runtime_error ("no X display; run under gui/with-xvfb.sh");
+    const int screen = DefaultScreen (display);
+    window = XCreateSimpleWindow (display, RootWindow (display, screen), 0, 0, (unsigned) width, (unsigned) height, 0,
+                                  BlackPixel (display, screen), WhitePixel (display, screen));
+    XMapWindow (display, window);
+    XSync (display, False);
+}
+
+XParentWindow::~XParentWindow()
+{
+    XDestroyWindow (display, window);
+    XCloseDisplay (display);
+}
+
+void XParentWindow::sync() { XSync (display, False); }
+
+std::vector<unsigned long> XParentWindow::children()
+{
+    sync();
+    Window root = 0, parent = 0, *list = nullptr;
+    unsigned count = 0;
+    std::vector<unsigned long> result;
+    if (XQueryTree (display, window, &root, &parent, &list, &count) != 0 && list != nullptr)
+    {
+        result.assign (list, list + count);
+        XFree (list);
+    }
+    return result;
+}
+
+XParentWindow::Geometry XParentWindow::geometry (unsigned long child)
+{
+    XWindowAttributes attributes {};
+    if (XGetWindowAttributes (display, child, &attributes) == 0)
+        return {};
+    return { attributes.width, attributes.height, attributes.map_state == IsViewable };
+}
+} // namespace clap_test

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <vector>
+
+// Xlib stays out of this header: its macros (None, Bool) break other headers.
+struct _XDisplay;
+
+namespace clap_test
+{
+// A host's window on the X server of $DISPLAY, for the plug-in to embed its editor in.
+class XParentWindow
+{
+public:
+    XParentWindow (int width, int height);
+    ~XParentWindow();
+
+    unsigned long id() const { return window; }
+    std::vector<unsigned long> children();
+    struct Geometry
+    {
+        int width = 0, height = 0;
+        bool mapped = false;
+    };
+    Geometry geometry (unsigned long child);
+    void sync();
+
+private:
+    _XDisplay* display = nullptr;
+    unsigned long window = 0;
+};
+} // namespace clap_test

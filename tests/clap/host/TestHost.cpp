@@ -1,0 +1,270 @@
+#include "TestHost.h"
+
+#include <poll.h>
+
+#include <cstring>
+#include <stdexcept>
+
+namespace clap_test
+{
+using namespace clap_abi;
+
+namespace
+{
+thread_local bool onAudioThread = false;
+}
+
+TestHost::AudioThreadScope::AudioThreadScope() { onAudioThread = true; }
+TestHost::AudioThreadScope::~AudioThreadScope() { onAudioThread = false; }
+
+TestHost::TestHost (const clap_plugin_factory& f, HostFeatures hostFeatures)
+    : factory (f), features (hostFeatures), mainThread (std::this_thread::get_id())
+{
+    host.clap_version = { 1, 2, 0 };
+    host.host_data = this;
+    host.name = "Veltrane test host";
+    host.vendor = "Veltrane developers";
+    host.url = "";
+    host.version = "1.0";
+    host.get_extension = getExtension;
+    host.request_restart = [] (const clap_host*) {};
+    host.request_process = [] (const clap_host*) {};
+    host.request_callback = [] (const clap_host* h) { from (h).callbackRequested = true; };
+}
+
+TestHost::~TestHost() { destroy(); }
+
+TestHost& TestHost::from (const clap_host* h) { return *static_cast<TestHost*> (h->host_data); }
+
+void TestHost::onMainThreadOnly (const char* call)
+{
+    if (std::this_thread::get_id() != mainThread || onAudioThread)
+    {
+        const std::lock_guard lock (violationsLock);
+        threadViolations.push_back (call);
+    }
+}
+
+void TestHost::notOnAudioThread (const char* call)
+{
+    if (onAudioThread)
+    {
+        const std::lock_guard lock (violationsLock);
+        threadViolations.push_back (call);
+    }
+}
+
+const void* TestHost::getExtension (const clap_host* h, const char* id)
+{
+    auto& self = from (h);
+    static const clap_host_params params {
+        [] (const clap_host* h, uint32_t flags) {
+            from (h).onMainThreadOnly ("params.rescan");
+            if ((flags & paramRescanValues) != 0)
+                ++from (h).rescanValuesCalls;
+        },
+        [] (const clap_host* h, clap_id, uint32_t) { from (h).onMainThreadOnly ("params.clear"); },
+        [] (const clap_host* h) {
+            from (h).notOnAudioThread ("params.request_flush");
+            ++from (h).requestFlushCalls;
+        },
+    };
+    static const clap_host_state state { [] (const clap_host* h) { from (h).onMainThreadOnly ("state.mark_dirty"); } };
+    static const clap_host_latency latency { [] (const clap_host* h) { from (h).onMainThreadOnly ("latency.changed"); } };
+    static const clap_host_tail tail { [] (const clap_host* h) { from (h).notOnAudioThread ("tail.changed"); } };
+    static const clap_host_thread_check threadCheck {
+        [] (const clap_host* h) { return std::this_thread::get_id() == from (h).mainThread && ! onAudioThread; },
+        [] (const clap_host*) { return onAudioThread; },
+    };
+    static const clap_host_timer_support timerSupport {
+        [] (const clap_host* h, uint32_t period, clap_id* id) {
+            auto& self = from (h);
+            self.onMainThreadOnly ("timer_support.register_timer");
+            if (id == nullptr)
+                return false;
+            *id = self.nextTimerId++;
+            self.timers[*id] = period;
+            return true;
+        },
+        [] (const clap_host* h, clap_id id) {
+            auto& self = from (h);
+            self.onMainThreadOnly ("timer_support.unregister_timer");
+            return self.timers.erase (id) == 1;
+        },
+    };
+    static const clap_host_posix_fd_support fdSupport {
+        [] (const clap_host* h, int fd, uint32_t flags) {
+            auto& self = from (h);
+            self.onMainThreadOnly ("posix_fd_support.register_fd");
+            return flags == fdRead && self.fds.insert (fd).second;
+        },
+        [] (const clap_host* h, int, uint32_t) {
+            from (h).onMainThreadOnly ("posix_fd_support.modify_fd");
+            return true;
+        },
+        [] (const clap_host* h, int fd) {
+            auto& self = from (h);
+            self.onMainThreadOnly ("posix_fd_support.unregister_fd");
+            return self.fds.erase (fd) == 1;
+        },
+    };
+    static const clap_host_gui gui {
+        [] (const clap_host* h) { from (h).onMainThreadOnly ("gui.resize_hints_changed"); },
+        [] (const clap_host* h, uint32_t width, uint32_t height) {
+            from (h).resizeRequests.emplace_back (width, height);
+            return true;
+        },
+        [] (const clap_host* h) {
+            from (h).onMainThreadOnly ("gui.request_show");
+            return true;
+        },
+        [] (const clap_host* h) {
+            from (h).onMainThreadOnly ("gui.request_hide");
+            return true;
+        },
+        [] (const clap_host* h, bool) { from (h).onMainThreadOnly ("gui.closed"); },
+    };
+
+    if (id == nullptr)
+        return nullptr;
+    const std::string name (id);
+    if (name == extParams)
+        return &params;
+    if (name == extState)
+        return &state;
+    if (name == extLatency)
+        return &latency;
+    if (name == extTail)
+        return &tail;
+    if (name == extThreadCheck && self.features.threadCheck)
+        return &threadCheck;
+    if (name == extTimerSupport && self.features.timers)
+        return &timerSupport;
+    if (name == extPosixFdSupport && self.features.fds)
+        return &fdSupport;
+    if (name == extGui)
+        return &gui;
+    return nullptr;
+}
+
+const clap_plugin* TestHost::create (const char* pluginId)
+{
+    destroy();
+    instance = factory.create_plugin (&factory, &host, pluginId);
+    if (instance != nullptr && ! instance->init (instance))
+        destroy();
+    return instance;
+}
+
+void TestHost::destroy()
+{
+    if (instance == nullptr)
+        return;
+    deactivate();
+    instance->destroy (instance);
+    instance = nullptr;
+}
+
+const clap_plugin_params& TestHost::params() const
+{
+    const auto* p = extension<clap_plugin_params> (extParams);
+    if (p == nullptr)
+        throw std::runtime_error ("the plug-in has no params extension");
+    return *p;
+}
+
+bool TestHost::activate (double sampleRate, uint32_t maxFrames)
+{
+    activated = instance->activate (instance, sampleRate, 1, maxFrames);
+    if (activated)
+        instance->start_processing (instance);
+    return activated;
+}
+
+void TestHost::deactivate()
+{
+    if (! activated)
+        return;
+    instance->stop_processing (instance);
+    instance->deactivate (instance);
+    activated = false;
+}
+
+int32_t TestHost::process (std::vector<std::vector<float>>& audio, const InputEvents* in, OutputEvents* out,
+                           const clap_event_transport* transport)
+{
+    return run (audio, audio, in, out, transport);
+}
+
+int32_t TestHost::processOutOfPlace (std::vector<std::vector<float>>& input, std::vector<std::vector<float>>& output,
+                                     const InputEvents* in, OutputEvents* out)
+{
+    return run (input, output, in, out, nullptr);
+}
+
+int32_t TestHost::run (std::vector<std::vector<float>>& inputAudio, std::vector<std::vector<float>>& outputAudio,
+                       const InputEvents* in, OutputEvents* out, const clap_event_transport* transport)
+{
+    std::vector<float*> inputChannels, outputChannels;
+    for (auto& channel : inputAudio)
+        inputChannels.push_back (channel.data());
+    for (auto& channel : outputAudio)
+        outputChannels.push_back (channel.data());
+    clap_audio_buffer input { inputChannels.data(), nullptr, (uint32_t) inputChannels.size(), 0, 0 };
+    clap_audio_buffer output { outputChannels.data(), nullptr, (uint32_t) outputChannels.size(), 0, ~0ull };
+    auto& audio = outputAudio;
+
+    const InputEvents noEvents;
+    OutputEvents discarded;
+    clap_process process {};
+    process.steady_time = -1;
+    process.frames_count = audio.empty() ? 0 : (uint32_t) audio[0].size();
+    process.transport = transport;
+    process.audio_inputs = &input;
+    process.audio_outputs = &output;
+    process.audio_inputs_count = process.audio_outputs_count = 1;
+    process.in_events = (in != nullptr ? in : &noEvents)->list();
+    process.out_events = (out != nullptr ? out : &discarded)->list();
+
+    const AudioThreadScope audioThread;
+    return instance->process (instance, &process);
+}
+
+void TestHost::runMainLoop()
+{
+    const auto* timerSupport = extension<clap_plugin_timer_support> (extTimerSupport);
+    for (const auto& [id, period] : std::map (timers))
+        timerSupport->on_timer (instance, id);
+
+    const auto* fdSupport = extension<clap_plugin_posix_fd_support> (extPosixFdSupport);
+    std::vector<pollfd> polled;
+    for (int fd : fds)
+        polled.push_back ({ fd, POLLIN, 0 });
+    if (! polled.empty() && poll (polled.data(), polled.size(), 0) > 0)
+        for (const auto& p : polled)
+            if (p.revents != 0)
+                fdSupport->on_fd (instance, p.fd, fdRead);
+
+    if (callbackRequested.exchange (false))
+        instance->on_main_thread (instance);
+}
+
+double TestHost::paramValue (const std::string& name) const
+{
+    double value = 0.0;
+    if (! params().get_value (instance, paramId (name), &value))
+        throw std::runtime_error ("no value for " + name);
+    return value;
+}
+
+clap_id TestHost::paramId (const std::string& name) const
+{
+    // Parameters are found by their display name, as a host's user would.
+    const auto& p = params();
+    clap_param_info info {};
+    for (uint32_t i = 0; i < p.count (instance); ++i)
+        if (p.get_info (instance, i, &info) && name == info.name)
+            return info.id;
+    throw std::runtime_error ("no parameter named " + name);
+}
+} // namespace clap_test
