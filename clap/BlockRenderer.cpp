@@ -15,11 +15,11 @@ void BlockRenderer::prepare (uint32_t frames, int channelCount)
 {
     maxFrames = std::max<uint32_t> (1, frames);
     numChannels = std::clamp (channelCount, 1, maxChannels);
-    spare.setSize (numChannels, (int) maxFrames);
+    spare.setSize (numChannels, (int)maxFrames);
     midi.ensureSize (16);
 }
 
-void BlockRenderer::release()
+void BlockRenderer::release ()
 {
     maxFrames = 0;
     spare.setSize (0, 0);
@@ -40,12 +40,12 @@ int32_t BlockRenderer::process (const clap_process& p) noexcept
     for (int ch = 0; ch < numChannels; ++ch)
     {
         // A channel the host left out is rendered into spare memory and dropped.
-        float* destination = (uint32_t) ch < outputChannels ? output->data32[ch] : nullptr;
-        channels[(size_t) ch] = destination;
+        float* destination = (uint32_t)ch < outputChannels ? output->data32[ch] : nullptr;
+        channels[(size_t)ch] = destination;
         if (destination == nullptr)
             continue;
 
-        const float* source = (uint32_t) ch < inputChannels ? input->data32[ch] : nullptr;
+        const float* source = (uint32_t)ch < inputChannels ? input->data32[ch] : nullptr;
         if (source == nullptr)
             std::fill_n (destination, frames, 0.0f);
         else if (source != destination)
@@ -77,7 +77,7 @@ int32_t BlockRenderer::process (const clap_process& p) noexcept
     parameters.sendEditsToHost (p.out_events);
 
     for (int ch = 0; ch < numChannels; ++ch)
-        if ((uint32_t) ch < outputChannels && output->data32[ch] != nullptr)
+        if ((uint32_t)ch < outputChannels && output->data32[ch] != nullptr)
             if (std::any_of (output->data32[ch], output->data32[ch] + frames, [] (float s) { return s != 0.0f; }))
                 return processContinue;
     // Silent now, but repeats may still be on their way: the host keeps us for the tail.
@@ -86,18 +86,18 @@ int32_t BlockRenderer::process (const clap_process& p) noexcept
 
 void BlockRenderer::render (uint32_t start, uint32_t end) noexcept
 {
-    std::array<float*, maxChannels> segment {};
+    std::array<float*, maxChannels> segment{};
     while (start < end)
     {
         const uint32_t length = std::min (end - start, maxFrames);
         for (int ch = 0; ch < numChannels; ++ch)
         {
-            const auto c = (size_t) ch;
+            const auto c = (size_t)ch;
             segment[c] = channels[c] != nullptr ? channels[c] + start : spare.getWritePointer (ch);
             if (channels[c] == nullptr)
                 std::fill_n (segment[c], length, 0.0f);
         }
-        view.setDataToReferTo (segment.data(), numChannels, 0, (int) length);
+        view.setDataToReferTo (segment.data (), numChannels, 0, (int)length);
         processor.processBlock (view, midi);
         start += length;
     }

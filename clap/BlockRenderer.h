@@ -19,7 +19,7 @@ public:
 
     // Main thread, from activate: all memory the audio thread needs is taken here.
     void prepare (uint32_t maxFrames, int numChannels);
-    void release();
+    void release ();
 
     // Audio thread.
     int32_t process (const clap_abi::clap_process& process) noexcept;
@@ -37,7 +37,7 @@ private:
 
     uint32_t maxFrames = 0;
     int numChannels = 0;
-    std::array<float*, maxChannels> channels {};
+    std::array<float*, maxChannels> channels{};
     juce::AudioBuffer<float> spare; // stands in for channels the host did not give
     juce::AudioBuffer<float> view;
     juce::MidiBuffer midi;

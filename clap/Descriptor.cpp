@@ -11,17 +11,18 @@ namespace
 {
 namespace info = veltrane::plugin_info;
 
-constexpr auto featureList = [] {
-    std::array<const char*, std::size (info::features) + 1> list {};
+constexpr auto featureList = []
+{
+    std::array<const char*, std::size (info::features) + 1> list{};
     for (size_t i = 0; i < std::size (info::features); ++i)
         list[i] = info::features[i];
     return list; // null-terminated
 }();
 } // namespace
 
-const clap_abi::clap_plugin_descriptor& pluginDescriptor() noexcept
+const clap_abi::clap_plugin_descriptor& pluginDescriptor () noexcept
 {
-    static const clap_abi::clap_plugin_descriptor descriptor {
+    static const clap_abi::clap_plugin_descriptor descriptor{
         clap_abi::implementedVersion,
         info::identifier,
         info::name,
@@ -31,7 +32,7 @@ const clap_abi::clap_plugin_descriptor& pluginDescriptor() noexcept
         "", // support
         info::version,
         info::description,
-        featureList.data(),
+        featureList.data (),
     };
     return descriptor;
 }

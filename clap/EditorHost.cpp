@@ -6,50 +6,50 @@ namespace veltrane::clap
 {
 EditorHost::EditorHost (juce::AudioProcessor& processor, const HostExtensions& h) : host (h)
 {
-    editor.reset (processor.createEditorIfNeeded());
+    editor.reset (processor.createEditorIfNeeded ());
     if (editor != nullptr)
         editor->addComponentListener (this);
 }
 
-EditorHost::~EditorHost()
+EditorHost::~EditorHost ()
 {
     if (editor == nullptr)
         return;
     editor->removeComponentListener (this);
     // The processor is told through the editor's destructor.
-    editor.reset();
+    editor.reset ();
 }
 
-double EditorHost::scale() const
+double EditorHost::scale () const
 {
-    if (auto* peer = editor->getPeer())
-        return peer->getPlatformScaleFactor();
-    if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+    if (auto* peer = editor->getPeer ())
+        return peer->getPlatformScaleFactor ();
+    if (auto* display = juce::Desktop::getInstance ().getDisplays ().getPrimaryDisplay ())
         return display->scale;
     return 1.0;
 }
 
 bool EditorHost::getSize (uint32_t& width, uint32_t& height) const
 {
-    const double s = scale();
-    width = (uint32_t) std::lround (editor->getWidth() * s);
-    height = (uint32_t) std::lround (editor->getHeight() * s);
+    const double s = scale ();
+    width = (uint32_t)std::lround (editor->getWidth () * s);
+    height = (uint32_t)std::lround (editor->getHeight () * s);
     return true;
 }
 
-bool EditorHost::canResize() const { return editor->isResizable(); }
+bool EditorHost::canResize () const { return editor->isResizable (); }
 
 bool EditorHost::getResizeHints (clap_abi::clap_gui_resize_hints& hints) const
 {
     hints = {};
-    hints.can_resize_horizontally = hints.can_resize_vertically = editor->isResizable();
-    if (auto* constrainer = editor->getConstrainer())
+    hints.can_resize_horizontally = hints.can_resize_vertically = editor->isResizable ();
+    if (auto* constrainer = editor->getConstrainer ())
     {
-        const double ratio = constrainer->getFixedAspectRatio();
+        const double ratio = constrainer->getFixedAspectRatio ();
         if (ratio > 0.0)
         {
             hints.preserve_aspect_ratio = true;
-            hints.aspect_ratio_width = (uint32_t) std::lround (ratio * 1000.0);
+            hints.aspect_ratio_width = (uint32_t)std::lround (ratio * 1000.0);
             hints.aspect_ratio_height = 1000;
         }
     }
@@ -58,38 +58,40 @@ bool EditorHost::getResizeHints (clap_abi::clap_gui_resize_hints& hints) const
 
 juce::Rectangle<int> EditorHost::constrain (juce::Rectangle<int> logical) const
 {
-    auto* constrainer = editor->getConstrainer();
+    auto* constrainer = editor->getConstrainer ();
     if (constrainer == nullptr)
         return logical;
-    int w = juce::jlimit (constrainer->getMinimumWidth(), constrainer->getMaximumWidth(), logical.getWidth());
-    int h = juce::jlimit (constrainer->getMinimumHeight(), constrainer->getMaximumHeight(), logical.getHeight());
-    if (const double ratio = constrainer->getFixedAspectRatio(); ratio > 0.0)
+    int w = juce::jlimit (constrainer->getMinimumWidth (), constrainer->getMaximumWidth (), logical.getWidth ());
+    int h = juce::jlimit (constrainer->getMinimumHeight (), constrainer->getMaximumHeight (), logical.getHeight ());
+    if (const double ratio = constrainer->getFixedAspectRatio (); ratio > 0.0)
     {
-        h = juce::jlimit (constrainer->getMinimumHeight(), constrainer->getMaximumHeight(), (int) std::lround (w / ratio));
-        w = juce::jlimit (constrainer->getMinimumWidth(), constrainer->getMaximumWidth(), (int) std::lround (h * ratio));
+        h = juce::jlimit (constrainer->getMinimumHeight (), constrainer->getMaximumHeight (),
+                          (int)std::lround (w / ratio));
+        w = juce::jlimit (constrainer->getMinimumWidth (), constrainer->getMaximumWidth (),
+                          (int)std::lround (h * ratio));
     }
-    return { w, h };
+    return {w, h};
 }
 
 bool EditorHost::adjustSize (uint32_t& width, uint32_t& height) const
 {
-    if (! editor->isResizable())
+    if (!editor->isResizable ())
         return false;
-    const double s = scale();
-    const auto logical = constrain ({ (int) std::lround (width / s), (int) std::lround (height / s) });
-    width = (uint32_t) std::lround (logical.getWidth() * s);
-    height = (uint32_t) std::lround (logical.getHeight() * s);
+    const double s = scale ();
+    const auto logical = constrain ({(int)std::lround (width / s), (int)std::lround (height / s)});
+    width = (uint32_t)std::lround (logical.getWidth () * s);
+    height = (uint32_t)std::lround (logical.getHeight () * s);
     return true;
 }
 
 bool EditorHost::setSize (uint32_t width, uint32_t height)
 {
-    if (! editor->isResizable())
+    if (!editor->isResizable ())
         return false;
-    const double s = scale();
-    const auto logical = constrain ({ (int) std::lround (width / s), (int) std::lround (height / s) });
+    const double s = scale ();
+    const auto logical = constrain ({(int)std::lround (width / s), (int)std::lround (height / s)});
     const juce::ScopedValueSetter<bool> fromHost (resizingForHost, true);
-    editor->setSize (logical.getWidth(), logical.getHeight());
+    editor->setSize (logical.getWidth (), logical.getHeight ());
     uint32_t w = 0, h = 0;
     getSize (w, h);
     return w == width && h == height;
@@ -101,13 +103,13 @@ bool EditorHost::setParent (unsigned long x11Window)
         return false;
     editor->addToDesktop (0, reinterpret_cast<void*> (x11Window));
     editor->setVisible (true);
-    embedded = editor->getPeer() != nullptr;
+    embedded = editor->getPeer () != nullptr;
     return embedded;
 }
 
 bool EditorHost::setVisible (bool visible)
 {
-    if (! embedded)
+    if (!embedded)
         return false;
     editor->setVisible (visible);
     return true;
@@ -116,7 +118,7 @@ bool EditorHost::setVisible (bool visible)
 void EditorHost::componentMovedOrResized (juce::Component&, bool, bool wasResized)
 {
     // The editor resized itself (its corner, a layout change): ask the host to follow.
-    if (! wasResized || resizingForHost)
+    if (!wasResized || resizingForHost)
         return;
     uint32_t w = 0, h = 0;
     getSize (w, h);

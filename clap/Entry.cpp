@@ -1,7 +1,7 @@
 #include "clap/PluginFactory.h"
 
 // The library's only exported symbol.
-extern "C" __attribute__ ((visibility ("default"))) const clap_abi::clap_plugin_entry clap_entry {
+extern "C" __attribute__ ((visibility ("default"))) const clap_abi::clap_plugin_entry clap_entry{
     clap_abi::implementedVersion,
     veltrane::clap::initialiseLibrary,
     veltrane::clap::deinitialiseLibrary,

@@ -13,16 +13,16 @@ class HostEventLoop
 {
 public:
     explicit HostEventLoop (const HostExtensions& host);
-    ~HostEventLoop();
+    ~HostEventLoop ();
 
     // False when the host has no timer: then nothing drives a window and none is offered.
-    bool isDriven() const noexcept { return timerRegistered; }
+    bool isDriven () const noexcept { return timerRegistered; }
 
     void onTimer (clap_abi::clap_id timerId);
     void onFd (int fd, uint32_t flags);
 
     // Dispatches what JUCE has pending on its queue and its file descriptors.
-    static void dispatchPendingMessages();
+    static void dispatchPendingMessages ();
 
     const HostExtensions& host;
 

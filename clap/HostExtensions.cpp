@@ -6,8 +6,7 @@ namespace veltrane::clap
 {
 namespace
 {
-template <typename Interface>
-const Interface* lookUp (const clap_abi::clap_host& host, const char* id)
+template <typename Interface> const Interface* lookUp (const clap_abi::clap_host& host, const char* id)
 {
     return host.get_extension != nullptr ? static_cast<const Interface*> (host.get_extension (&host, id)) : nullptr;
 }
@@ -51,20 +50,20 @@ void HostExtensions::query (const clap_abi::clap_host& h)
         gui = nullptr;
 }
 
-bool HostExtensions::isMainThread() const noexcept
+bool HostExtensions::isMainThread () const noexcept
 {
     if (threadCheck != nullptr)
         return threadCheck->is_main_thread (host);
-    return juce::MessageManager::existsAndIsCurrentThread();
+    return juce::MessageManager::existsAndIsCurrentThread ();
 }
 
-void HostExtensions::requestParameterFlush() const noexcept
+void HostExtensions::requestParameterFlush () const noexcept
 {
     if (params != nullptr)
         params->request_flush (host);
 }
 
-void HostExtensions::rescanParameterValues() const noexcept
+void HostExtensions::rescanParameterValues () const noexcept
 {
     if (params != nullptr)
         params->rescan (host, clap_abi::paramRescanValues);

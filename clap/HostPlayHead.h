@@ -17,13 +17,13 @@ public:
     static constexpr double defaultBpm = 120.0;
 
     void update (const clap_abi::clap_event_transport* transport) noexcept;
-    juce::Optional<PositionInfo> getPosition() const override;
+    juce::Optional<PositionInfo> getPosition () const override;
 
 private:
-    std::atomic<double> bpm { defaultBpm };
-    std::atomic<uint32_t> flags { 0 };
-    std::atomic<double> ppqPosition { 0.0 }, ppqBarStart { 0.0 }, seconds { 0.0 };
-    std::atomic<double> loopStart { 0.0 }, loopEnd { 0.0 };
-    std::atomic<int> barNumber { 0 }, signatureNumerator { 4 }, signatureDenominator { 4 };
+    std::atomic<double> bpm{defaultBpm};
+    std::atomic<uint32_t> flags{0};
+    std::atomic<double> ppqPosition{0.0}, ppqBarStart{0.0}, seconds{0.0};
+    std::atomic<double> loopStart{0.0}, loopEnd{0.0};
+    std::atomic<int> barNumber{0}, signatureNumerator{4}, signatureDenominator{4};
 };
 } // namespace veltrane::clap

@@ -29,8 +29,7 @@ public:
     static constexpr uint32_t capacity = 4096;
 
     // Pushes all events or none, so a gesture is never left half-told.
-    template <size_t N>
-    bool pushAll (const std::array<OutgoingEvent, N>& events) noexcept
+    template <size_t N> bool pushAll (const std::array<OutgoingEvent, N>& events) noexcept
     {
         const auto head = writeIndex.load (std::memory_order_relaxed);
         const auto tail = readIndex.load (std::memory_order_acquire);
@@ -38,11 +37,11 @@ public:
             return false;
         for (size_t i = 0; i < N; ++i)
             slots[(head + i) % capacity] = events[i];
-        writeIndex.store (head + (uint32_t) N, std::memory_order_release);
+        writeIndex.store (head + (uint32_t)N, std::memory_order_release);
         return true;
     }
 
-    const OutgoingEvent* front() const noexcept
+    const OutgoingEvent* front () const noexcept
     {
         const auto tail = readIndex.load (std::memory_order_relaxed);
         if (tail == writeIndex.load (std::memory_order_acquire))
@@ -50,13 +49,16 @@ public:
         return &slots[tail % capacity];
     }
 
-    void pop() noexcept { readIndex.store (readIndex.load (std::memory_order_relaxed) + 1, std::memory_order_release); }
+    void pop () noexcept
+    {
+        readIndex.store (readIndex.load (std::memory_order_relaxed) + 1, std::memory_order_release);
+    }
 
-    bool empty() const noexcept { return front() == nullptr; }
+    bool empty () const noexcept { return front () == nullptr; }
 
 private:
-    std::array<OutgoingEvent, capacity> slots {};
-    std::atomic<uint32_t> writeIndex { 0 };
-    std::atomic<uint32_t> readIndex { 0 };
+    std::array<OutgoingEvent, capacity> slots{};
+    std::atomic<uint32_t> writeIndex{0};
+    std::atomic<uint32_t> readIndex{0};
 };
 } // namespace veltrane::clap

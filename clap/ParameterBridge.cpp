@@ -14,68 +14,68 @@ clap_id parameterIdFor (const juce::String& parameterId) noexcept
 {
     // FNV-1a over the UTF-8 bytes.
     uint32_t hash = 2166136261u;
-    for (auto* p = parameterId.toRawUTF8(); *p != 0; ++p)
-        hash = (hash ^ (uint8_t) *p) * 16777619u;
+    for (auto* p = parameterId.toRawUTF8 (); *p != 0; ++p)
+        hash = (hash ^ (uint8_t)*p) * 16777619u;
     return hash == invalidId ? hash - 1 : hash;
 }
 
 ParameterBridge::ParameterBridge (VeltraneAudioProcessor& p, const HostExtensions& h) : processor (p), host (h)
 {
-    for (auto* parameter : processor.getParameters())
+    for (auto* parameter : processor.getParameters ())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
         jassert (ranged != nullptr);
-        entries.push_back ({ parameterIdFor (ranged->paramID), ranged,
-                             processor.parameters.getRawParameterValue (ranged->paramID) });
+        entries.push_back (
+            {parameterIdFor (ranged->paramID), ranged, processor.parameters.getRawParameterValue (ranged->paramID)});
     }
-    for (size_t i = 0; i < entries.size(); ++i)
-        byId.emplace_back (entries[i].id, (int) i);
-    std::sort (byId.begin(), byId.end());
+    for (size_t i = 0; i < entries.size (); ++i)
+        byId.emplace_back (entries[i].id, (int)i);
+    std::sort (byId.begin (), byId.end ());
 
-    setByHost = std::make_unique<std::atomic<bool>[]> (entries.size());
-    gestureOpen.assign (entries.size(), false);
+    setByHost = std::make_unique<std::atomic<bool>[]> (entries.size ());
+    gestureOpen.assign (entries.size (), false);
     processor.addListener (this);
 }
 
-ParameterBridge::~ParameterBridge() { processor.removeListener (this); }
+ParameterBridge::~ParameterBridge () { processor.removeListener (this); }
 
 int ParameterBridge::indexOf (clap_id id) const noexcept
 {
-    const auto it = std::lower_bound (byId.begin(), byId.end(), std::make_pair (id, -1));
-    return it != byId.end() && it->first == id ? it->second : -1;
+    const auto it = std::lower_bound (byId.begin (), byId.end (), std::make_pair (id, -1));
+    return it != byId.end () && it->first == id ? it->second : -1;
 }
 
 const ParameterBridge::Entry* ParameterBridge::find (clap_id id) const noexcept
 {
     const int index = indexOf (id);
-    return index >= 0 ? &entries[(size_t) index] : nullptr;
+    return index >= 0 ? &entries[(size_t)index] : nullptr;
 }
 
 bool ParameterBridge::getInfo (uint32_t index, clap_param_info& info) const
 {
-    if (index >= entries.size())
+    if (index >= entries.size ())
         return false;
     const auto& entry = entries[index];
     auto& parameter = *entry.parameter;
-    const auto& range = parameter.getNormalisableRange();
+    const auto& range = parameter.getNormalisableRange ();
 
     info = {};
     info.id = entry.id;
     info.flags = paramIsAutomatable;
-    if (parameter.isDiscrete() || parameter.isBoolean() || range.interval > 0.0f)
+    if (parameter.isDiscrete () || parameter.isBoolean () || range.interval > 0.0f)
         info.flags |= paramIsStepped;
-    if (&parameter == processor.getBypassParameter())
+    if (&parameter == processor.getBypassParameter ())
         info.flags |= paramIsBypass;
-    copyText (parameter.getName ((int) nameSize - 1), info.name, nameSize);
+    copyText (parameter.getName ((int)nameSize - 1), info.name, nameSize);
 
     juce::StringArray groups;
-    for (auto* group : processor.getParameterTree().getGroupsForParameter (&parameter))
-        groups.add (group->getName());
+    for (auto* group : processor.getParameterTree ().getGroupsForParameter (&parameter))
+        groups.add (group->getName ());
     copyText (groups.joinIntoString ("/"), info.module, pathSize);
 
     info.min_value = range.start;
     info.max_value = range.end;
-    info.default_value = parameter.convertFrom0to1 (parameter.getDefaultValue());
+    info.default_value = parameter.convertFrom0to1 (parameter.getDefaultValue ());
     return true;
 }
 
@@ -84,19 +84,19 @@ bool ParameterBridge::getValue (clap_id id, double& plainValue) const noexcept
     const auto* entry = find (id);
     if (entry == nullptr)
         return false;
-    plainValue = entry->plainValue->load();
+    plainValue = entry->plainValue->load ();
     return true;
 }
 
 bool ParameterBridge::valueToText (clap_id id, double plainValue, char* text, uint32_t capacity) const
 {
     const auto* entry = find (id);
-    if (entry == nullptr || text == nullptr || capacity == 0 || ! std::isfinite (plainValue))
+    if (entry == nullptr || text == nullptr || capacity == 0 || !std::isfinite (plainValue))
         return false;
     auto& parameter = *entry->parameter;
-    const auto& range = parameter.getNormalisableRange();
-    const auto plain = juce::jlimit (range.start, range.end, (float) plainValue);
-    copyText (parameter.getText (parameter.convertTo0to1 (plain), (int) capacity - 1), text, capacity);
+    const auto& range = parameter.getNormalisableRange ();
+    const auto plain = juce::jlimit (range.start, range.end, (float)plainValue);
+    copyText (parameter.getText (parameter.convertTo0to1 (plain), (int)capacity - 1), text, capacity);
     return true;
 }
 
@@ -113,105 +113,104 @@ bool ParameterBridge::textToValue (clap_id id, const char* text, double& plainVa
 void ParameterBridge::applyHostValue (const clap_event_param_value& event) noexcept
 {
     const int index = indexOf (event.param_id);
-    if (index < 0 || ! std::isfinite (event.value))
+    if (index < 0 || !std::isfinite (event.value))
         return;
-    auto& entry = entries[(size_t) index];
+    auto& entry = entries[(size_t)index];
     auto& parameter = *entry.parameter;
-    const auto& range = parameter.getNormalisableRange();
-    const auto plain = juce::jlimit (range.start, range.end, (float) event.value);
+    const auto& range = parameter.getNormalisableRange ();
+    const auto plain = juce::jlimit (range.start, range.end, (float)event.value);
 
     // setValueNotifyingHost would take the listeners' locks here; the listeners hear of
     // the change on the main thread instead (syncHostValues).
     parameter.setValue (parameter.convertTo0to1 (plain));
-    entry.plainValue->store (parameter.convertFrom0to1 (parameter.getValue()));
-    setByHost[(size_t) index].store (true, std::memory_order_release);
+    entry.plainValue->store (parameter.convertFrom0to1 (parameter.getValue ()));
+    setByHost[(size_t)index].store (true, std::memory_order_release);
 }
 
-void ParameterBridge::syncHostValues()
+void ParameterBridge::syncHostValues ()
 {
     static const juce::Identifier idProperty ("id"), valueProperty ("value");
     const ScopedHostChange hostChange (*this);
 
-    for (size_t i = 0; i < entries.size(); ++i)
+    for (size_t i = 0; i < entries.size (); ++i)
     {
-        if (! setByHost[i].exchange (false, std::memory_order_acquire))
+        if (!setByHost[i].exchange (false, std::memory_order_acquire))
             continue;
         auto& entry = entries[i];
-        entry.parameter->sendValueChangedMessageToListeners (entry.parameter->getValue());
+        entry.parameter->sendValueChangedMessageToListeners (entry.parameter->getValue ());
 
         // The tree only learns of changes that went through its own listener, which the
         // audio thread bypassed; the saved state is written from the tree.
         auto child = processor.parameters.state.getChildWithProperty (idProperty, entry.parameter->paramID);
-        const float plain = entry.plainValue->load();
-        if (child.isValid() && (float) child.getProperty (valueProperty) != plain)
+        const float plain = entry.plainValue->load ();
+        if (child.isValid () && (float)child.getProperty (valueProperty) != plain)
             child.setProperty (valueProperty, plain, nullptr);
     }
 }
 
-bool ParameterBridge::acceptsPluginEdits() const noexcept { return ! hostIsChanging && host.isMainThread(); }
+bool ParameterBridge::acceptsPluginEdits () const noexcept { return !hostIsChanging && host.isMainThread (); }
 
 void ParameterBridge::enqueue (OutgoingEvent::Kind kind, int index, float normalisedValue)
 {
-    if (index < 0 || (size_t) index >= entries.size())
+    if (index < 0 || (size_t)index >= entries.size ())
         return;
-    const auto i = (size_t) index;
+    const auto i = (size_t)index;
     const double plain = entries[i].parameter->convertFrom0to1 (normalisedValue);
     using Kind = OutgoingEvent::Kind;
-    const auto event = [&] (Kind k) { return OutgoingEvent { k, (uint32_t) index, plain }; };
+    const auto event = [&] (Kind k) { return OutgoingEvent{k, (uint32_t)index, plain}; };
 
     bool queued = false;
     switch (kind)
     {
     case Kind::gestureBegin:
-        if (! gestureOpen[i])
-            gestureOpen[i] = queued = outgoing.pushAll (std::array { event (Kind::gestureBegin) });
+        if (!gestureOpen[i])
+            gestureOpen[i] = queued = outgoing.pushAll (std::array{event (Kind::gestureBegin)});
         break;
     case Kind::value:
         // A change without a gesture around it (a preset, a program) is told as one.
-        queued = gestureOpen[i]
-                     ? outgoing.pushAll (std::array { event (Kind::value) })
-                     : outgoing.pushAll (std::array { event (Kind::gestureBegin), event (Kind::value),
-                                                      event (Kind::gestureEnd) });
+        queued = gestureOpen[i] ? outgoing.pushAll (std::array{event (Kind::value)})
+                                : outgoing.pushAll (std::array{event (Kind::gestureBegin), event (Kind::value),
+                                                               event (Kind::gestureEnd)});
         break;
     case Kind::gestureEnd:
-        if (gestureOpen[i] && outgoing.pushAll (std::array { event (Kind::gestureEnd) }))
+        if (gestureOpen[i] && outgoing.pushAll (std::array{event (Kind::gestureEnd)}))
             gestureOpen[i] = false, queued = true;
         break;
     }
     if (queued)
-        host.requestParameterFlush();
+        host.requestParameterFlush ();
 }
 
 void ParameterBridge::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue)
 {
-    if (acceptsPluginEdits())
+    if (acceptsPluginEdits ())
         enqueue (OutgoingEvent::Kind::value, index, newValue);
 }
 
 void ParameterBridge::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index)
 {
-    if (acceptsPluginEdits())
-        enqueue (OutgoingEvent::Kind::gestureBegin, index, entries[(size_t) index].parameter->getValue());
+    if (acceptsPluginEdits ())
+        enqueue (OutgoingEvent::Kind::gestureBegin, index, entries[(size_t)index].parameter->getValue ());
 }
 
 void ParameterBridge::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index)
 {
-    if (acceptsPluginEdits())
-        enqueue (OutgoingEvent::Kind::gestureEnd, index, entries[(size_t) index].parameter->getValue());
+    if (acceptsPluginEdits ())
+        enqueue (OutgoingEvent::Kind::gestureEnd, index, entries[(size_t)index].parameter->getValue ());
 }
 
 void ParameterBridge::sendEditsToHost (const clap_output_events* out) noexcept
 {
     if (out == nullptr || out->try_push == nullptr)
         return;
-    while (const auto* edit = outgoing.front())
+    while (const auto* edit = outgoing.front ())
     {
         const auto& entry = entries[edit->parameterIndex];
         bool sent = false;
         if (edit->kind == OutgoingEvent::Kind::value)
         {
-            clap_event_param_value event {};
-            event.header = { sizeof (event), 0, coreEventSpace, eventParamValue, eventIsLive };
+            clap_event_param_value event{};
+            event.header = {sizeof (event), 0, coreEventSpace, eventParamValue, eventIsLive};
             event.param_id = entry.id;
             event.note_id = -1;
             event.port_index = event.channel = event.key = -1;
@@ -220,16 +219,16 @@ void ParameterBridge::sendEditsToHost (const clap_output_events* out) noexcept
         }
         else
         {
-            clap_event_param_gesture event {};
-            const auto type = edit->kind == OutgoingEvent::Kind::gestureBegin ? eventParamGestureBegin
-                                                                              : eventParamGestureEnd;
-            event.header = { sizeof (event), 0, coreEventSpace, type, eventIsLive };
+            clap_event_param_gesture event{};
+            const auto type =
+                edit->kind == OutgoingEvent::Kind::gestureBegin ? eventParamGestureBegin : eventParamGestureEnd;
+            event.header = {sizeof (event), 0, coreEventSpace, type, eventIsLive};
             event.param_id = entry.id;
             sent = out->try_push (out, &event.header);
         }
-        if (! sent)
+        if (!sent)
             return;
-        outgoing.pop();
+        outgoing.pop ();
     }
 }
 } // namespace veltrane::clap

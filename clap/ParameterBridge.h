@@ -24,10 +24,10 @@ class ParameterBridge : private juce::AudioProcessorListener
 {
 public:
     ParameterBridge (VeltraneAudioProcessor& processor, const HostExtensions& host);
-    ~ParameterBridge() override;
+    ~ParameterBridge () override;
 
     // Main thread.
-    uint32_t count() const noexcept { return (uint32_t) entries.size(); }
+    uint32_t count () const noexcept { return (uint32_t)entries.size (); }
     bool getInfo (uint32_t index, clap_abi::clap_param_info& info) const;
     bool getValue (clap_abi::clap_id id, double& plainValue) const noexcept;
     bool valueToText (clap_abi::clap_id id, double plainValue, char* text, uint32_t capacity) const;
@@ -41,8 +41,8 @@ public:
 
     // Main thread: tells the editor and the parameter tree about values the host set,
     // without reporting them back to the host as edits.
-    void syncHostValues();
-    bool hasUnsentEdits() const noexcept { return ! outgoing.empty(); }
+    void syncHostValues ();
+    bool hasUnsentEdits () const noexcept { return !outgoing.empty (); }
 
     // Main thread: changes made while this lives are the host's or the saved state's,
     // not the user's, and are not reported.
@@ -53,7 +53,7 @@ public:
         {
             bridge.hostIsChanging = true;
         }
-        ~ScopedHostChange() { bridge.hostIsChanging = previous; }
+        ~ScopedHostChange () { bridge.hostIsChanging = previous; }
 
     private:
         ParameterBridge& bridge;
@@ -71,7 +71,7 @@ private:
     int indexOf (clap_abi::clap_id id) const noexcept;
     const Entry* find (clap_abi::clap_id id) const noexcept;
     void enqueue (OutgoingEvent::Kind kind, int index, float normalisedValue);
-    bool acceptsPluginEdits() const noexcept;
+    bool acceptsPluginEdits () const noexcept;
 
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue) override;
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override;
@@ -80,7 +80,7 @@ private:
 
     VeltraneAudioProcessor& processor;
     const HostExtensions& host;
-    std::vector<Entry> entries;                       // in layout order
+    std::vector<Entry> entries;                          // in layout order
     std::vector<std::pair<clap_abi::clap_id, int>> byId; // sorted for lookup on the audio thread
     std::unique_ptr<std::atomic<bool>[]> setByHost;
     std::vector<bool> gestureOpen; // main thread

@@ -21,27 +21,27 @@ constexpr size_t largestAcceptedState = 64u << 20;
 
 juce::AudioChannelSet channelSetFor (uint32_t configId)
 {
-    return configId == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    return configId == 1 ? juce::AudioChannelSet::mono () : juce::AudioChannelSet::stereo ();
 }
 
 constexpr uint32_t portsConfigCountValue = 2; // 0 stereo, 1 mono
 } // namespace
 
-PluginInstance::PluginInstance (const clap_host& h) : plugin (pluginInterface()), clapHost (h)
+PluginInstance::PluginInstance (const clap_host& h) : plugin (pluginInterface ()), clapHost (h)
 {
     plugin.plugin_data = this;
 }
 
-PluginInstance::~PluginInstance()
+PluginInstance::~PluginInstance ()
 {
     // Everything JUCE owns goes before the event loop, which may shut JUCE down.
-    editor.reset();
+    editor.reset ();
     if (active)
-        deactivate();
-    renderer.reset();
-    parameterBridge.reset();
-    processor.reset();
-    eventLoop.reset();
+        deactivate ();
+    renderer.reset ();
+    parameterBridge.reset ();
+    processor.reset ();
+    eventLoop.reset ();
 }
 
 PluginInstance* PluginInstance::from (const clap_plugin* p) noexcept
@@ -49,18 +49,18 @@ PluginInstance* PluginInstance::from (const clap_plugin* p) noexcept
     return p != nullptr ? static_cast<PluginInstance*> (p->plugin_data) : nullptr;
 }
 
-bool PluginInstance::init()
+bool PluginInstance::init ()
 {
     if (processor != nullptr)
         return false;
     host.query (clapHost);
     eventLoop = std::make_unique<HostEventLoop> (host);
 
-    std::unique_ptr<juce::AudioProcessor> created (createPluginFilter());
-    auto* veltrane = dynamic_cast<VeltraneAudioProcessor*> (created.get());
+    std::unique_ptr<juce::AudioProcessor> created (createPluginFilter ());
+    auto* veltrane = dynamic_cast<VeltraneAudioProcessor*> (created.get ());
     if (veltrane == nullptr)
         return false;
-    created.release();
+    created.release ();
     processor.reset (veltrane);
     processor->setPlayHead (&playHead);
     parameterBridge = std::make_unique<ParameterBridge> (*processor, host);
@@ -70,44 +70,44 @@ bool PluginInstance::init()
 
 bool PluginInstance::activate (double sampleRate, uint32_t, uint32_t maxFrames)
 {
-    if (processor == nullptr || active || ! std::isfinite (sampleRate) || sampleRate <= 0.0 || maxFrames == 0)
+    if (processor == nullptr || active || !std::isfinite (sampleRate) || sampleRate <= 0.0 || maxFrames == 0)
         return false;
     const uint32_t blockSize = std::min (maxFrames, largestPreparedBlock);
-    processor->setRateAndBufferSizeDetails (sampleRate, (int) blockSize);
-    processor->prepareToPlay (sampleRate, (int) blockSize);
-    renderer->prepare (blockSize, processor->getMainBusNumOutputChannels());
+    processor->setRateAndBufferSizeDetails (sampleRate, (int)blockSize);
+    processor->prepareToPlay (sampleRate, (int)blockSize);
+    renderer->prepare (blockSize, processor->getMainBusNumOutputChannels ());
     currentSampleRate = sampleRate;
     active = true;
     return true;
 }
 
-void PluginInstance::deactivate()
+void PluginInstance::deactivate ()
 {
-    if (! active)
+    if (!active)
         return;
-    processor->releaseResources();
-    renderer->release();
+    processor->releaseResources ();
+    renderer->release ();
     active = false;
 }
 
-bool PluginInstance::startProcessing() noexcept
+bool PluginInstance::startProcessing () noexcept
 {
     processing = true;
     return active;
 }
 
-void PluginInstance::stopProcessing() noexcept { processing = false; }
+void PluginInstance::stopProcessing () noexcept { processing = false; }
 
-void PluginInstance::reset() noexcept
+void PluginInstance::reset () noexcept
 {
     // Clears the engine before the next sample it renders, without locking.
     if (processor != nullptr)
-        processor->requestPanic();
+        processor->requestPanic ();
 }
 
 int32_t PluginInstance::process (const clap_process* p) noexcept
 {
-    if (p == nullptr || ! active)
+    if (p == nullptr || !active)
         return processError;
     return renderer->process (*p);
 }
@@ -117,15 +117,15 @@ const void* PluginInstance::getExtension (const char* id) const noexcept
     if (processor == nullptr || id == nullptr)
         return nullptr;
     // No window without a host timer to drive it.
-    if (std::strcmp (id, extGui) == 0 && ! eventLoop->isDriven())
+    if (std::strcmp (id, extGui) == 0 && !eventLoop->isDriven ())
         return nullptr;
     return extensionInterface (id);
 }
 
-void PluginInstance::onMainThread()
+void PluginInstance::onMainThread ()
 {
     if (parameterBridge != nullptr)
-        parameterBridge->syncHostValues();
+        parameterBridge->syncHostValues ();
 }
 
 uint32_t PluginInstance::audioPortCount (bool isInput) const
@@ -140,25 +140,25 @@ bool PluginInstance::audioPortInfo (uint32_t index, bool isInput, clap_audio_por
     const auto* bus = processor->getBus (isInput, 0);
     info = {};
     info.id = 0;
-    copyText (bus->getName(), info.name, nameSize);
+    copyText (bus->getName (), info.name, nameSize);
     info.flags = audioPortIsMain;
-    info.channel_count = (uint32_t) bus->getNumberOfChannels();
+    info.channel_count = (uint32_t)bus->getNumberOfChannels ();
     info.port_type = info.channel_count == 1 ? portMono : portStereo;
     info.in_place_pair = 0; // input 0 and output 0 may share buffers
     return true;
 }
 
-uint32_t PluginInstance::portsConfigCount() const noexcept { return portsConfigCountValue; }
+uint32_t PluginInstance::portsConfigCount () const noexcept { return portsConfigCountValue; }
 
 bool PluginInstance::portsConfig (uint32_t index, clap_audio_ports_config& config) const
 {
     if (index >= portsConfigCountValue)
         return false;
     const auto set = channelSetFor (index);
-    const auto channels = (uint32_t) set.size();
+    const auto channels = (uint32_t)set.size ();
     config = {};
     config.id = index;
-    copyText (set.getDescription(), config.name, nameSize);
+    copyText (set.getDescription (), config.name, nameSize);
     config.input_port_count = config.output_port_count = 1;
     config.has_main_input = config.has_main_output = true;
     config.main_input_channel_count = config.main_output_channel_count = channels;
@@ -181,11 +181,11 @@ void PluginInstance::flushParameters (const clap_input_events* in, const clap_ou
     if (renderer == nullptr)
         return;
     renderer->flush (in, out);
-    if (host.isMainThread())
+    if (host.isMainThread ())
     {
         try
         {
-            parameterBridge->syncHostValues();
+            parameterBridge->syncHostValues ();
         }
         catch (...)
         {
@@ -197,19 +197,19 @@ bool PluginInstance::saveState (const clap_ostream& stream)
 {
     if (processor == nullptr || stream.write == nullptr)
         return false;
-    parameterBridge->syncHostValues();
+    parameterBridge->syncHostValues ();
     juce::MemoryBlock block;
     processor->getStateInformation (block);
 
-    auto* data = static_cast<const char*> (block.getData());
-    uint64_t remaining = block.getSize();
+    auto* data = static_cast<const char*> (block.getData ());
+    uint64_t remaining = block.getSize ();
     while (remaining > 0)
     {
         const int64_t written = stream.write (&stream, data, remaining);
-        if (written <= 0 || (uint64_t) written > remaining)
+        if (written <= 0 || (uint64_t)written > remaining)
             return false;
         data += written;
-        remaining -= (uint64_t) written;
+        remaining -= (uint64_t)written;
     }
     return true;
 }
@@ -225,65 +225,65 @@ bool PluginInstance::loadState (const clap_istream& stream)
         const int64_t read = stream.read (&stream, chunk, sizeof (chunk));
         if (read == 0)
             break;
-        if (read < 0 || (uint64_t) read > sizeof (chunk) || block.getSize() + (size_t) read > largestAcceptedState)
+        if (read < 0 || (uint64_t)read > sizeof (chunk) || block.getSize () + (size_t)read > largestAcceptedState)
             return false;
-        block.append (chunk, (size_t) read);
+        block.append (chunk, (size_t)read);
     }
 
     // The processor ignores what it cannot read; the host must hear of it as a failure.
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-    if (xml == nullptr || ! xml->hasTagName (processor->parameters.state.getType().toString()))
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData (), (int)block.getSize ());
+    if (xml == nullptr || !xml->hasTagName (processor->parameters.state.getType ().toString ()))
         return false;
     {
         const ParameterBridge::ScopedHostChange fromState (*parameterBridge);
-        processor->setStateInformation (block.getData(), (int) block.getSize());
+        processor->setStateInformation (block.getData (), (int)block.getSize ());
     }
-    host.rescanParameterValues();
+    host.rescanParameterValues ();
     return true;
 }
 
-uint32_t PluginInstance::latencySamples() const
+uint32_t PluginInstance::latencySamples () const
 {
-    return processor != nullptr ? (uint32_t) std::max (0, processor->getLatencySamples()) : 0u;
+    return processor != nullptr ? (uint32_t)std::max (0, processor->getLatencySamples ()) : 0u;
 }
 
-uint32_t PluginInstance::tailSamples() const
+uint32_t PluginInstance::tailSamples () const
 {
     if (processor == nullptr)
         return 0;
     const double rate = currentSampleRate > 0.0 ? currentSampleRate : 48000.0;
-    const double samples = std::ceil (processor->getTailLengthSeconds() * rate);
-    const double endless = (double) std::numeric_limits<int32_t>::max();
-    return (uint32_t) juce::jlimit (0.0, endless, samples);
+    const double samples = std::ceil (processor->getTailLengthSeconds () * rate);
+    const double endless = (double)std::numeric_limits<int32_t>::max ();
+    return (uint32_t)juce::jlimit (0.0, endless, samples);
 }
 
 bool PluginInstance::guiApiSupported (const char* api, bool isFloating) const
 {
     const char* display = std::getenv ("DISPLAY");
-    return processor != nullptr && processor->hasEditor() && eventLoop->isDriven() && ! isFloating && api != nullptr
-           && std::strcmp (api, windowApiX11) == 0 && display != nullptr && *display != 0;
+    return processor != nullptr && processor->hasEditor () && eventLoop->isDriven () && !isFloating && api != nullptr &&
+           std::strcmp (api, windowApiX11) == 0 && display != nullptr && *display != 0;
 }
 
 bool PluginInstance::createGui (const char* api, bool isFloating)
 {
-    if (editor != nullptr || ! guiApiSupported (api, isFloating))
+    if (editor != nullptr || !guiApiSupported (api, isFloating))
         return false;
     editor = std::make_unique<EditorHost> (*processor, host);
-    if (! editor->isValid())
-        editor.reset();
+    if (!editor->isValid ())
+        editor.reset ();
     return editor != nullptr;
 }
 
-void PluginInstance::destroyGui() { editor.reset(); }
+void PluginInstance::destroyGui () { editor.reset (); }
 
 void PluginInstance::onTimer (clap_id timerId)
 {
     if (eventLoop == nullptr)
         return;
     eventLoop->onTimer (timerId);
-    parameterBridge->syncHostValues();
-    if (parameterBridge->hasUnsentEdits())
-        host.requestParameterFlush();
+    parameterBridge->syncHostValues ();
+    if (parameterBridge->hasUnsentEdits ())
+        host.requestParameterFlush ();
 }
 
 void PluginInstance::onFd (int fd, uint32_t flags)

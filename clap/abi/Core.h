@@ -22,7 +22,7 @@ struct clap_version_t
 };
 
 // The interface revision we implement; hosts accept any 1.x.
-inline constexpr clap_version_t implementedVersion { 1, 2, 0 };
+inline constexpr clap_version_t implementedVersion{1, 2, 0};
 
 inline constexpr const char* pluginFactoryId = "clap.plugin-factory";
 
@@ -85,7 +85,7 @@ struct clap_plugin_entry
 {
     clap_version_t clap_version;
     bool (*init) (const char* plugin_path);
-    void (*deinit)();
+    void (*deinit) ();
     const void* (*get_factory) (const char* factory_id);
 };
 

@@ -12,7 +12,7 @@ inline Audio noise (int channels, uint32_t frames, uint32_t seed, float level = 
 {
     std::mt19937 random (seed);
     std::uniform_real_distribution<float> sample (-level, level);
-    Audio audio ((size_t) channels, std::vector<float> (frames));
+    Audio audio ((size_t)channels, std::vector<float> (frames));
     for (auto& channel : audio)
         for (auto& s : channel)
             s = sample (random);
@@ -23,14 +23,14 @@ inline Audio slice (const Audio& audio, uint32_t start, uint32_t end)
 {
     Audio part;
     for (const auto& channel : audio)
-        part.emplace_back (channel.begin() + start, channel.begin() + end);
+        part.emplace_back (channel.begin () + start, channel.begin () + end);
     return part;
 }
 
 inline void append (Audio& destination, const Audio& part)
 {
-    destination.resize (part.size());
-    for (size_t c = 0; c < part.size(); ++c)
-        destination[c].insert (destination[c].end(), part[c].begin(), part[c].end());
+    destination.resize (part.size ());
+    for (size_t c = 0; c < part.size (); ++c)
+        destination[c].insert (destination[c].end (), part[c].begin (), part[c].end ());
 }
 } // namespace clap_test

@@ -15,23 +15,23 @@ using namespace clap_abi;
 class ClapParameters : public ::testing::Test
 {
 protected:
-    clap_test::TestHost host { clap_test::veltraneLibrary().factory() };
+    clap_test::TestHost host{clap_test::veltraneLibrary ().factory ()};
     const clap_plugin* plugin = nullptr;
     const clap_plugin_params* params = nullptr;
 
-    void SetUp() override
+    void SetUp () override
     {
-        plugin = host.create();
+        plugin = host.create ();
         ASSERT_NE (plugin, nullptr);
-        params = &host.params();
+        params = &host.params ();
     }
 
     std::string text (const std::string& name, double value, uint32_t capacity = 256)
     {
         std::string buffer (capacity + 8, '\x7f');
-        EXPECT_TRUE (params->value_to_text (plugin, host.paramId (name), value, buffer.data(), capacity));
+        EXPECT_TRUE (params->value_to_text (plugin, host.paramId (name), value, buffer.data (), capacity));
         EXPECT_EQ (buffer[capacity], '\x7f') << "wrote past the capacity";
-        return buffer.c_str();
+        return buffer.c_str ();
     }
 
     double fromText (const std::string& name, const char* text)
@@ -50,42 +50,42 @@ TEST_F (ClapParameters, DescribesAll36InLayoutOrder)
         double min, max, defaultValue;
         bool stepped;
     } expected[] = {
-        { "Mix", 0, 1, 0.4, false },
-        { "Note Division", 0, 17, 8, true },
-        { "Tempo Sync", 0, 1, 1, true },
-        { "Delay Time", 1, 8000, 375, false },
-        { "Delay Type", 0, 3, 0, true },
-        { "Stereo Mode", 0, 2, 0, true },
-        { "Feedback", 0, 1, 0.6, false },
-        { "Low Cut", 20, 1000, 20, false },
-        { "High Cut", 1000, 20000, 20000, false },
-        { "Damping", 1000, 20000, 20000, false },
-        { "Duck", 0, 1, 0, false },
-        { "Width", 0, 1.5, 1.5, false },
-        { "Diffusion", 0, 1, 0.5, false },
-        { "Bloom", 0, 1, 0, false },
-        { "Drive", 0, 1, 0, false },
-        { "Pre Delay", 0, 500, 0, false },
-        { "Repeat", 1, 32, 8, true },
-        { "Density", 0, 1, 0, false },
-        { "Smear", 0, 1, 0, false },
-        { "Tail", 0, 1, 0.5, false },
-        { "EQ Low Freq", 20, 1000, 180, false },
-        { "EQ Low Gain", -18, 12, 0, false },
-        { "EQ Low Q", 0.1, 10, 0.7, false },
-        { "EQ Mid Freq", 100, 8000, 1000, false },
-        { "EQ Mid Gain", -18, 12, 0, false },
-        { "EQ Mid Q", 0.1, 10, 0.8, false },
-        { "EQ High Freq", 1000, 20000, 7200, false },
-        { "EQ High Gain", -18, 12, 0, false },
-        { "EQ High Q", 0.1, 10, 0.7, false },
-        { "Freeze", 0, 1, 0, true },
-        { "Throw", 0, 1, 0, true },
-        { "Output", -24, 12, 0, false },
-        { "Epic Engine", 0, 1, 0, false },
-        { "Epic Engine Mode", 0, 1, 0, true },
-        { "Feedback Engine", 0, 1, 0, true },
-        { "Bypass", 0, 1, 0, true },
+        {"Mix", 0, 1, 0.4, false},
+        {"Note Division", 0, 17, 8, true},
+        {"Tempo Sync", 0, 1, 1, true},
+        {"Delay Time", 1, 8000, 375, false},
+        {"Delay Type", 0, 3, 0, true},
+        {"Stereo Mode", 0, 2, 0, true},
+        {"Feedback", 0, 1, 0.6, false},
+        {"Low Cut", 20, 1000, 20, false},
+        {"High Cut", 1000, 20000, 20000, false},
+        {"Damping", 1000, 20000, 20000, false},
+        {"Duck", 0, 1, 0, false},
+        {"Width", 0, 1.5, 1.5, false},
+        {"Diffusion", 0, 1, 0.5, false},
+        {"Bloom", 0, 1, 0, false},
+        {"Drive", 0, 1, 0, false},
+        {"Pre Delay", 0, 500, 0, false},
+        {"Repeat", 1, 32, 8, true},
+        {"Density", 0, 1, 0, false},
+        {"Smear", 0, 1, 0, false},
+        {"Tail", 0, 1, 0.5, false},
+        {"EQ Low Freq", 20, 1000, 180, false},
+        {"EQ Low Gain", -18, 12, 0, false},
+        {"EQ Low Q", 0.1, 10, 0.7, false},
+        {"EQ Mid Freq", 100, 8000, 1000, false},
+        {"EQ Mid Gain", -18, 12, 0, false},
+        {"EQ Mid Q", 0.1, 10, 0.8, false},
+        {"EQ High Freq", 1000, 20000, 7200, false},
+        {"EQ High Gain", -18, 12, 0, false},
+        {"EQ High Q", 0.1, 10, 0.7, false},
+        {"Freeze", 0, 1, 0, true},
+        {"Throw", 0, 1, 0, true},
+        {"Output", -24, 12, 0, false},
+        {"Epic Engine", 0, 1, 0, false},
+        {"Epic Engine Mode", 0, 1, 0, true},
+        {"Feedback Engine", 0, 1, 0, true},
+        {"Bypass", 0, 1, 0, true},
     };
     ASSERT_EQ (params->count (plugin), std::size (expected));
 
@@ -94,7 +94,7 @@ TEST_F (ClapParameters, DescribesAll36InLayoutOrder)
     {
         const auto& e = expected[i];
         SCOPED_TRACE (e.name);
-        clap_param_info info {};
+        clap_param_info info{};
         ASSERT_TRUE (params->get_info (plugin, i, &info));
         EXPECT_STREQ (info.name, e.name);
         EXPECT_STREQ (info.module, "");
@@ -114,17 +114,17 @@ TEST_F (ClapParameters, DescribesAll36InLayoutOrder)
         ASSERT_TRUE (params->get_value (plugin, info.id, &value));
         EXPECT_NEAR (value, e.defaultValue, tolerance);
     }
-    EXPECT_EQ (ids.size(), std::size (expected)) << "ids must be unique";
+    EXPECT_EQ (ids.size (), std::size (expected)) << "ids must be unique";
 
-    clap_param_info info {};
+    clap_param_info info{};
     EXPECT_FALSE (params->get_info (plugin, 36, &info));
 }
 
 TEST_F (ClapParameters, IdsStayTheSameForEveryInstance)
 {
-    clap_test::TestHost other (clap_test::veltraneLibrary().factory());
-    ASSERT_NE (other.create(), nullptr);
-    for (const char* name : { "Mix", "Delay Time", "Bypass" })
+    clap_test::TestHost other (clap_test::veltraneLibrary ().factory ());
+    ASSERT_NE (other.create (), nullptr);
+    for (const char* name : {"Mix", "Delay Time", "Bypass"})
         EXPECT_EQ (host.paramId (name), other.paramId (name)) << name;
 }
 
@@ -136,30 +136,30 @@ TEST_F (ClapParameters, ValuesReadAsTheParametersOwnTexts)
         double value;
         const char* text;
     } cases[] = {
-        { "Mix", 0.4, "40" },
-        { "Mix", 0.333, "33.3" },
-        { "Diffusion", 0.5, "50.0" },
-        { "Drive", 0.25, "25%" },
-        { "Epic Engine", 1.0, "100.0%" },
-        { "Width", 0.75, "50.0" },
-        { "Width", 1.5, "100.0" },
-        { "EQ Mid Q", 0.8, "50" },
-        { "Output", -24.0, "-24.0 dB" },
-        { "Delay Time", 375.0, "375 ms" },
-        { "Pre Delay", 12.5, "12 ms" },
-        { "Pre Delay", 13.5, "14 ms" },
-        { "Low Cut", 180.0, "180 Hz" },
-        { "Note Division", 14, "1/1D" },
-        { "Note Division", 8, "1/8D" },
-        { "Delay Type", 2, "Diffusion Cloud" },
-        { "Stereo Mode", 2, "Ping" },
-        { "Epic Engine Mode", 1, "Ultimate" },
-        { "Repeat", 8, "8" },
-        { "Tempo Sync", 1, "On" },
-        { "Bypass", 0, "Off" },
+        {"Mix", 0.4, "40"},
+        {"Mix", 0.333, "33.3"},
+        {"Diffusion", 0.5, "50.0"},
+        {"Drive", 0.25, "25%"},
+        {"Epic Engine", 1.0, "100.0%"},
+        {"Width", 0.75, "50.0"},
+        {"Width", 1.5, "100.0"},
+        {"EQ Mid Q", 0.8, "50"},
+        {"Output", -24.0, "-24.0 dB"},
+        {"Delay Time", 375.0, "375 ms"},
+        {"Pre Delay", 12.5, "12 ms"},
+        {"Pre Delay", 13.5, "14 ms"},
+        {"Low Cut", 180.0, "180 Hz"},
+        {"Note Division", 14, "1/1D"},
+        {"Note Division", 8, "1/8D"},
+        {"Delay Type", 2, "Diffusion Cloud"},
+        {"Stereo Mode", 2, "Ping"},
+        {"Epic Engine Mode", 1, "Ultimate"},
+        {"Repeat", 8, "8"},
+        {"Tempo Sync", 1, "On"},
+        {"Bypass", 0, "Off"},
         // Outside the range the text is the limit's.
-        { "Delay Time", 99999.0, "8000 ms" },
-        { "Mix", -3.0, "0" },
+        {"Delay Time", 99999.0, "8000 ms"},
+        {"Mix", -3.0, "0"},
     };
     for (const auto& c : cases)
     {
@@ -183,19 +183,19 @@ TEST_F (ClapParameters, TextsReadBackAsPlainValues)
         double value;
         double tolerance;
     } cases[] = {
-        { "Width", "200", 1.5, 1e-6 },
-        { "Width", "50.0", 0.75, 1e-6 },
-        { "EQ Mid Q", "50", 0.8, 1e-4 },
-        { "EQ Mid Q", "0", 0.1, 1e-6 },
-        { "EQ Mid Q", "100", 10.0, 1e-5 },
-        { "Low Cut", "no digits", 20.0, 1e-6 },
-        { "Mix", "abc", 0.0, 1e-6 },
-        { "Mix", "40", 0.4, 1e-6 },
-        { "Delay Time", "375 ms", 375.0, 1e-3 },
-        { "Output", "-6.5 dB", -6.5, 1e-5 },
-        { "Delay Type", "Razo Zuvo", 1.0, 0.0 },
-        { "Note Division", "1/32T", 17.0, 0.0 },
-        { "Tempo Sync", "off", 0.0, 0.0 },
+        {"Width", "200", 1.5, 1e-6},
+        {"Width", "50.0", 0.75, 1e-6},
+        {"EQ Mid Q", "50", 0.8, 1e-4},
+        {"EQ Mid Q", "0", 0.1, 1e-6},
+        {"EQ Mid Q", "100", 10.0, 1e-5},
+        {"Low Cut", "no digits", 20.0, 1e-6},
+        {"Mix", "abc", 0.0, 1e-6},
+        {"Mix", "40", 0.4, 1e-6},
+        {"Delay Time", "375 ms", 375.0, 1e-3},
+        {"Output", "-6.5 dB", -6.5, 1e-5},
+        {"Delay Type", "Razo Zuvo", 1.0, 0.0},
+        {"Note Division", "1/32T", 17.0, 0.0},
+        {"Tempo Sync", "off", 0.0, 0.0},
     };
     for (const auto& c : cases)
     {
@@ -222,25 +222,25 @@ TEST_F (ClapParameters, FlushAppliesHostValuesClampedAndIgnoresForeignEvents)
 {
     clap_test::InputEvents in;
     in.addParamValue (0, host.paramId ("Mix"), 0.75);
-    in.addParamValue (0, host.paramId ("Delay Time"), 123456.0);        // above the range
-    in.addParamValue (0, host.paramId ("Note Division"), 4.4);          // between steps
-    in.addParamValue (0, host.paramId ("Output"), std::nan (""));      // not a number
-    in.addParamValue (0, host.paramId ("Duck"), 0.9, 77);               // another event space
-    in.addParamValue (0, 0x12345, 0.5);                                  // unknown id
+    in.addParamValue (0, host.paramId ("Delay Time"), 123456.0);  // above the range
+    in.addParamValue (0, host.paramId ("Note Division"), 4.4);    // between steps
+    in.addParamValue (0, host.paramId ("Output"), std::nan ("")); // not a number
+    in.addParamValue (0, host.paramId ("Duck"), 0.9, 77);         // another event space
+    in.addParamValue (0, 0x12345, 0.5);                           // unknown id
     clap_test::OutputEvents out;
-    params->flush (plugin, in.list(), out.list());
+    params->flush (plugin, in.list (), out.list ());
 
     EXPECT_NEAR (host.paramValue ("Mix"), 0.75, 1e-6);
     EXPECT_NEAR (host.paramValue ("Delay Time"), 8000.0, 1e-3);
     EXPECT_EQ (host.paramValue ("Note Division"), 4.0);
     EXPECT_EQ (host.paramValue ("Output"), 0.0);
     EXPECT_EQ (host.paramValue ("Duck"), 0.0);
-    EXPECT_TRUE (out.events.empty()) << "values set by the host are not reported back";
+    EXPECT_TRUE (out.events.empty ()) << "values set by the host are not reported back";
 
-    host.runMainLoop();
-    out.events.clear();
-    params->flush (plugin, nullptr, out.list());
-    EXPECT_TRUE (out.events.empty());
+    host.runMainLoop ();
+    out.events.clear ();
+    params->flush (plugin, nullptr, out.list ());
+    EXPECT_TRUE (out.events.empty ());
     EXPECT_EQ (host.requestFlushCalls, 0);
 }
 } // namespace

@@ -23,10 +23,10 @@ class ClapProcessing : public ::testing::Test
 protected:
     static constexpr uint32_t blockSize = 512;
 
-    std::unique_ptr<clap_test::TestHost> makeHost()
+    std::unique_ptr<clap_test::TestHost> makeHost ()
     {
-        auto host = std::make_unique<clap_test::TestHost> (clap_test::veltraneLibrary().factory());
-        EXPECT_NE (host->create(), nullptr);
+        auto host = std::make_unique<clap_test::TestHost> (clap_test::veltraneLibrary ().factory ());
+        EXPECT_NE (host->create (), nullptr);
         EXPECT_TRUE (host->activate (48000.0, blockSize));
         return host;
     }
@@ -35,23 +35,23 @@ protected:
 TEST_F (ClapProcessing, EventsAtOffsetsEqualSplittingTheBlockThere)
 {
     const std::vector<Change> changes = {
-        { 0, "Mix", 0.9 },         { 1, "Delay Time", 20.0 }, { 1, "Tempo Sync", 0.0 },
-        { 37, "Output", -6.0 },    { 37, "Delay Type", 2.0 }, { 200, "Bypass", 1.0 },
-        { 255, "Bypass", 0.0 },    { 300, "Stereo Mode", 2.0 }, { 511, "Mix", 0.1 },
+        {0, "Mix", 0.9},      {1, "Delay Time", 20.0},   {1, "Tempo Sync", 0.0},
+        {37, "Output", -6.0}, {37, "Delay Type", 2.0},   {200, "Bypass", 1.0},
+        {255, "Bypass", 0.0}, {300, "Stereo Mode", 2.0}, {511, "Mix", 0.1},
     };
     const auto input = clap_test::noise (2, blockSize * 3, 7);
 
     // One host block per stretch between change times, the change at its start.
-    auto split = makeHost();
+    auto split = makeHost ();
     Audio splitOutput;
     for (uint32_t block = 0; block < 3; ++block)
     {
-        std::vector<uint32_t> cuts { 0 };
+        std::vector<uint32_t> cuts{0};
         for (const auto& c : changes)
-            if (c.time != cuts.back())
+            if (c.time != cuts.back ())
                 cuts.push_back (c.time);
         cuts.push_back (blockSize);
-        for (size_t i = 0; i + 1 < cuts.size(); ++i)
+        for (size_t i = 0; i + 1 < cuts.size (); ++i)
         {
             clap_test::InputEvents events;
             for (const auto& c : changes)
@@ -64,7 +64,7 @@ TEST_F (ClapProcessing, EventsAtOffsetsEqualSplittingTheBlockThere)
     }
 
     // The same changes as events inside whole blocks.
-    auto whole = makeHost();
+    auto whole = makeHost ();
     Audio wholeOutput;
     for (uint32_t block = 0; block < 3; ++block)
     {
@@ -76,9 +76,9 @@ TEST_F (ClapProcessing, EventsAtOffsetsEqualSplittingTheBlockThere)
         clap_test::append (wholeOutput, part);
     }
 
-    ASSERT_EQ (wholeOutput.size(), 2u);
+    ASSERT_EQ (wholeOutput.size (), 2u);
     for (size_t c = 0; c < 2; ++c)
-        for (size_t i = 0; i < wholeOutput[c].size(); ++i)
+        for (size_t i = 0; i < wholeOutput[c].size (); ++i)
             ASSERT_EQ (wholeOutput[c][i], splitOutput[c][i]) << "channel " << c << " sample " << i;
 
     for (const auto& c : changes)
@@ -88,8 +88,8 @@ TEST_F (ClapProcessing, EventsAtOffsetsEqualSplittingTheBlockThere)
 TEST_F (ClapProcessing, OutOfPlaceEqualsInPlaceAndLeavesTheInputAlone)
 {
     const auto input = clap_test::noise (2, blockSize, 11);
-    auto inPlace = makeHost();
-    auto outOfPlace = makeHost();
+    auto inPlace = makeHost ();
+    auto outOfPlace = makeHost ();
 
     for (int block = 0; block < 4; ++block)
     {
@@ -108,7 +108,7 @@ TEST_F (ClapProcessing, OutOfPlaceEqualsInPlaceAndLeavesTheInputAlone)
 
 TEST_F (ClapProcessing, BlocksLargerThanAnnouncedAreStillProcessedWhole)
 {
-    auto host = makeHost();
+    auto host = makeHost ();
     auto audio = clap_test::noise (2, blockSize * 5 + 3, 3);
     clap_test::InputEvents events;
     events.addParamValue (blockSize * 4, host->paramId ("Mix"), 0.6);
@@ -118,7 +118,7 @@ TEST_F (ClapProcessing, BlocksLargerThanAnnouncedAreStillProcessedWhole)
 
 TEST_F (ClapProcessing, EventTimesBeyondTheBlockAreAppliedAtItsEnd)
 {
-    auto host = makeHost();
+    auto host = makeHost ();
     auto audio = clap_test::noise (2, 64, 5);
     clap_test::InputEvents events;
     events.addParamValue (10, host->paramId ("Mix"), 0.2);
@@ -129,7 +129,7 @@ TEST_F (ClapProcessing, EventTimesBeyondTheBlockAreAppliedAtItsEnd)
 
 TEST_F (ClapProcessing, StatusTellsWhetherTheOutputCarriesSound)
 {
-    auto host = makeHost();
+    auto host = makeHost ();
     Audio silence (2, std::vector<float> (blockSize, 0.0f));
     EXPECT_EQ (host->process (silence), processTail);
 
@@ -142,10 +142,10 @@ TEST_F (ClapProcessing, StatusTellsWhetherTheOutputCarriesSound)
 
 TEST_F (ClapProcessing, MissingBuffersAndChannelsNeverCrash)
 {
-    auto host = makeHost();
-    const auto* plugin = host->plugin();
+    auto host = makeHost ();
+    const auto* plugin = host->plugin ();
 
-    clap_process process {};
+    clap_process process{};
     process.frames_count = 128;
     EXPECT_NE (plugin->process (plugin, &process), processError); // no audio at all
 
@@ -153,13 +153,13 @@ TEST_F (ClapProcessing, MissingBuffersAndChannelsNeverCrash)
     EXPECT_NE (host->process (mono), processError); // one channel of two
 
     std::vector<float> left (128, 0.1f);
-    float* channels[] = { left.data(), nullptr };
-    clap_audio_buffer buffer { channels, nullptr, 2, 0, 0 };
+    float* channels[] = {left.data (), nullptr};
+    clap_audio_buffer buffer{channels, nullptr, 2, 0, 0};
     process.audio_inputs = process.audio_outputs = &buffer;
     process.audio_inputs_count = process.audio_outputs_count = 1;
     EXPECT_NE (plugin->process (plugin, &process), processError);
 
-    clap_input_events broken { nullptr, nullptr, nullptr };
+    clap_input_events broken{nullptr, nullptr, nullptr};
     process.in_events = &broken;
     EXPECT_NE (plugin->process (plugin, &process), processError);
 }

@@ -19,17 +19,18 @@ struct WriteStream
     explicit WriteStream (size_t s) : step (s)
     {
         stream.ctx = this;
-        stream.write = [] (const clap_ostream* o, const void* buffer, uint64_t size) -> int64_t {
+        stream.write = [] (const clap_ostream* o, const void* buffer, uint64_t size) -> int64_t
+        {
             auto& self = *static_cast<WriteStream*> (o->ctx);
             const auto n = std::min<uint64_t> (size, self.step);
             const auto* bytes = static_cast<const uint8_t*> (buffer);
-            self.data.insert (self.data.end(), bytes, bytes + n);
-            return (int64_t) n;
+            self.data.insert (self.data.end (), bytes, bytes + n);
+            return (int64_t)n;
         };
     }
     size_t step;
     Bytes data;
-    clap_ostream stream {};
+    clap_ostream stream{};
 };
 
 struct ReadStream
@@ -37,29 +38,30 @@ struct ReadStream
     ReadStream (Bytes d, size_t s) : data (std::move (d)), step (s)
     {
         stream.ctx = this;
-        stream.read = [] (const clap_istream* i, void* buffer, uint64_t size) -> int64_t {
+        stream.read = [] (const clap_istream* i, void* buffer, uint64_t size) -> int64_t
+        {
             auto& self = *static_cast<ReadStream*> (i->ctx);
-            const auto n = std::min<uint64_t> ({ size, self.step, self.data.size() - self.position });
-            std::memcpy (buffer, self.data.data() + self.position, n);
+            const auto n = std::min<uint64_t> ({size, self.step, self.data.size () - self.position});
+            std::memcpy (buffer, self.data.data () + self.position, n);
             self.position += n;
-            return (int64_t) n;
+            return (int64_t)n;
         };
     }
     Bytes data;
     size_t step;
     size_t position = 0;
-    clap_istream stream {};
+    clap_istream stream{};
 };
 
 class ClapState : public ::testing::Test
 {
 protected:
-    clap_test::TestHost host { clap_test::veltraneLibrary().factory() };
+    clap_test::TestHost host{clap_test::veltraneLibrary ().factory ()};
     const clap_plugin_state* state = nullptr;
 
-    void SetUp() override
+    void SetUp () override
     {
-        ASSERT_NE (host.create(), nullptr);
+        ASSERT_NE (host.create (), nullptr);
         state = host.extension<clap_plugin_state> (extState);
         ASSERT_NE (state, nullptr);
     }
@@ -67,21 +69,21 @@ protected:
     Bytes save (clap_test::TestHost& h, size_t step = 1u << 20)
     {
         WriteStream out (step);
-        EXPECT_TRUE (h.extension<clap_plugin_state> (extState)->save (h.plugin(), &out.stream));
+        EXPECT_TRUE (h.extension<clap_plugin_state> (extState)->save (h.plugin (), &out.stream));
         return out.data;
     }
 
     bool load (clap_test::TestHost& h, const Bytes& bytes, size_t step = 1u << 20)
     {
         ReadStream in (bytes, step);
-        return h.extension<clap_plugin_state> (extState)->load (h.plugin(), &in.stream);
+        return h.extension<clap_plugin_state> (extState)->load (h.plugin (), &in.stream);
     }
 
     void setFromHost (clap_test::TestHost& h, const char* name, double value)
     {
         clap_test::InputEvents in;
         in.addParamValue (0, h.paramId (name), value);
-        h.params().flush (h.plugin(), in.list(), nullptr);
+        h.params ().flush (h.plugin (), in.list (), nullptr);
     }
 };
 
@@ -91,15 +93,15 @@ TEST_F (ClapState, RoundTripsThroughStreamsOfAnyStride)
     setFromHost (host, "Delay Type", 3);
     setFromHost (host, "Output", -7.5);
     const auto reference = save (host);
-    ASSERT_GT (reference.size(), 8u);
+    ASSERT_GT (reference.size (), 8u);
 
     for (size_t step = 1; step <= 7; ++step)
     {
         SCOPED_TRACE ("bytes per call: " + std::to_string (step));
         EXPECT_EQ (save (host, step), reference);
 
-        clap_test::TestHost other (clap_test::veltraneLibrary().factory());
-        ASSERT_NE (other.create(), nullptr);
+        clap_test::TestHost other (clap_test::veltraneLibrary ().factory ());
+        ASSERT_NE (other.create (), nullptr);
         ASSERT_TRUE (load (other, reference, step));
         EXPECT_NEAR (other.paramValue ("Mix"), 0.8, 1e-6);
         EXPECT_EQ (other.paramValue ("Delay Type"), 3.0);
@@ -118,8 +120,8 @@ TEST_F (ClapState, HostAutomationWhileActiveIsInTheSavedState)
     host.process (audio, &in);
     const auto saved = save (host);
 
-    clap_test::TestHost other (clap_test::veltraneLibrary().factory());
-    ASSERT_NE (other.create(), nullptr);
+    clap_test::TestHost other (clap_test::veltraneLibrary ().factory ());
+    ASSERT_NE (other.create (), nullptr);
     ASSERT_TRUE (load (other, saved));
     EXPECT_NEAR (other.paramValue ("Duck"), 0.35, 1e-6);
 }
@@ -132,23 +134,23 @@ TEST_F (ClapState, RefusesWhatIsNotItsStateAndKeepsTheCurrentOne)
     std::mt19937 random (3);
     Bytes randomBytes (4000);
     for (auto& b : randomBytes)
-        b = (uint8_t) random();
+        b = (uint8_t)random ();
     Bytes wrongRoot = before;
     const char* tag = "VeltraneParameters";
-    const auto at = std::search (wrongRoot.begin(), wrongRoot.end(), tag, tag + std::strlen (tag));
-    ASSERT_NE (at, wrongRoot.end());
+    const auto at = std::search (wrongRoot.begin (), wrongRoot.end (), tag, tag + std::strlen (tag));
+    ASSERT_NE (at, wrongRoot.end ());
     std::memcpy (&*at, "VeltranePresetXXXX", std::strlen (tag));
-    Bytes truncatedHeader (before.begin(), before.begin() + 8);
+    Bytes truncatedHeader (before.begin (), before.begin () + 8);
 
     const struct
     {
         const char* what;
         Bytes bytes;
     } cases[] = {
-        { "empty", {} },
-        { "random", randomBytes },
-        { "another document", wrongRoot },
-        { "only the header", truncatedHeader },
+        {"empty", {}},
+        {"random", randomBytes},
+        {"another document", wrongRoot},
+        {"only the header", truncatedHeader},
     };
     for (const auto& c : cases)
     {
@@ -162,24 +164,24 @@ TEST_F (ClapState, RefusesWhatIsNotItsStateAndKeepsTheCurrentOne)
 
 TEST_F (ClapState, StreamErrorsFailTheCall)
 {
-    clap_ostream failingOut { nullptr, [] (const clap_ostream*, const void*, uint64_t) -> int64_t { return -1; } };
-    EXPECT_FALSE (state->save (host.plugin(), &failingOut));
-    clap_istream failingIn { nullptr, [] (const clap_istream*, void*, uint64_t) -> int64_t { return -1; } };
-    EXPECT_FALSE (state->load (host.plugin(), &failingIn));
-    EXPECT_FALSE (state->save (host.plugin(), nullptr));
-    EXPECT_FALSE (state->load (host.plugin(), nullptr));
+    clap_ostream failingOut{nullptr, [] (const clap_ostream*, const void*, uint64_t) -> int64_t { return -1; }};
+    EXPECT_FALSE (state->save (host.plugin (), &failingOut));
+    clap_istream failingIn{nullptr, [] (const clap_istream*, void*, uint64_t) -> int64_t { return -1; }};
+    EXPECT_FALSE (state->load (host.plugin (), &failingIn));
+    EXPECT_FALSE (state->save (host.plugin (), nullptr));
+    EXPECT_FALSE (state->load (host.plugin (), nullptr));
 }
 
 TEST_F (ClapState, LoadingIsNotReportedBackAsUserEdits)
 {
-    clap_test::TestHost source (clap_test::veltraneLibrary().factory());
-    ASSERT_NE (source.create(), nullptr);
+    clap_test::TestHost source (clap_test::veltraneLibrary ().factory ());
+    ASSERT_NE (source.create (), nullptr);
     setFromHost (source, "Width", 0.3);
     ASSERT_TRUE (load (host, save (source)));
-    host.runMainLoop();
+    host.runMainLoop ();
     clap_test::OutputEvents out;
-    host.params().flush (host.plugin(), nullptr, out.list());
-    EXPECT_TRUE (out.events.empty());
+    host.params ().flush (host.plugin (), nullptr, out.list ());
+    EXPECT_TRUE (out.events.empty ());
     EXPECT_EQ (host.requestFlushCalls, 0);
 }
 } // namespace

@@ -18,66 +18,72 @@ using namespace clap_abi;
 // checked against the thread it is allowed on.
 TEST (ClapThreads, MainThreadOnlyHostCallsNeverComeFromTheAudioThread)
 {
-    clap_test::TestHost host (clap_test::veltraneLibrary().factory());
-    ASSERT_NE (host.create(), nullptr);
+    clap_test::TestHost host (clap_test::veltraneLibrary ().factory ());
+    ASSERT_NE (host.create (), nullptr);
     ASSERT_TRUE (host.activate (48000.0, 256));
-    const auto& params = host.params();
+    const auto& params = host.params ();
     const auto* state = host.extension<clap_plugin_state> (extState);
     const clap_id mix = host.paramId ("Mix");
     const clap_id delay = host.paramId ("Delay Time");
 
-    std::atomic<bool> stop { false };
-    std::atomic<int> blocks { 0 };
-    std::thread audio ([&] {
-        uint32_t seed = 1;
-        while (! stop)
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
+    std::thread audio (
+        [&]
         {
-            auto buffer = clap_test::noise (2, 256, seed++);
-            clap_test::InputEvents events;
-            events.addParamValue (3, mix, (seed % 10) / 10.0);
-            events.addParamValue (100, delay, 10.0 + seed % 500);
-            events.addTransport (0, 90.0 + seed % 60);
-            host.process (buffer, &events);
-            if (seed % 4 == 0)
+            uint32_t seed = 1;
+            while (!stop)
             {
-                const clap_test::TestHost::AudioThreadScope audioThread;
-                params.flush (host.plugin(), events.list(), nullptr);
+                auto buffer = clap_test::noise (2, 256, seed++);
+                clap_test::InputEvents events;
+                events.addParamValue (3, mix, (seed % 10) / 10.0);
+                events.addParamValue (100, delay, 10.0 + seed % 500);
+                events.addTransport (0, 90.0 + seed % 60);
+                host.process (buffer, &events);
+                if (seed % 4 == 0)
+                {
+                    const clap_test::TestHost::AudioThreadScope audioThread;
+                    params.flush (host.plugin (), events.list (), nullptr);
+                }
+                ++blocks;
             }
-            ++blocks;
-        }
-    });
+        });
 
     struct Sink
     {
         std::vector<uint8_t> bytes;
-        clap_ostream stream { this, [] (const clap_ostream* s, const void* b, uint64_t n) -> int64_t {
-                                 auto& self = *static_cast<Sink*> (s->ctx);
-                                 self.bytes.insert (self.bytes.end(), (const uint8_t*) b, (const uint8_t*) b + n);
-                                 return (int64_t) n;
-                             } };
+        clap_ostream stream{this,
+                            [] (const clap_ostream* s, const void* b, uint64_t n) -> int64_t
+                            {
+                                auto& self = *static_cast<Sink*> (s->ctx);
+                                self.bytes.insert (self.bytes.end (), (const uint8_t*)b, (const uint8_t*)b + n);
+                                return (int64_t)n;
+                            }};
     };
     while (blocks < 400)
     {
-        host.runMainLoop();
+        host.runMainLoop ();
         Sink sink;
-        ASSERT_TRUE (state->save (host.plugin(), &sink.stream));
+        ASSERT_TRUE (state->save (host.plugin (), &sink.stream));
         size_t position = 0;
-        std::pair<Sink*, size_t*> source { &sink, &position };
-        clap_istream in { &source, [] (const clap_istream* s, void* b, uint64_t n) -> int64_t {
-                             auto& [sink, pos] = *static_cast<std::pair<Sink*, size_t*>*> (s->ctx);
-                             const auto count = std::min<uint64_t> (n, sink->bytes.size() - *pos);
-                             std::memcpy (b, sink->bytes.data() + *pos, count);
-                             *pos += count;
-                             return (int64_t) count;
-                         } };
-        ASSERT_TRUE (state->load (host.plugin(), &in));
+        std::pair<Sink*, size_t*> source{&sink, &position};
+        clap_istream in{&source,
+                        [] (const clap_istream* s, void* b, uint64_t n) -> int64_t
+                        {
+                            auto& [sink, pos] = *static_cast<std::pair<Sink*, size_t*>*> (s->ctx);
+                            const auto count = std::min<uint64_t> (n, sink->bytes.size () - *pos);
+                            std::memcpy (b, sink->bytes.data () + *pos, count);
+                            *pos += count;
+                            return (int64_t)count;
+                        }};
+        ASSERT_TRUE (state->load (host.plugin (), &in));
         char text[64];
-        params.value_to_text (host.plugin(), mix, 0.5, text, sizeof (text));
+        params.value_to_text (host.plugin (), mix, 0.5, text, sizeof (text));
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
     stop = true;
-    audio.join();
-    host.runMainLoop();
+    audio.join ();
+    host.runMainLoop ();
 
     std::string violations;
     for (const auto& call : host.threadViolations)

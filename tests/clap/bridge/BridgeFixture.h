@@ -14,14 +14,14 @@ namespace clap_test
 class BridgeFixture : public ::testing::Test
 {
 protected:
-    TestHost host { *static_cast<const clap_abi::clap_plugin_factory*> (
-        veltrane::clap::getFactory (clap_abi::pluginFactoryId)) };
+    TestHost host{
+        *static_cast<const clap_abi::clap_plugin_factory*> (veltrane::clap::getFactory (clap_abi::pluginFactoryId))};
     VeltraneAudioProcessor* processor = nullptr;
 
-    void SetUp() override
+    void SetUp () override
     {
-        ASSERT_NE (host.create(), nullptr);
-        processor = veltrane::clap::PluginInstance::from (host.plugin())->getProcessor();
+        ASSERT_NE (host.create (), nullptr);
+        processor = veltrane::clap::PluginInstance::from (host.plugin ())->getProcessor ();
         ASSERT_NE (processor, nullptr);
     }
 

@@ -9,9 +9,9 @@ using namespace clap_abi;
 class ClapTransport : public clap_test::BridgeFixture
 {
 protected:
-    void SetUp() override
+    void SetUp () override
     {
-        BridgeFixture::SetUp();
+        BridgeFixture::SetUp ();
         ASSERT_TRUE (host.activate (48000.0, 64));
     }
 
@@ -19,13 +19,13 @@ protected:
     {
         std::vector<std::vector<float>> audio (2, std::vector<float> (64, 0.0f));
         host.process (audio, events, nullptr, transport);
-        return processor->captureEngineParameters().hostBpm;
+        return processor->captureEngineParameters ().hostBpm;
     }
 
     static clap_event_transport transportAt (double tempo, uint32_t flags = transportHasTempo | transportIsPlaying)
     {
-        clap_event_transport t {};
-        t.header = { sizeof (t), 0, coreEventSpace, eventTransport, 0 };
+        clap_event_transport t{};
+        t.header = {sizeof (t), 0, coreEventSpace, eventTransport, 0};
         t.flags = flags;
         t.tempo = tempo;
         return t;
@@ -40,12 +40,10 @@ TEST_F (ClapTransport, TheHostTempoBecomesThePlayHeadTempo)
         uint32_t flags;
         double expected;
     } cases[] = {
-        { 90.0, transportHasTempo, 90.0 },
-        { 174.5, transportHasTempo | transportIsPlaying, 174.5 },
-        { 90.0, transportIsPlaying, 120.0 }, // no tempo in it
-        { 0.0, transportHasTempo, 120.0 },
-        { std::nan (""), transportHasTempo, 120.0 },
-        { -60.0, transportHasTempo, 120.0 },
+        {90.0, transportHasTempo, 90.0},   {174.5, transportHasTempo | transportIsPlaying, 174.5},
+        {90.0, transportIsPlaying, 120.0}, // no tempo in it
+        {0.0, transportHasTempo, 120.0},   {std::nan (""), transportHasTempo, 120.0},
+        {-60.0, transportHasTempo, 120.0},
     };
     for (const auto& c : cases)
     {
@@ -71,17 +69,17 @@ TEST_F (ClapTransport, ATempoChangeInsideTheBlockIsFollowed)
 
 TEST_F (ClapTransport, PositionAndPlayStateArePassedOn)
 {
-    auto t = transportAt (120.0, transportHasTempo | transportIsPlaying | transportHasBeatsTimeline
-                                     | transportHasTimeSignature);
-    t.song_pos_beats = (int64_t) (6.5 * fixedPointFactor);
+    auto t = transportAt (120.0, transportHasTempo | transportIsPlaying | transportHasBeatsTimeline |
+                                     transportHasTimeSignature);
+    t.song_pos_beats = (int64_t)(6.5 * fixedPointFactor);
     t.tsig_num = 7;
     t.tsig_denom = 8;
     bpmAfter (&t);
-    const auto position = processor->getPlayHead()->getPosition();
-    ASSERT_TRUE (position.hasValue());
-    EXPECT_TRUE (position->getIsPlaying());
-    EXPECT_EQ (*position->getPpqPosition(), 6.5);
-    EXPECT_EQ (position->getTimeSignature()->numerator, 7);
-    EXPECT_EQ (position->getTimeSignature()->denominator, 8);
+    const auto position = processor->getPlayHead ()->getPosition ();
+    ASSERT_TRUE (position.hasValue ());
+    EXPECT_TRUE (position->getIsPlaying ());
+    EXPECT_EQ (*position->getPpqPosition (), 6.5);
+    EXPECT_EQ (position->getTimeSignature ()->numerator, 7);
+    EXPECT_EQ (position->getTimeSignature ()->denominator, 8);
 }
 } // namespace

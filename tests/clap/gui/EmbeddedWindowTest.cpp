@@ -13,129 +13,123 @@ namespace
 {
 using namespace clap_abi;
 
-int openFileDescriptors()
-{
-    return (int) std::distance (std::filesystem::directory_iterator ("/proc/self/fd"), {});
-}
+int openFileDescriptors () { return (int)std::distance (std::filesystem::directory_iterator ("/proc/self/fd"), {}); }
 
 class ClapWindow : public ::testing::Test
 {
 protected:
     // The host's window outlives the plug-in, as hosts close the editor before its parent.
-    clap_test::XParentWindow parent { 1700, 1100 };
-    clap_test::TestHost host { clap_test::veltraneLibrary().factory() };
+    clap_test::XParentWindow parent{1700, 1100};
+    clap_test::TestHost host{clap_test::veltraneLibrary ().factory ()};
     const clap_plugin_gui* gui = nullptr;
 
-    void SetUp() override
+    void SetUp () override
     {
-        ASSERT_NE (host.create(), nullptr);
+        ASSERT_NE (host.create (), nullptr);
         gui = host.extension<clap_plugin_gui> (extGui);
         ASSERT_NE (gui, nullptr);
     }
 
     void pumpFor (std::chrono::milliseconds duration)
     {
-        const auto end = std::chrono::steady_clock::now() + duration;
-        while (std::chrono::steady_clock::now() < end)
+        const auto end = std::chrono::steady_clock::now () + duration;
+        while (std::chrono::steady_clock::now () < end)
         {
-            host.runMainLoop();
+            host.runMainLoop ();
             std::this_thread::sleep_for (std::chrono::milliseconds (5));
         }
     }
 
     // Runs the host's main loop until `done` holds or two seconds pass.
-    bool pumpUntil (const std::function<bool()>& done)
+    bool pumpUntil (const std::function<bool ()>& done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (2);
-        while (std::chrono::steady_clock::now() < deadline)
+        const auto deadline = std::chrono::steady_clock::now () + std::chrono::seconds (2);
+        while (std::chrono::steady_clock::now () < deadline)
         {
-            host.runMainLoop();
-            if (done())
+            host.runMainLoop ();
+            if (done ())
                 return true;
             std::this_thread::sleep_for (std::chrono::milliseconds (5));
         }
-        return done();
+        return done ();
     }
 
-    void open()
+    void open ()
     {
-        ASSERT_TRUE (gui->create (host.plugin(), windowApiX11, false));
-        clap_window window {};
+        ASSERT_TRUE (gui->create (host.plugin (), windowApiX11, false));
+        clap_window window{};
         window.api = windowApiX11;
-        window.x11 = parent.id();
-        ASSERT_TRUE (gui->set_parent (host.plugin(), &window));
-        ASSERT_TRUE (gui->show (host.plugin()));
-        ASSERT_TRUE (pumpUntil ([&] { return parent.children().size() == 1; })) << "no embedded window";
+        window.x11 = parent.id ();
+        ASSERT_TRUE (gui->set_parent (host.plugin (), &window));
+        ASSERT_TRUE (gui->show (host.plugin ()));
+        ASSERT_TRUE (pumpUntil ([&] { return parent.children ().size () == 1; })) << "no embedded window";
     }
 
-    std::pair<uint32_t, uint32_t> size()
+    std::pair<uint32_t, uint32_t> size ()
     {
         uint32_t w = 0, h = 0;
-        EXPECT_TRUE (gui->get_size (host.plugin(), &w, &h));
-        return { w, h };
+        EXPECT_TRUE (gui->get_size (host.plugin (), &w, &h));
+        return {w, h};
     }
 
     bool embeddedWindowIs (uint32_t w, uint32_t h)
     {
-        const auto children = parent.children();
-        if (children.size() != 1)
+        const auto children = parent.children ();
+        if (children.size () != 1)
             return false;
         const auto g = parent.geometry (children[0]);
-        return g.mapped && g.width == (int) w && g.height == (int) h;
+        return g.mapped && g.width == (int)w && g.height == (int)h;
     }
 };
 
 TEST_F (ClapWindow, OnlyEmbeddedX11WindowsAreOffered)
 {
-    EXPECT_TRUE (gui->is_api_supported (host.plugin(), windowApiX11, false));
-    EXPECT_FALSE (gui->is_api_supported (host.plugin(), windowApiX11, true));
-    EXPECT_FALSE (gui->is_api_supported (host.plugin(), "wayland", false));
-    EXPECT_FALSE (gui->is_api_supported (host.plugin(), "cocoa", false));
+    EXPECT_TRUE (gui->is_api_supported (host.plugin (), windowApiX11, false));
+    EXPECT_FALSE (gui->is_api_supported (host.plugin (), windowApiX11, true));
+    EXPECT_FALSE (gui->is_api_supported (host.plugin (), "wayland", false));
+    EXPECT_FALSE (gui->is_api_supported (host.plugin (), "cocoa", false));
     const char* api = nullptr;
     bool floating = true;
-    ASSERT_TRUE (gui->get_preferred_api (host.plugin(), &api, &floating));
+    ASSERT_TRUE (gui->get_preferred_api (host.plugin (), &api, &floating));
     EXPECT_STREQ (api, windowApiX11);
     EXPECT_FALSE (floating);
-    EXPECT_FALSE (gui->create (host.plugin(), windowApiX11, true));
-    EXPECT_FALSE (gui->create (host.plugin(), "win32", false));
+    EXPECT_FALSE (gui->create (host.plugin (), windowApiX11, true));
+    EXPECT_FALSE (gui->create (host.plugin (), "win32", false));
 }
 
 TEST_F (ClapWindow, OpensEmbeddedAtItsOwnSize)
 {
-    open();
-    const auto [w, h] = size();
+    open ();
+    const auto [w, h] = size ();
     EXPECT_EQ (w, 980u);
     EXPECT_EQ (h, 640u);
     EXPECT_TRUE (pumpUntil ([&] { return embeddedWindowIs (w, h); }));
-    EXPECT_FALSE (host.fds.empty()) << "JUCE's event loop is watched through the host";
-    EXPECT_FALSE (gui->set_transient (host.plugin(), nullptr));
-    gui->suggest_title (host.plugin(), "Track 1");
-    EXPECT_FALSE (gui->create (host.plugin(), windowApiX11, false)) << "one window per instance";
+    EXPECT_FALSE (host.fds.empty ()) << "JUCE's event loop is watched through the host";
+    EXPECT_FALSE (gui->set_transient (host.plugin (), nullptr));
+    gui->suggest_title (host.plugin (), "Track 1");
+    EXPECT_FALSE (gui->create (host.plugin (), windowApiX11, false)) << "one window per instance";
 }
 
 TEST_F (ClapWindow, ResizesWithinItsLimits)
 {
-    open();
-    clap_gui_resize_hints hints {};
-    ASSERT_TRUE (gui->get_resize_hints (host.plugin(), &hints));
-    ASSERT_TRUE (gui->can_resize (host.plugin())) << "the editor must be resizable";
+    open ();
+    clap_gui_resize_hints hints{};
+    ASSERT_TRUE (gui->get_resize_hints (host.plugin (), &hints));
+    ASSERT_TRUE (gui->can_resize (host.plugin ())) << "the editor must be resizable";
     EXPECT_TRUE (hints.can_resize_horizontally && hints.can_resize_vertically);
 
     const struct
     {
         uint32_t w, h, expectedW, expectedH;
     } cases[] = {
-        { 100, 100, 860, 560 },
-        { 5000, 5000, 1600, 1040 },
-        { 1200, 800, 1200, 800 },
-        { 860, 1040, 860, 1040 },
-        { 1599, 561, 1599, 561 },
+        {100, 100, 860, 560},   {5000, 5000, 1600, 1040}, {1200, 800, 1200, 800},
+        {860, 1040, 860, 1040}, {1599, 561, 1599, 561},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (std::to_string (c.w) + "x" + std::to_string (c.h));
         uint32_t w = c.w, h = c.h;
-        ASSERT_TRUE (gui->adjust_size (host.plugin(), &w, &h));
+        ASSERT_TRUE (gui->adjust_size (host.plugin (), &w, &h));
         if (hints.preserve_aspect_ratio)
         {
             EXPECT_TRUE (w >= 860 && w <= 1600 && h >= 560 && h <= 1040);
@@ -143,79 +137,82 @@ TEST_F (ClapWindow, ResizesWithinItsLimits)
         }
         EXPECT_EQ (w, c.expectedW);
         EXPECT_EQ (h, c.expectedH);
-        EXPECT_TRUE (gui->set_size (host.plugin(), w, h));
-        EXPECT_EQ (size(), std::make_pair (w, h));
+        EXPECT_TRUE (gui->set_size (host.plugin (), w, h));
+        EXPECT_EQ (size (), std::make_pair (w, h));
         EXPECT_TRUE (pumpUntil ([&] { return embeddedWindowIs (w, h); }));
     }
 
-    EXPECT_FALSE (gui->set_size (host.plugin(), 300, 200)) << "a size outside the limits is not taken as asked";
-    const auto [w, h] = size();
+    EXPECT_FALSE (gui->set_size (host.plugin (), 300, 200)) << "a size outside the limits is not taken as asked";
+    const auto [w, h] = size ();
     EXPECT_TRUE (w >= 860 && w <= 1600 && h >= 560 && h <= 1040);
-    EXPECT_TRUE (host.resizeRequests.empty()) << "sizes the host set are not requested back";
+    EXPECT_TRUE (host.resizeRequests.empty ()) << "sizes the host set are not requested back";
 }
 
 TEST_F (ClapWindow, HidesAndShowsAgain)
 {
-    open();
-    const auto [w, h] = size();
-    ASSERT_TRUE (gui->hide (host.plugin()));
-    EXPECT_TRUE (pumpUntil ([&] {
-        const auto children = parent.children();
-        return children.empty() || ! parent.geometry (children[0]).mapped;
-    }));
-    ASSERT_TRUE (gui->show (host.plugin()));
+    open ();
+    const auto [w, h] = size ();
+    ASSERT_TRUE (gui->hide (host.plugin ()));
+    EXPECT_TRUE (pumpUntil (
+        [&]
+        {
+            const auto children = parent.children ();
+            return children.empty () || !parent.geometry (children[0]).mapped;
+        }));
+    ASSERT_TRUE (gui->show (host.plugin ()));
     EXPECT_TRUE (pumpUntil ([&] { return embeddedWindowIs (w, h); }));
 }
 
 TEST_F (ClapWindow, ClosesAndReopensWithoutLeaks)
 {
-    const auto cycle = [&] {
-        open();
+    const auto cycle = [&]
+    {
+        open ();
         pumpFor (std::chrono::milliseconds (100)); // let it paint
-        gui->destroy (host.plugin());
-        EXPECT_TRUE (pumpUntil ([&] { return parent.children().empty(); })) << "the window must go with the editor";
+        gui->destroy (host.plugin ());
+        EXPECT_TRUE (pumpUntil ([&] { return parent.children ().empty (); })) << "the window must go with the editor";
     };
-    cycle();
-    const int descriptorsAfterFirst = openFileDescriptors();
+    cycle ();
+    const int descriptorsAfterFirst = openFileDescriptors ();
     const auto hostFdsAfterFirst = host.fds;
     for (int i = 0; i < 4; ++i)
-        cycle();
-    EXPECT_EQ (openFileDescriptors(), descriptorsAfterFirst);
+        cycle ();
+    EXPECT_EQ (openFileDescriptors (), descriptorsAfterFirst);
     EXPECT_EQ (host.fds, hostFdsAfterFirst);
-    EXPECT_EQ (host.timers.size(), 1u);
+    EXPECT_EQ (host.timers.size (), 1u);
 
     uint32_t w = 0, h = 0;
-    EXPECT_FALSE (gui->get_size (host.plugin(), &w, &h)) << "no window, no size";
-    gui->destroy (host.plugin()); // a second destroy is harmless
+    EXPECT_FALSE (gui->get_size (host.plugin (), &w, &h)) << "no window, no size";
+    gui->destroy (host.plugin ()); // a second destroy is harmless
 
-    host.destroy();
-    EXPECT_TRUE (host.timers.empty()) << "timers are unregistered with the instance";
-    EXPECT_TRUE (host.fds.empty()) << "file descriptors are unregistered with the last instance";
+    host.destroy ();
+    EXPECT_TRUE (host.timers.empty ()) << "timers are unregistered with the instance";
+    EXPECT_TRUE (host.fds.empty ()) << "file descriptors are unregistered with the last instance";
 }
 
 TEST_F (ClapWindow, TwoInstancesShareTheEventLoop)
 {
-    clap_test::TestHost second (clap_test::veltraneLibrary().factory());
-    ASSERT_NE (second.create(), nullptr);
-    open();
-    host.destroy(); // the instance whose host watched JUCE's descriptors goes first
-    EXPECT_FALSE (second.fds.empty()) << "the remaining instance's host takes the descriptors over";
-    EXPECT_TRUE (host.fds.empty());
+    clap_test::TestHost second (clap_test::veltraneLibrary ().factory ());
+    ASSERT_NE (second.create (), nullptr);
+    open ();
+    host.destroy (); // the instance whose host watched JUCE's descriptors goes first
+    EXPECT_FALSE (second.fds.empty ()) << "the remaining instance's host takes the descriptors over";
+    EXPECT_TRUE (host.fds.empty ());
 
     const auto* gui2 = second.extension<clap_plugin_gui> (extGui);
-    ASSERT_TRUE (gui2->create (second.plugin(), windowApiX11, false));
-    clap_window window {};
+    ASSERT_TRUE (gui2->create (second.plugin (), windowApiX11, false));
+    clap_window window{};
     window.api = windowApiX11;
-    window.x11 = parent.id();
-    ASSERT_TRUE (gui2->set_parent (second.plugin(), &window));
-    ASSERT_TRUE (gui2->show (second.plugin()));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (2);
-    while (parent.children().size() != 1 && std::chrono::steady_clock::now() < deadline)
+    window.x11 = parent.id ();
+    ASSERT_TRUE (gui2->set_parent (second.plugin (), &window));
+    ASSERT_TRUE (gui2->show (second.plugin ()));
+    const auto deadline = std::chrono::steady_clock::now () + std::chrono::seconds (2);
+    while (parent.children ().size () != 1 && std::chrono::steady_clock::now () < deadline)
     {
-        second.runMainLoop();
+        second.runMainLoop ();
         std::this_thread::sleep_for (std::chrono::milliseconds (5));
     }
-    EXPECT_EQ (parent.children().size(), 1u);
-    gui2->destroy (second.plugin());
+    EXPECT_EQ (parent.children ().size (), 1u);
+    gui2->destroy (second.plugin ());
 }
 } // namespace

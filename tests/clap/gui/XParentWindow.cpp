@@ -12,23 +12,23 @@ XParentWindow::XParentWindow (int width, int height)
     if (display == nullptr)
         throw std::runtime_error ("no X display; run under gui/with-xvfb.sh");
     const int screen = DefaultScreen (display);
-    window = XCreateSimpleWindow (display, RootWindow (display, screen), 0, 0, (unsigned) width, (unsigned) height, 0,
+    window = XCreateSimpleWindow (display, RootWindow (display, screen), 0, 0, (unsigned)width, (unsigned)height, 0,
                                   BlackPixel (display, screen), WhitePixel (display, screen));
     XMapWindow (display, window);
     XSync (display, False);
 }
 
-XParentWindow::~XParentWindow()
+XParentWindow::~XParentWindow ()
 {
     XDestroyWindow (display, window);
     XCloseDisplay (display);
 }
 
-void XParentWindow::sync() { XSync (display, False); }
+void XParentWindow::sync () { XSync (display, False); }
 
-std::vector<unsigned long> XParentWindow::children()
+std::vector<unsigned long> XParentWindow::children ()
 {
-    sync();
+    sync ();
     Window root = 0, parent = 0, *list = nullptr;
     unsigned count = 0;
     std::vector<unsigned long> result;
@@ -42,9 +42,9 @@ std::vector<unsigned long> XParentWindow::children()
 
 XParentWindow::Geometry XParentWindow::geometry (unsigned long child)
 {
-    XWindowAttributes attributes {};
+    XWindowAttributes attributes{};
     if (XGetWindowAttributes (display, child, &attributes) == 0)
         return {};
-    return { attributes.width, attributes.height, attributes.map_state == IsViewable };
+    return {attributes.width, attributes.height, attributes.map_state == IsViewable};
 }
 } // namespace clap_test

@@ -12,17 +12,17 @@ class XParentWindow
 {
 public:
     XParentWindow (int width, int height);
-    ~XParentWindow();
+    ~XParentWindow ();
 
-    unsigned long id() const { return window; }
-    std::vector<unsigned long> children();
+    unsigned long id () const { return window; }
+    std::vector<unsigned long> children ();
     struct Geometry
     {
         int width = 0, height = 0;
         bool mapped = false;
     };
     Geometry geometry (unsigned long child);
-    void sync();
+    void sync ();
 
 private:
     _XDisplay* display = nullptr;

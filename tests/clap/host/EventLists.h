@@ -11,19 +11,19 @@ namespace clap_test
 class InputEvents
 {
 public:
-    InputEvents();
+    InputEvents ();
     void addParamValue (uint32_t time, clap_abi::clap_id id, double value, uint16_t space = clap_abi::coreEventSpace);
     void addTransport (uint32_t time, double tempo);
-    const clap_abi::clap_input_events* list() const { return &interface; }
-    size_t size() const { return events.size(); }
+    const clap_abi::clap_input_events* list () const { return &interface; }
+    size_t size () const { return events.size (); }
 
 private:
-    template <typename Event>
-    void add (const Event& event);
+    template <typename Event> void add (const Event& event);
 
     std::vector<std::shared_ptr<void>> storage;
     std::vector<const clap_abi::clap_event_header*> events;
-    clap_abi::clap_input_events interface {};
+    clap_abi::clap_input_events interface {
+    };
 };
 
 // Events the plug-in hands to the host; refuses pushes beyond `capacity`.
@@ -39,11 +39,12 @@ public:
     };
 
     explicit OutputEvents (size_t capacity = 1u << 20);
-    const clap_abi::clap_output_events* list() const { return &interface; }
+    const clap_abi::clap_output_events* list () const { return &interface; }
     std::vector<Recorded> events;
     size_t capacity;
 
 private:
-    clap_abi::clap_output_events interface {};
+    clap_abi::clap_output_events interface {
+    };
 };
 } // namespace clap_test

@@ -9,24 +9,25 @@ namespace clap_test
 {
 PluginLibrary::PluginLibrary (const std::string& path)
 {
-    handle = dlopen (path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    handle = dlopen (path.c_str (), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr)
-        throw std::runtime_error ("dlopen failed: " + std::string (dlerror()));
+        throw std::runtime_error ("dlopen failed: " + std::string (dlerror ()));
     entryPoint = static_cast<const clap_abi::clap_plugin_entry*> (dlsym (handle, "clap_entry"));
-    if (entryPoint == nullptr || ! entryPoint->init (path.c_str()))
+    if (entryPoint == nullptr || !entryPoint->init (path.c_str ()))
         throw std::runtime_error ("no usable clap_entry in " + path);
-    pluginFactory = static_cast<const clap_abi::clap_plugin_factory*> (entryPoint->get_factory (clap_abi::pluginFactoryId));
+    pluginFactory =
+        static_cast<const clap_abi::clap_plugin_factory*> (entryPoint->get_factory (clap_abi::pluginFactoryId));
     if (pluginFactory == nullptr)
         throw std::runtime_error ("no plug-in factory in " + path);
 }
 
-PluginLibrary::~PluginLibrary()
+PluginLibrary::~PluginLibrary ()
 {
-    entryPoint->deinit();
+    entryPoint->deinit ();
     dlclose (handle);
 }
 
-PluginLibrary& veltraneLibrary()
+PluginLibrary& veltraneLibrary ()
 {
     // Opened once per test program, as a host keeps a library open while it uses it.
     static PluginLibrary library (VELTRANE_CLAP_PATH);

@@ -14,13 +14,13 @@ namespace
 thread_local bool onAudioThread = false;
 }
 
-TestHost::AudioThreadScope::AudioThreadScope() { onAudioThread = true; }
-TestHost::AudioThreadScope::~AudioThreadScope() { onAudioThread = false; }
+TestHost::AudioThreadScope::AudioThreadScope () { onAudioThread = true; }
+TestHost::AudioThreadScope::~AudioThreadScope () { onAudioThread = false; }
 
 TestHost::TestHost (const clap_plugin_factory& f, HostFeatures hostFeatures)
-    : factory (f), features (hostFeatures), mainThread (std::this_thread::get_id())
+    : factory (f), features (hostFeatures), mainThread (std::this_thread::get_id ())
 {
-    host.clap_version = { 1, 2, 0 };
+    host.clap_version = {1, 2, 0};
     host.host_data = this;
     host.name = "Veltrane test host";
     host.vendor = "Veltrane developers";
@@ -32,13 +32,13 @@ TestHost::TestHost (const clap_plugin_factory& f, HostFeatures hostFeatures)
     host.request_callback = [] (const clap_host* h) { from (h).callbackRequested = true; };
 }
 
-TestHost::~TestHost() { destroy(); }
+TestHost::~TestHost () { destroy (); }
 
 TestHost& TestHost::from (const clap_host* h) { return *static_cast<TestHost*> (h->host_data); }
 
 void TestHost::onMainThreadOnly (const char* call)
 {
-    if (std::this_thread::get_id() != mainThread || onAudioThread)
+    if (std::this_thread::get_id () != mainThread || onAudioThread)
     {
         const std::lock_guard lock (violationsLock);
         threadViolations.push_back (call);
@@ -57,27 +57,30 @@ void TestHost::notOnAudioThread (const char* call)
 const void* TestHost::getExtension (const clap_host* h, const char* id)
 {
     auto& self = from (h);
-    static const clap_host_params params {
-        [] (const clap_host* h, uint32_t flags) {
+    static const clap_host_params params{
+        [] (const clap_host* h, uint32_t flags)
+        {
             from (h).onMainThreadOnly ("params.rescan");
             if ((flags & paramRescanValues) != 0)
                 ++from (h).rescanValuesCalls;
         },
         [] (const clap_host* h, clap_id, uint32_t) { from (h).onMainThreadOnly ("params.clear"); },
-        [] (const clap_host* h) {
+        [] (const clap_host* h)
+        {
             from (h).notOnAudioThread ("params.request_flush");
             ++from (h).requestFlushCalls;
         },
     };
-    static const clap_host_state state { [] (const clap_host* h) { from (h).onMainThreadOnly ("state.mark_dirty"); } };
-    static const clap_host_latency latency { [] (const clap_host* h) { from (h).onMainThreadOnly ("latency.changed"); } };
-    static const clap_host_tail tail { [] (const clap_host* h) { from (h).notOnAudioThread ("tail.changed"); } };
-    static const clap_host_thread_check threadCheck {
-        [] (const clap_host* h) { return std::this_thread::get_id() == from (h).mainThread && ! onAudioThread; },
+    static const clap_host_state state{[] (const clap_host* h) { from (h).onMainThreadOnly ("state.mark_dirty"); }};
+    static const clap_host_latency latency{[] (const clap_host* h) { from (h).onMainThreadOnly ("latency.changed"); }};
+    static const clap_host_tail tail{[] (const clap_host* h) { from (h).notOnAudioThread ("tail.changed"); }};
+    static const clap_host_thread_check threadCheck{
+        [] (const clap_host* h) { return std::this_thread::get_id () == from (h).mainThread && !onAudioThread; },
         [] (const clap_host*) { return onAudioThread; },
     };
-    static const clap_host_timer_support timerSupport {
-        [] (const clap_host* h, uint32_t period, clap_id* id) {
+    static const clap_host_timer_support timerSupport{
+        [] (const clap_host* h, uint32_t period, clap_id* id)
+        {
             auto& self = from (h);
             self.onMainThreadOnly ("timer_support.register_timer");
             if (id == nullptr)
@@ -86,39 +89,46 @@ const void* TestHost::getExtension (const clap_host* h, const char* id)
             self.timers[*id] = period;
             return true;
         },
-        [] (const clap_host* h, clap_id id) {
+        [] (const clap_host* h, clap_id id)
+        {
             auto& self = from (h);
             self.onMainThreadOnly ("timer_support.unregister_timer");
             return self.timers.erase (id) == 1;
         },
     };
-    static const clap_host_posix_fd_support fdSupport {
-        [] (const clap_host* h, int fd, uint32_t flags) {
+    static const clap_host_posix_fd_support fdSupport{
+        [] (const clap_host* h, int fd, uint32_t flags)
+        {
             auto& self = from (h);
             self.onMainThreadOnly ("posix_fd_support.register_fd");
             return flags == fdRead && self.fds.insert (fd).second;
         },
-        [] (const clap_host* h, int, uint32_t) {
+        [] (const clap_host* h, int, uint32_t)
+        {
             from (h).onMainThreadOnly ("posix_fd_support.modify_fd");
             return true;
         },
-        [] (const clap_host* h, int fd) {
+        [] (const clap_host* h, int fd)
+        {
             auto& self = from (h);
             self.onMainThreadOnly ("posix_fd_support.unregister_fd");
             return self.fds.erase (fd) == 1;
         },
     };
-    static const clap_host_gui gui {
+    static const clap_host_gui gui{
         [] (const clap_host* h) { from (h).onMainThreadOnly ("gui.resize_hints_changed"); },
-        [] (const clap_host* h, uint32_t width, uint32_t height) {
+        [] (const clap_host* h, uint32_t width, uint32_t height)
+        {
             from (h).resizeRequests.emplace_back (width, height);
             return true;
         },
-        [] (const clap_host* h) {
+        [] (const clap_host* h)
+        {
             from (h).onMainThreadOnly ("gui.request_show");
             return true;
         },
-        [] (const clap_host* h) {
+        [] (const clap_host* h)
+        {
             from (h).onMainThreadOnly ("gui.request_hide");
             return true;
         },
@@ -149,23 +159,23 @@ const void* TestHost::getExtension (const clap_host* h, const char* id)
 
 const clap_plugin* TestHost::create (const char* pluginId)
 {
-    destroy();
+    destroy ();
     instance = factory.create_plugin (&factory, &host, pluginId);
-    if (instance != nullptr && ! instance->init (instance))
-        destroy();
+    if (instance != nullptr && !instance->init (instance))
+        destroy ();
     return instance;
 }
 
-void TestHost::destroy()
+void TestHost::destroy ()
 {
     if (instance == nullptr)
         return;
-    deactivate();
+    deactivate ();
     instance->destroy (instance);
     instance = nullptr;
 }
 
-const clap_plugin_params& TestHost::params() const
+const clap_plugin_params& TestHost::params () const
 {
     const auto* p = extension<clap_plugin_params> (extParams);
     if (p == nullptr)
@@ -181,9 +191,9 @@ bool TestHost::activate (double sampleRate, uint32_t maxFrames)
     return activated;
 }
 
-void TestHost::deactivate()
+void TestHost::deactivate ()
 {
-    if (! activated)
+    if (!activated)
         return;
     instance->stop_processing (instance);
     instance->deactivate (instance);
@@ -207,30 +217,30 @@ int32_t TestHost::run (std::vector<std::vector<float>>& inputAudio, std::vector<
 {
     std::vector<float*> inputChannels, outputChannels;
     for (auto& channel : inputAudio)
-        inputChannels.push_back (channel.data());
+        inputChannels.push_back (channel.data ());
     for (auto& channel : outputAudio)
-        outputChannels.push_back (channel.data());
-    clap_audio_buffer input { inputChannels.data(), nullptr, (uint32_t) inputChannels.size(), 0, 0 };
-    clap_audio_buffer output { outputChannels.data(), nullptr, (uint32_t) outputChannels.size(), 0, ~0ull };
+        outputChannels.push_back (channel.data ());
+    clap_audio_buffer input{inputChannels.data (), nullptr, (uint32_t)inputChannels.size (), 0, 0};
+    clap_audio_buffer output{outputChannels.data (), nullptr, (uint32_t)outputChannels.size (), 0, ~0ull};
     auto& audio = outputAudio;
 
     const InputEvents noEvents;
     OutputEvents discarded;
-    clap_process process {};
+    clap_process process{};
     process.steady_time = -1;
-    process.frames_count = audio.empty() ? 0 : (uint32_t) audio[0].size();
+    process.frames_count = audio.empty () ? 0 : (uint32_t)audio[0].size ();
     process.transport = transport;
     process.audio_inputs = &input;
     process.audio_outputs = &output;
     process.audio_inputs_count = process.audio_outputs_count = 1;
-    process.in_events = (in != nullptr ? in : &noEvents)->list();
-    process.out_events = (out != nullptr ? out : &discarded)->list();
+    process.in_events = (in != nullptr ? in : &noEvents)->list ();
+    process.out_events = (out != nullptr ? out : &discarded)->list ();
 
     const AudioThreadScope audioThread;
     return instance->process (instance, &process);
 }
 
-void TestHost::runMainLoop()
+void TestHost::runMainLoop ()
 {
     const auto* timerSupport = extension<clap_plugin_timer_support> (extTimerSupport);
     for (const auto& [id, period] : std::map (timers))
@@ -239,8 +249,8 @@ void TestHost::runMainLoop()
     const auto* fdSupport = extension<clap_plugin_posix_fd_support> (extPosixFdSupport);
     std::vector<pollfd> polled;
     for (int fd : fds)
-        polled.push_back ({ fd, POLLIN, 0 });
-    if (! polled.empty() && poll (polled.data(), polled.size(), 0) > 0)
+        polled.push_back ({fd, POLLIN, 0});
+    if (!polled.empty () && poll (polled.data (), polled.size (), 0) > 0)
         for (const auto& p : polled)
             if (p.revents != 0)
                 fdSupport->on_fd (instance, p.fd, fdRead);
@@ -252,7 +262,7 @@ void TestHost::runMainLoop()
 double TestHost::paramValue (const std::string& name) const
 {
     double value = 0.0;
-    if (! params().get_value (instance, paramId (name), &value))
+    if (!params ().get_value (instance, paramId (name), &value))
         throw std::runtime_error ("no value for " + name);
     return value;
 }
@@ -260,8 +270,8 @@ double TestHost::paramValue (const std::string& name) const
 clap_id TestHost::paramId (const std::string& name) const
 {
     // Parameters are found by their display name, as a host's user would.
-    const auto& p = params();
-    clap_param_info info {};
+    const auto& p = params ();
+    clap_param_info info{};
     for (uint32_t i = 0; i < p.count (instance); ++i)
         if (p.get_info (instance, i, &info) && name == info.name)
             return info.id;

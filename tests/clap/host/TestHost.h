@@ -32,22 +32,21 @@ class TestHost
 {
 public:
     explicit TestHost (const clap_abi::clap_plugin_factory& factory, HostFeatures features = {});
-    ~TestHost();
+    ~TestHost ();
 
     // Creates and initialises the plug-in; null if either step fails.
     const clap_abi::clap_plugin* create (const char* pluginId = "com.orrinwood.veltrane");
-    void destroy();
-    const clap_abi::clap_plugin* plugin() const { return instance; }
+    void destroy ();
+    const clap_abi::clap_plugin* plugin () const { return instance; }
 
-    template <typename Interface>
-    const Interface* extension (const char* id) const
+    template <typename Interface> const Interface* extension (const char* id) const
     {
         return static_cast<const Interface*> (instance->get_extension (instance, id));
     }
-    const clap_abi::clap_plugin_params& params() const;
+    const clap_abi::clap_plugin_params& params () const;
 
     bool activate (double sampleRate, uint32_t maxFrames);
-    void deactivate();
+    void deactivate ();
 
     // Stereo (or mono) block in place or out of place; returns the process status.
     int32_t process (std::vector<std::vector<float>>& audio, const InputEvents* in = nullptr,
@@ -56,15 +55,15 @@ public:
                                const InputEvents* in = nullptr, OutputEvents* out = nullptr);
 
     // One turn of the host's main loop: due timers, ready file descriptors, callbacks.
-    void runMainLoop();
+    void runMainLoop ();
 
     double paramValue (const std::string& name) const;
     clap_abi::clap_id paramId (const std::string& name) const;
 
     struct AudioThreadScope
     {
-        AudioThreadScope();
-        ~AudioThreadScope();
+        AudioThreadScope ();
+        ~AudioThreadScope ();
     };
 
     // What the plug-in asked of the host.
@@ -76,8 +75,8 @@ public:
     std::vector<std::string> threadViolations;
 
 private:
-    int32_t run (std::vector<std::vector<float>>& input, std::vector<std::vector<float>>& output,
-                 const InputEvents* in, OutputEvents* out, const clap_abi::clap_event_transport* transport);
+    int32_t run (std::vector<std::vector<float>>& input, std::vector<std::vector<float>>& output, const InputEvents* in,
+                 OutputEvents* out, const clap_abi::clap_event_transport* transport);
     void onMainThreadOnly (const char* call);
     void notOnAudioThread (const char* call);
     static TestHost& from (const clap_abi::clap_host* host);
@@ -85,10 +84,10 @@ private:
 
     const clap_abi::clap_plugin_factory& factory;
     HostFeatures features;
-    clap_abi::clap_host host {};
+    clap_abi::clap_host host{};
     const clap_abi::clap_plugin* instance = nullptr;
     bool activated = false;
-    std::atomic<bool> callbackRequested { false };
+    std::atomic<bool> callbackRequested{false};
     std::thread::id mainThread;
     clap_abi::clap_id nextTimerId = 1;
     std::mutex violationsLock;
