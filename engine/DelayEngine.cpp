@@ -33,6 +33,9 @@ void DelayEngine::prepare (double sampleRate, int maximumBlockSize, int numChann
     mainLines.prepare (sr, blockSize);
     mainLines.jumpTo (delayLengthSamples (stored, sr, mainLines.length ()));
     harshnessGuard.prepare (sr);
+    voicingInputs.invalidate ();
+    loopGainInputs.invalidate ();
+    mixInputs.invalidate ();
     ducking.prepare (sr);
     diffusion.prepare (sr);
     bloomNetwork.prepare (sr);
@@ -98,17 +101,25 @@ StereoSample DelayEngine::processFrame (StereoSample dry, int channels) noexcept
 {
     const auto c = smoothers.next ();
 
-    const auto weights = typeWeightsAt (c.typePosition);
-    VoicingInputs inputs;
-    inputs.diffusion = c.diffusionAmount;
-    inputs.bloom = std::min (std::max (c.bloomAmount + 0.3 * c.throwAmount, 0.0), 1.0);
-    inputs.density = 0.5 * c.densityAmount;
-    inputs.smear = c.smearAmount;
-    inputs.epic = c.epicAmount;
-    inputs.typePosition = c.typePosition;
-    inputs.feedbackEngineEnabled = stored.feedbackEngineEnabled;
-    auto v = computeVoicing (inputs, weights);
-    completeVoicing (v, c.dampingCoef, c.tailAmount, c.freezeAmount);
+    const auto feedbackEngine = stored.feedbackEngineEnabled ? 1.0 : 0.0;
+    if (voicingInputs.changed ({c.diffusionAmount, c.bloomAmount, c.throwAmount, c.densityAmount, c.smearAmount,
+                                c.epicAmount, c.typePosition, feedbackEngine, c.dampingCoef, c.tailAmount,
+                                c.freezeAmount}))
+    {
+        typeWeights = typeWeightsAt (c.typePosition);
+        VoicingInputs inputs;
+        inputs.diffusion = c.diffusionAmount;
+        inputs.bloom = std::min (std::max (c.bloomAmount + 0.3 * c.throwAmount, 0.0), 1.0);
+        inputs.density = 0.5 * c.densityAmount;
+        inputs.smear = c.smearAmount;
+        inputs.epic = c.epicAmount;
+        inputs.typePosition = c.typePosition;
+        inputs.feedbackEngineEnabled = stored.feedbackEngineEnabled;
+        voicing = computeVoicing (inputs, typeWeights);
+        completeVoicing (voicing, c.dampingCoef, c.tailAmount, c.freezeAmount);
+    }
+    const auto& v = voicing;
+    const auto& weights = typeWeights;
 
     // A mono buffer reads only the left line and hears it on both sides.
     auto wet = mainLines.readWet (std::min (channels, 2));
@@ -129,7 +140,9 @@ StereoSample DelayEngine::processFrame (StereoSample dry, int channels) noexcept
     const StereoSample merged{(bloom.left * v.bloomReturn + diffused.left) / bloomNorm,
                               (bloom.right * v.bloomReturn + diffused.right) / bloomNorm};
     const auto taps = densityTaps.process (merged.left, merged.right, v);
-    const auto G = feedbackGain (c.feedbackAmount, c.repeatCount, c.throwAmount, c.freezeAmount, v.feedbackScale);
+    if (loopGainInputs.changed ({c.feedbackAmount, c.repeatCount, c.throwAmount, c.freezeAmount, v.feedbackScale}))
+        loopGain = feedbackGain (c.feedbackAmount, c.repeatCount, c.throwAmount, c.freezeAmount, v.feedbackScale);
+    const auto G = loopGain;
     const auto tapsNorm = 0.18 * v.tapsReturn + 1.0;
     StereoSample fed{clampSafe ((taps.left * v.tapsReturn + merged.left) / tapsNorm * G),
                      clampSafe ((taps.right * v.tapsReturn + merged.right) / tapsNorm * G)};
@@ -205,7 +218,7 @@ void DelayEngine::writeLines (StereoSample h, StereoSample e, const SmoothedCont
 }
 
 StereoSample DelayEngine::outputStage (StereoSample o, StereoSample dry, double duckGain, const SmoothedControls& c,
-                                       const Voicing& v) const noexcept
+                                       const Voicing& v) noexcept
 {
     if (std::abs (v.wetSpread) > 0.001)
     {
@@ -219,9 +232,13 @@ StereoSample DelayEngine::outputStage (StereoSample o, StereoSample dry, double 
     const StereoSample w{(m + s) * duckGain, (m - s) * duckGain};
 
     // Equal-power mix; throw pushes it toward 92 % wet.
-    const auto x = limit01 ((0.92 - c.mixAmount) * c.throwAmount + c.mixAmount);
-    const auto theta = x * std::numbers::pi / 2.0;
-    const auto wetGain = std::sin (theta), dryGain = std::cos (theta);
+    if (mixInputs.changed ({c.mixAmount, c.throwAmount}))
+    {
+        const auto x = limit01 ((0.92 - c.mixAmount) * c.throwAmount + c.mixAmount);
+        const auto theta = x * std::numbers::pi / 2.0;
+        wetGain = std::sin (theta);
+        dryGain = std::cos (theta);
+    }
     return {clampSafe ((wetGain * w.left + dryGain * dry.left) * c.outputLevel),
             clampSafe ((wetGain * w.right + dryGain * dry.right) * c.outputLevel)};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/BloomNetwork.h"
+#include "engine/ChangeDetector.h"
 #include "engine/CutFilters.h"
 #include "engine/DensityTaps.h"
 #include "engine/DiffusionNetwork.h"
@@ -48,7 +49,7 @@ private:
     void writeLines (StereoSample feedback, StereoSample injected, const SmoothedControls& c,
                      const Voicing& v) noexcept;
     StereoSample outputStage (StereoSample wetOut, StereoSample dry, double duckGain, const SmoothedControls& c,
-                              const Voicing& v) const noexcept;
+                              const Voicing& v) noexcept;
 
     EngineParameters stored;
     EngineSmoothers smoothers;
@@ -61,6 +62,15 @@ private:
     DensityTaps densityTaps;
     WetLayers wetLayers;
     StereoSample softener;
+
+    // Values derived from the smoothed settings, kept while their inputs stand still.
+    ChangeDetector<11> voicingInputs;
+    Voicing voicing;
+    TypeWeights typeWeights;
+    ChangeDetector<5> loopGainInputs;
+    double loopGain = 0.0;
+    ChangeDetector<2> mixInputs;
+    double wetGain = 0.0, dryGain = 1.0;
 
     double sr = 0.0;
     int blockSize = 1;

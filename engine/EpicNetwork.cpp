@@ -3,7 +3,6 @@
 #include "engine/EngineHelpers.h"
 #include "engine/ReadBack.h"
 
-#include <bit>
 #include <cmath>
 
 namespace
@@ -47,17 +46,13 @@ void EpicNetwork::reset () noexcept
     }
     grains.reset ();
     settings.allpassCoef = 0.54;
-    settingsValid = false;
+    settingsInputs.invalidate();
 }
 
 void EpicNetwork::updateSettings (double amount, double tail, double type) noexcept
 {
-    const std::array<std::uint64_t, 3> key{std::bit_cast<std::uint64_t> (amount), std::bit_cast<std::uint64_t> (tail),
-                                           std::bit_cast<std::uint64_t> (type)};
-    if (settingsValid && key == settingsKey)
+    if (!settingsInputs.changed ({amount, tail, type}))
         return;
-    settingsKey = key;
-    settingsValid = true;
 
     const auto d = limit (amount * 100.0, 0.0, 80.0) * 0.01;
     const auto wC = limit01 (1.0 - std::abs (type - 2.0));

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "engine/ChangeDetector.h"
 #include "engine/EpicGrains.h"
 #include "engine/StereoSample.h"
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <vector>
 
 // The epic engine: an eight-line feedback delay network with modulated reads, an allpass
@@ -61,6 +61,5 @@ private:
     double phaseStep = 0.0; // cycles per sample of the 0.5 Hz LFOs
 
     Settings settings;
-    std::array<std::uint64_t, 3> settingsKey{};
-    bool settingsValid = false;
+    ChangeDetector<3> settingsInputs;
 };

@@ -25,6 +25,7 @@ double follow (double envelope, double level, double attack, double release) noe
 void HarshnessGuard::prepare (double sampleRate) noexcept
 {
     sr = sampleRate;
+    splitInputs.invalidate ();
     if (!(std::isfinite (sr) && sr > 0.0))
         return;
     envelopeAttack = std::exp (-1.0 / (0.018 * sr));
@@ -44,7 +45,9 @@ double HarshnessGuard::process (int channel, double x, const Voicing& voicing, d
     const auto a = limit01 (voicing.guardAmount);
     const auto fc = limit (6200.0 - 2100.0 * a, 3200.0, 7200.0);
 
-    s.split = s.split + (1.0 - std::exp (-2.0 * std::numbers::pi * fc / sr)) * (x - s.split);
+    if (splitInputs.changed ({voicing.guardAmount}))
+        splitCoef = 1.0 - std::exp (-2.0 * std::numbers::pi * fc / sr);
+    s.split = s.split + splitCoef * (x - s.split);
     const auto hi = x - s.split;
 
     s.highEnvelope = follow (s.highEnvelope, std::abs (hi), envelopeAttack, envelopeRelease);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ChangeDetector.h"
 #include "engine/Voicing.h"
 
 #include <array>
@@ -26,4 +27,7 @@ private:
     double sr = 0.0;
     // Depend on the sample rate only, so they are computed once per prepare.
     double envelopeAttack = 0.0, envelopeRelease = 0.0, reductionAttack = 0.0, reductionRelease = 0.0;
+    // Depends on the guard amount, which rarely moves; both channels share it.
+    ChangeDetector<1> splitInputs;
+    double splitCoef = 0.0;
 };

@@ -69,8 +69,12 @@ double MainDelayLines::read (int channel, double x) const noexcept
     auto p = writePos - x;
     while (p < 0.0)
         p += lineLength;
-    const auto i0 = static_cast<int> (p) % lineLength;
-    const auto i1 = (i0 + 1) % lineLength;
+    // p is in 0..lineLength, reaching lineLength only when a tiny negative value rounds up
+    // on the wrap; compares instead of divisions keep the indices in range.
+    auto i0 = static_cast<int> (p);
+    if (i0 >= lineLength)
+        i0 -= lineLength;
+    const auto i1 = i0 + 1 < lineLength ? i0 + 1 : 0;
     const auto f = p - std::floor (p);
     return line[static_cast<size_t> (i0)] + (line[static_cast<size_t> (i1)] - line[static_cast<size_t> (i0)]) * f;
 }

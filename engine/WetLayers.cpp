@@ -2,28 +2,15 @@
 
 #include "engine/EngineHelpers.h"
 
-#include <bit>
 #include <cmath>
 
 void WetLayers::prepare (double sampleRate)
 {
     epicNetwork.prepare (sampleRate);
-    coefficientsValid = false;
+    coefficientInputs.invalidate();
 }
 
 void WetLayers::reset () noexcept { epicNetwork.reset (); }
-
-WetLayers::Key WetLayers::makeKey (const WetLayerSettings& s, const Voicing& v) noexcept
-{
-    const double values[] = {s.throwAmount,   s.feedbackAmount,     s.freezeAmount,        s.epicAmount,
-                             s.driveAmount,   s.weights.pingWeight, s.weights.cloudWeight, s.weights.gravityWeight,
-                             v.intensityBias, v.bloomReturn,        v.layerLevel,          v.tapsLayer,
-                             v.diffuseMix,    v.gritAmount,         v.wobbleDepth};
-    Key key;
-    for (std::size_t i = 0; i < key.bits.size (); ++i)
-        key.bits[i] = std::bit_cast<std::uint64_t> (values[i]);
-    return key;
-}
 
 WetLayers::Coefficients WetLayers::computeCoefficients (const WetLayerSettings& s, const Voicing& v) noexcept
 {
@@ -78,13 +65,13 @@ StereoSample WetLayers::process (const WetLayerInputs& in, const WetLayerSetting
                                  const Voicing& voicing) noexcept
 {
     // The smoothed settings sit still most of the time, so the coefficients usually carry over.
-    const auto newKey = makeKey (settings, voicing);
-    if (!coefficientsValid || !(newKey == key))
-    {
-        key = newKey;
+    const auto& s = settings;
+    const auto& v = voicing;
+    if (coefficientInputs.changed ({s.throwAmount, s.feedbackAmount, s.freezeAmount, s.epicAmount, s.driveAmount,
+                                    s.weights.pingWeight, s.weights.cloudWeight, s.weights.gravityWeight,
+                                    v.intensityBias, v.bloomReturn, v.layerLevel, v.tapsLayer, v.diffuseMix,
+                                    v.gritAmount, v.wobbleDepth}))
         coefficients = computeCoefficients (settings, voicing);
-        coefficientsValid = true;
-    }
     const auto& c = coefficients;
 
     auto oL = in.wet.left;

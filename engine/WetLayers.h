@@ -1,11 +1,10 @@
 #pragma once
 
+#include "engine/ChangeDetector.h"
 #include "engine/EpicNetwork.h"
 #include "engine/StereoSample.h"
 #include "engine/Voicing.h"
 
-#include <array>
-#include <cstdint>
 
 // The signals of one sample that the wet layers shape into the wet output.
 struct WetLayerInputs
@@ -43,13 +42,6 @@ public:
     StereoSample process (const WetLayerInputs& in, const WetLayerSettings& settings, const Voicing& voicing) noexcept;
 
 private:
-    // The inputs the coefficients depend on, compared bit for bit to reuse them.
-    struct Key
-    {
-        std::array<std::uint64_t, 15> bits{};
-        bool operator== (const Key&) const = default;
-    };
-
     struct Coefficients
     {
         double intensity = 0.0;
@@ -72,11 +64,9 @@ private:
         double drivePost = 1.0;
     };
 
-    static Key makeKey (const WetLayerSettings& settings, const Voicing& voicing) noexcept;
     static Coefficients computeCoefficients (const WetLayerSettings& settings, const Voicing& voicing) noexcept;
 
     EpicNetwork epicNetwork;
     Coefficients coefficients;
-    Key key;
-    bool coefficientsValid = false;
+    ChangeDetector<15> coefficientInputs;
 };

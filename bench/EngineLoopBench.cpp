@@ -1,0 +1,120 @@
+// Cost of the delay engine's per-sample loop for named settings, at 48 kHz in blocks of
+// 256 samples of noise. Reports nanoseconds per stereo frame and the real-time factor.
+#include "engine/DelayEngine.h"
+#include "engine/EngineParameters.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
+constexpr int blocksPerIteration = 188; // about one second
+
+EngineParameters factoryInit () { return {}; }
+
+EngineParameters fullFeedbackEngine ()
+{
+    EngineParameters p;
+    p.feedbackEngineEnabled = true;
+    p.delayType = 3; // Gravity Bloom
+    p.epicEngine = 1.0f;
+    p.bloom = 1.0f;
+    p.density = 1.0f;
+    p.smear = 1.0f;
+    p.diffusion = 1.0f;
+    p.drive = 0.5f;
+    return p;
+}
+
+EngineParameters classicEpic ()
+{
+    EngineParameters p;
+    p.epicEngine = 1.0f;
+    return p;
+}
+
+// Moves every continuous setting a little each block so that every smoother keeps ramping.
+EngineParameters automated (const EngineParameters& base, int block)
+{
+    auto p = base;
+    const auto wobble = [block] (double rate) { return static_cast<float> (0.5 + 0.5 * std::sin (block * rate)); };
+    p.mix = wobble (0.11);
+    p.duck = 0.5f * wobble (0.13);
+    p.width = 1.5f * wobble (0.17);
+    p.diffusion = wobble (0.19);
+    p.bloom = wobble (0.23);
+    p.epicEngine = 0.3f + 0.7f * wobble (0.29);
+    p.drive = wobble (0.31);
+    p.repeat = 2 + block % 20;
+    p.density = wobble (0.37);
+    p.smear = wobble (0.41);
+    p.tail = wobble (0.43);
+    p.delayType = base.delayType == 3 ? 2 + block % 2 : block % 2;
+    p.stereoMode = block % 3;
+    p.lowCutHz = 20.0f + 200.0f * wobble (0.47);
+    p.highCutHz = 8000.0f + 10000.0f * wobble (0.53);
+    p.dampingHz = 2000.0f + 15000.0f * wobble (0.59);
+    p.outputGainDb = -6.0f * wobble (0.61);
+    return p;
+}
+
+void fillNoise (juce::AudioBuffer<float>& buffer, std::uint32_t& state)
+{
+    for (int c = 0; c < buffer.getNumChannels (); ++c)
+        for (int i = 0; i < buffer.getNumSamples (); ++i)
+        {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            buffer.setSample (c, i, 0.5f * (static_cast<float> (state) / 4294967295.0f * 2.0f - 1.0f));
+        }
+}
+
+void runEngine (benchmark::State& state, EngineParameters (*settings) (), bool automate)
+{
+    DelayEngine engine;
+    const auto base = settings ();
+    engine.setParameters (base);
+    engine.prepare (sampleRate, blockSize, 2);
+
+    juce::AudioBuffer<float> noise (2, blockSize), block (2, blockSize);
+    std::uint32_t seed = 0x2545f491u;
+    fillNoise (noise, seed);
+
+    // Let the tail build up before measuring.
+    int blockIndex = 0;
+    for (int b = 0; b < 2 * blocksPerIteration; ++b, ++blockIndex)
+    {
+        block.makeCopyOf (noise, true);
+        engine.setParameters (automate ? automated (base, blockIndex) : base);
+        engine.process (block);
+    }
+
+    for (auto _ : state)
+        for (int b = 0; b < blocksPerIteration; ++b, ++blockIndex)
+        {
+            block.makeCopyOf (noise, true);
+            engine.setParameters (automate ? automated (base, blockIndex) : base);
+            engine.process (block);
+            benchmark::DoNotOptimize (block.getReadPointer (0));
+        }
+
+    const auto frames = static_cast<double> (state.iterations ()) * blocksPerIteration * blockSize;
+    state.counters["ns_per_frame"] =
+        benchmark::Counter (frames * 1.0e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["realtime_x"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsRate);
+}
+} // namespace
+
+BENCHMARK_CAPTURE (runEngine, "Factory Init", factoryInit, false)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (runEngine, "Gravity Bloom, feedback engine, everything at 1", fullFeedbackEngine, false)
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (runEngine, "Classic model, epic 1", classicEpic, false)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (runEngine, "Gravity Bloom, everything automated every block", fullFeedbackEngine, true)
+    ->Unit (benchmark::kMillisecond);
+
+BENCHMARK_MAIN ();

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+// Remembers the exact bits of the inputs a derived value was last computed from, so the
+// value is computed again only when one of them changed. The smoothed settings sit still
+// most of the time, which makes most per-sample derivations reusable. Comparing bits keeps
+// results identical: 0.0 against -0.0 or a NaN counts as a change.
+template <std::size_t N> class ChangeDetector
+{
+public:
+    bool changed (const std::array<double, N>& values) noexcept
+    {
+        bool differs = !valid;
+        for (std::size_t i = 0; i < N; ++i)
+        {
+            const auto b = std::bit_cast<std::uint64_t> (values[i]);
+            differs |= b != bits[i];
+            bits[i] = b;
+        }
+        valid = true;
+        return differs;
+    }
+
+    void invalidate () noexcept { valid = false; }
+
+private:
+    std::array<std::uint64_t, N> bits{};
+    bool valid = false;
+};
