@@ -47,11 +47,17 @@ StereoSample BloomNetwork::process (double inL, double inR, const Voicing& voici
     if (voicing.bloomGate <= 0.0)
         return {};
 
+    // The sines run in a loop of their own so the library calls do not force the line
+    // arithmetic out of registers.
+    double modulation[lineCount];
+    for (int k = 0; k < lineCount; ++k)
+        modulation[k] = std::sin (lines[(std::size_t)k].phase);
+
     double r[lineCount];
     for (int k = 0; k < lineCount; ++k)
     {
         auto& line = lines[(std::size_t)k];
-        const auto delay = line.baseDelay + voicing.bloomDepth * (0.5 + 0.5 * std::sin (line.phase));
+        const auto delay = line.baseDelay + voicing.bloomDepth * (0.5 + 0.5 * modulation[k]);
         const auto m = readBack (line.buffer.data (), static_cast<int> (line.buffer.size ()), line.position, delay);
         line.read = line.read + (m - line.read) * voicing.bloomReadCoef;
         r[k] = line.read;
@@ -83,6 +89,7 @@ StereoSample BloomNetwork::process (double inL, double inR, const Voicing& voici
     const auto side = voicing.bloomSide;
     const auto t = (0.36 * (r[0] + r[1]) + 0.58 * r[2]) * output;
     const auto s = (0.32 * (r[0] - r[1]) + 0.72 * r[3] - 0.08 * r[2]) * output * side * voicing.stereoSpan;
-    const auto n = std::sqrt (0.24 * side * side + 1.0);
-    return {(t + s) / n, (t - s) / n};
+    if (sideInputs.changed ({side}))
+        outputNorm = std::sqrt (0.24 * side * side + 1.0);
+    return {(t + s) / outputNorm, (t - s) / outputNorm};
 }

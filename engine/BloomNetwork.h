@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ChangeDetector.h"
 #include "engine/StereoSample.h"
 #include "engine/Voicing.h"
 
@@ -38,4 +39,6 @@ private:
     };
 
     std::array<Line, lineCount> lines;
+    ChangeDetector<1> sideInputs;
+    double outputNorm = 1.0;
 };

@@ -35,6 +35,7 @@ void DelayEngine::prepare (double sampleRate, int maximumBlockSize, int numChann
     harshnessGuard.prepare (sr);
     voicingInputs.invalidate ();
     loopGainInputs.invalidate ();
+    writeMatrixInputs.invalidate ();
     mixInputs.invalidate ();
     ducking.prepare (sr);
     diffusion.prepare (sr);
@@ -209,8 +210,11 @@ StereoSample DelayEngine::inject (StereoSample g, const SmoothedControls& c, con
 
 void DelayEngine::writeLines (StereoSample h, StereoSample e, const SmoothedControls& c, const Voicing& v) noexcept
 {
-    const auto matrixNorm = std::sqrt (c.crossGain * c.crossGain + c.straightGain * c.straightGain + 1.0e-9);
-    const auto twistNorm = std::sqrt (v.crossTwist * v.crossTwist + 1.0);
+    if (writeMatrixInputs.changed ({c.crossGain, c.straightGain, v.crossTwist}))
+    {
+        matrixNorm = std::sqrt (c.crossGain * c.crossGain + c.straightGain * c.straightGain + 1.0e-9);
+        twistNorm = std::sqrt (v.crossTwist * v.crossTwist + 1.0);
+    }
     const auto u = (h.right - v.crossTwist * h.left) / twistNorm;
     const auto s = (v.crossTwist * h.right + h.left) / twistNorm;
     mainLines.write ((u * c.crossGain + s * c.straightGain) / matrixNorm + e.left,

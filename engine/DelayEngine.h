@@ -69,6 +69,8 @@ private:
     TypeWeights typeWeights;
     ChangeDetector<5> loopGainInputs;
     double loopGain = 0.0;
+    ChangeDetector<3> writeMatrixInputs;
+    double matrixNorm = 1.0, twistNorm = 1.0;
     ChangeDetector<2> mixInputs;
     double wetGain = 0.0, dryGain = 1.0;
 

@@ -64,12 +64,19 @@ StereoSample DensityTaps::process (double inL, double inR, const Voicing& voicin
     const auto sumL = tapSum (channels[0], inL, voicing.tapsToneCoef, voicing.tapsToneBlend);
     const auto sumR = tapSum (channels[1], inR, voicing.tapsToneCoef, voicing.tapsToneBlend);
 
-    const auto b = voicing.tapsSpread;
-    const auto s = voicing.stereoSpan * voicing.tapsSide;
+    if (shapeInputs.changed ({voicing.tapsSpread, voicing.stereoSpan, voicing.tapsSide}))
+    {
+        const auto b = voicing.tapsSpread;
+        const auto s = voicing.stereoSpan * voicing.tapsSide;
+        midFromSide = 0.08 * b;
+        sideFromSide = 0.16 * s + 0.7 + 0.1 * b;
+        sideFromMid = 0.06 * b;
+        shapeNorm = std::sqrt (0.36 * b * b + 1.0 + 0.18 * s);
+    }
     const auto mid = (sumL + sumR) / 2.0;
     const auto side = (sumL - sumR) / 2.0;
-    const auto mid2 = mid - 0.08 * b * side;
-    const auto side2 = (0.16 * s + 0.7 + 0.1 * b) * side + 0.06 * b * mid;
-    const auto n = std::sqrt (0.36 * b * b + 1.0 + 0.18 * s);
+    const auto mid2 = mid - midFromSide * side;
+    const auto side2 = sideFromSide * side + sideFromMid * mid;
+    const auto n = shapeNorm;
     return {(mid2 + side2) / n * voicing.tapsLevel, (mid2 - side2) / n * voicing.tapsLevel};
 }

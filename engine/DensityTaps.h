@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ChangeDetector.h"
 #include "engine/StereoSample.h"
 #include "engine/Voicing.h"
 
@@ -37,4 +38,8 @@ private:
     double tapSum (Channel& channel, double input, double toneCoef, double toneBlend) noexcept;
 
     std::array<Channel, 2> channels;
+
+    // The mid/side shaping, recomputed only when the spread or the stereo span moves.
+    ChangeDetector<3> shapeInputs;
+    double midFromSide = 0.0, sideFromSide = 0.0, sideFromMid = 0.0, shapeNorm = 1.0;
 };

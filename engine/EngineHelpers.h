@@ -29,6 +29,10 @@ inline double softSaturate (double x, double amount) noexcept
     if (!std::isfinite (x))
         return 0.0;
     const auto am = limit01 (amount);
+    // At amount 0 the curve adds a zero carrying the sign of am (which turns -0 into +0);
+    // skipping the square root and division gives the same bits.
+    if (am == 0.0)
+        return x + 0.0 * am;
     const auto d = 1.0 + 0.32 * am;
     const auto s = std::sqrt (1.0 + 0.18 * (x * x) * (d * d));
     return x + (x / s - x) * 0.3 * am;

@@ -12,6 +12,9 @@ constexpr double lineMs[EpicNetwork::lineCount] = {37.3, 47.9, 61.3, 79.7, 97.1,
 // Fixed sample counts, the same at every sample rate.
 constexpr int allpassLength[EpicNetwork::lineCount] = {223, 281, 353, 401, 467, 521, 607, 683};
 constexpr double invSqrt8 = 0.3535533905932738;
+// Limits of the read stretch and of the modulation depth in samples.
+constexpr double maximumStretch = 1.34;
+constexpr double maximumDepth = 96.0;
 
 double fraction (double x) noexcept { return x - std::floor (x); }
 } // namespace
@@ -46,7 +49,7 @@ void EpicNetwork::reset () noexcept
     }
     grains.reset ();
     settings.allpassCoef = 0.54;
-    settingsInputs.invalidate();
+    settingsInputs.invalidate ();
 }
 
 void EpicNetwork::updateSettings (double amount, double tail, double type) noexcept
@@ -59,10 +62,10 @@ void EpicNetwork::updateSettings (double amount, double tail, double type) noexc
     const auto wG = smoothRamp (limit01 ((type - 2.1) / (3.0 - 2.1)));
     const auto decay = 2.55 * d - 3.0;
     const auto seconds = (0.4 * d + 1.0) * limit (1.2 * tail + 1.8 + 0.34 * wG + 0.14 * wC, 1.6, 3.85);
-    const auto stretch = limit (0.12 * tail + 1.0 + 0.06 * wC + 0.14 * wG, 0.92, 1.34);
+    const auto stretch = limit (0.12 * tail + 1.0 + 0.06 * wC + 0.14 * wG, 0.92, maximumStretch);
 
     settings.d = d;
-    settings.depth = limit ((0.32 * d + 1.0) * 0.00042 * sampleRate, 0.0, 96.0);
+    settings.depth = limit ((0.32 * d + 1.0) * 0.00042 * sampleRate, 0.0, maximumDepth);
     settings.drive = 1.0 + 0.08 * d;
     settings.allpassCoef = limit (0.3 * d + 0.42 + 0.05 * wC + 0.08 * wG, 0.36, 0.85);
     settings.smoothing = limit (0.04 * tail + 0.72 - 0.08 * d, 0.18, 0.82);
@@ -95,14 +98,25 @@ StereoSample EpicNetwork::process (double inL, double inR, double amount, double
     updateSettings (amount, tail, type);
     const auto& s = settings;
 
+    // The library calls (sine, tanh) run in loops of their own: between calls every vector
+    // register is clobbered, so mixing them into the line arithmetic costs spills.
+    double modulation[lineCount];
+    for (int i = 0; i < lineCount; ++i)
+    {
+        auto& line = lines[(std::size_t)i];
+        modulation[i] = twoPi * fraction (i * 0.125 + line.phase);
+        line.phase = fraction (line.phase + phaseStep);
+    }
+    for (auto& m : modulation)
+        m = std::sin (m);
+
     double y[lineCount];
     for (int i = 0; i < lineCount; ++i)
     {
         auto& line = lines[(std::size_t)i];
         const auto length = static_cast<int> (line.buffer.size ());
-        const auto x = std::sin (twoPi * fraction (i * 0.125 + line.phase)) * s.depth + s.readLength[(std::size_t)i];
+        const auto x = modulation[i] * s.depth + s.readLength[(std::size_t)i];
         const auto r = readBack (line.buffer.data (), length, line.position, std::max (x, 5.0));
-        line.phase = fraction (line.phase + phaseStep);
 
         auto& slot = line.allpass[(std::size_t)line.allpassPosition];
         const auto f = slot;
@@ -130,13 +144,19 @@ StereoSample EpicNetwork::process (double inL, double inR, double amount, double
     const auto sL = grains.smearGrains (0, (z[0] + z[1] + z[2] + z[3]) / 4.0);
     const auto sR = grains.smearGrains (1, (z[4] + z[5] + z[6] + z[7]) / 4.0);
 
+    double written[lineCount];
+    for (int j = 0; j < lineCount; ++j)
+    {
+        const auto input = j < 4 ? inL : inR;
+        const auto held = j < 4 ? sL : sR;
+        written[j] = (s.gain[(std::size_t)j] * z[j] + 0.65 * input + s.grainFeed * held) * s.drive;
+    }
+    for (auto& w : written)
+        w = std::tanh (w);
     for (int j = 0; j < lineCount; ++j)
     {
         auto& line = lines[(std::size_t)j];
-        const auto input = j < 4 ? inL : inR;
-        const auto held = j < 4 ? sL : sR;
-        line.buffer[(std::size_t)line.position] =
-            clampSafe (std::tanh ((s.gain[(std::size_t)j] * z[j] + 0.65 * input + s.grainFeed * held) * s.drive));
+        line.buffer[(std::size_t)line.position] = clampSafe (written[j]);
         if (++line.position >= static_cast<int> (line.buffer.size ()))
             line.position = 0;
     }

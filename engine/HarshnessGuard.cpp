@@ -26,6 +26,7 @@ void HarshnessGuard::prepare (double sampleRate) noexcept
 {
     sr = sampleRate;
     splitInputs.invalidate ();
+    gainInputs.invalidate ();
     if (!(std::isfinite (sr) && sr > 0.0))
         return;
     envelopeAttack = std::exp (-1.0 / (0.018 * sr));
@@ -45,6 +46,8 @@ double HarshnessGuard::process (int channel, double x, const Voicing& voicing, d
     const auto a = limit01 (voicing.guardAmount);
     const auto fc = limit (6200.0 - 2100.0 * a, 3200.0, 7200.0);
 
+    if (gainInputs.changed ({G}))
+        gainRamp = rampBetween (0.74, 0.985, G);
     if (splitInputs.changed ({voicing.guardAmount}))
         splitCoef = 1.0 - std::exp (-2.0 * std::numbers::pi * fc / sr);
     s.split = s.split + splitCoef * (x - s.split);
@@ -54,7 +57,7 @@ double HarshnessGuard::process (int channel, double x, const Voicing& voicing, d
     s.fullEnvelope = follow (s.fullEnvelope, std::abs (x), envelopeAttack, envelopeRelease);
 
     const auto k = limit01 (rampBetween (0.46, 0.82, s.highEnvelope / (s.fullEnvelope + 1.0e-6)) *
-                            rampBetween (0.74, 0.985, G) * a * rampBetween (0.018, 0.18, s.highEnvelope));
+                            gainRamp * a * rampBetween (0.018, 0.18, s.highEnvelope));
 
     const auto rc = k > s.reduction ? reductionAttack : reductionRelease;
     s.reduction = (1.0 - rc) * k + rc * s.reduction;

@@ -7,7 +7,7 @@
 void WetLayers::prepare (double sampleRate)
 {
     epicNetwork.prepare (sampleRate);
-    coefficientInputs.invalidate();
+    coefficientInputs.invalidate ();
 }
 
 void WetLayers::reset () noexcept { epicNetwork.reset (); }

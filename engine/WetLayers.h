@@ -5,7 +5,6 @@
 #include "engine/StereoSample.h"
 #include "engine/Voicing.h"
 
-
 // The signals of one sample that the wet layers shape into the wet output.
 struct WetLayerInputs
 {

@@ -1,0 +1,89 @@
+// Cost of each feedback-path and wet-output block on its own, per stereo frame at 48 kHz,
+// with its gate wide open.
+#include "engine/BloomNetwork.h"
+#include "engine/DensityTaps.h"
+#include "engine/DiffusionNetwork.h"
+#include "engine/EpicNetwork.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr int framesPerIteration = 4096;
+
+Voicing openVoicing ()
+{
+    Voicing v;
+    v.diffuseGain = 0.7;
+    v.diffuseMix = 0.9;
+    v.diffuseDampBlend = 0.5;
+    v.diffuseDampCoef = 0.4;
+    v.bloomGate = 0.8;
+    v.bloomInput = 1.0;
+    v.bloomMatrix = 0.5;
+    v.bloomOutput = 1.2;
+    v.bloomSide = 1.3;
+    v.bloomDepth = 150.0;
+    v.bloomReadCoef = 0.6;
+    v.bloomToneBlend = 0.6;
+    v.bloomToneCoef = 0.3;
+    v.tapsLevel = 0.8;
+    v.tapsSpread = 0.4;
+    v.tapsSide = 1.2;
+    v.tapsToneBlend = 0.6;
+    v.tapsToneCoef = 0.3;
+    v.stereoSpan = 1.4;
+    return v;
+}
+
+double input (int n) { return std::sin (n * 0.05) * 0.5; }
+
+void reportFrames (benchmark::State& state)
+{
+    state.counters["ns_per_frame"] =
+        benchmark::Counter (static_cast<double> (state.iterations ()) * framesPerIteration * 1.0e-9,
+                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void diffusion (benchmark::State& state)
+{
+    DiffusionNetwork block;
+    block.prepare (48000.0);
+    const auto v = openVoicing ();
+    for (auto _ : state)
+        for (int n = 0; n < framesPerIteration; ++n)
+        {
+            benchmark::DoNotOptimize (block.diffuse (0, input (n), v));
+            benchmark::DoNotOptimize (block.diffuse (1, input (n), v));
+        }
+    reportFrames (state);
+}
+
+template <typename Block> void stereoBlock (benchmark::State& state)
+{
+    Block block;
+    block.prepare (48000.0);
+    const auto v = openVoicing ();
+    for (auto _ : state)
+        for (int n = 0; n < framesPerIteration; ++n)
+            benchmark::DoNotOptimize (block.process (input (n), -input (n), v));
+    reportFrames (state);
+}
+
+void epic (benchmark::State& state)
+{
+    EpicNetwork block;
+    block.prepare (48000.0);
+    for (auto _ : state)
+        for (int n = 0; n < framesPerIteration; ++n)
+            benchmark::DoNotOptimize (block.process (input (n), -input (n), 1.0, 0.7, 3.0));
+    reportFrames (state);
+}
+} // namespace
+
+BENCHMARK (diffusion);
+BENCHMARK (stereoBlock<BloomNetwork>)->Name ("bloomNetwork");
+BENCHMARK (stereoBlock<DensityTaps>)->Name ("densityTaps");
+BENCHMARK (epic)->Name ("epicNetwork");
