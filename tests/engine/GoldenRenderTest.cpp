@@ -197,5 +197,56 @@ INSTANTIATE_TEST_SUITE_P (Renders, Golden,
                                                             p.epicEngine = 0.9f;
                                                             p.outputGainDb = -3.0f;
                                                         },
-                                                        [] (auto& p) { p.freeze = true; }, 6}),
+                                                        [] (auto& p) { p.freeze = true; }, 6},
+                                             GoldenCase{"noiseFeedbackEngineGravityFullMorphToSync", true,
+                                                        [] (auto& p)
+                                                        {
+                                                            p.tempoSync = false;
+                                                            p.delayMs = 23.0f;
+                                                            p.delayType = 3;
+                                                            p.stereoMode = 2;
+                                                            p.feedbackEngineEnabled = true;
+                                                            p.diffusion = 1.0f;
+                                                            p.bloom = 1.0f;
+                                                            p.density = 1.0f;
+                                                            p.smear = 1.0f;
+                                                            p.epicEngine = 1.0f;
+                                                            p.drive = 0.5f;
+                                                            p.tail = 0.8f;
+                                                            p.dampingHz = 3000.0f;
+                                                        },
+                                                        [] (auto& p) { p.delayType = 0; }, 7},
+                                             GoldenCase{"impulseClassicSyncEpicThrowFreeze", false,
+                                                        [] (auto& p)
+                                                        {
+                                                            p.tempoSync = false;
+                                                            p.delayMs = 35.0f;
+                                                            p.diffusion = 1.0f;
+                                                            p.epicEngine = 1.0f;
+                                                            p.tail = 0.2f;
+                                                        },
+                                                        [] (auto& p)
+                                                        {
+                                                            p.throwActive = true;
+                                                            p.freeze = true;
+                                                        },
+                                                        4},
+                                             GoldenCase{"noiseClassicRazoEpicDriveToFeedbackEngine", true,
+                                                        [] (auto& p)
+                                                        {
+                                                            p.tempoSync = false;
+                                                            p.delayMs = 19.0f;
+                                                            p.delayType = 1;
+                                                            p.stereoMode = 1;
+                                                            p.epicEngine = 0.7f;
+                                                            p.drive = 1.0f;
+                                                            p.diffusion = 0.7f;
+                                                        },
+                                                        [] (auto& p)
+                                                        {
+                                                            p.feedbackEngineEnabled = true;
+                                                            p.density = 0.8f;
+                                                            p.smear = 0.9f;
+                                                        },
+                                                        5}),
                           [] (const auto& info) { return std::string (info.param.name); });
