@@ -36,6 +36,17 @@ CeruvanLookAndFeel::CeruvanLookAndFeel ()
     setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
 }
 
+CeruvanLookAndFeel::KnobGeometry CeruvanLookAndFeel::knobGeometry (int x, int y, int width, int height)
+{
+    const float w = std::max ((float)width - 8.0f, 0.0f);
+    const float h = std::max ((float)height - 8.0f, 0.0f);
+    const float s = std::min (w, h);
+    const float d = std::max (s - 8.0f, 0.0f);
+    const float kx = (float)x + 8.0f + w / 2.0f - s / 2.0f;
+    const float ky = (float)y + 8.0f + h / 2.0f - s / 2.0f;
+    return {s, kx, ky, d, kx + d / 2.0f, ky + d / 2.0f, 0.48f * d};
+}
+
 juce::Path CeruvanLookAndFeel::buildArcPath (float centreX, float centreY, float radius, float a0, float a1)
 {
     const int segments = std::max (2, (int)std::lround (std::abs (a1 - a0) / 0.035f));
@@ -55,15 +66,14 @@ juce::Path CeruvanLookAndFeel::buildArcPath (float centreX, float centreY, float
 void CeruvanLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
                                            float startAngle, float endAngle, juce::Slider& slider)
 {
-    const float w = std::max ((float)width - 8.0f, 0.0f);
-    const float h = std::max ((float)height - 8.0f, 0.0f);
-    const float s = std::min (w, h);
-    const float d = std::max (s - 8.0f, 0.0f);
-    const float kx = (float)x + 8.0f + w / 2.0f - s / 2.0f;
-    const float ky = (float)y + 8.0f + h / 2.0f - s / 2.0f;
-    const float cx = kx + d / 2.0f;
-    const float cy = ky + d / 2.0f;
-    const float r = 0.48f * d;
+    const auto geometry = knobGeometry (x, y, width, height);
+    const float s = geometry.side;
+    const float d = geometry.dial;
+    const float kx = geometry.left;
+    const float ky = geometry.top;
+    const float cx = geometry.centreX;
+    const float cy = geometry.centreY;
+    const float r = geometry.arcRadius;
     const float angle = startAngle + sliderPos * (endAngle - startAngle);
 
     g.setColour (Colour (0x75000000));

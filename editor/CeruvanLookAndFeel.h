@@ -21,6 +21,16 @@ public:
 
     juce::Font getComboBoxFont (juce::ComboBox& box) override;
 
+    // Where a knob's dial sits in the area the slider leaves for it.
+    struct KnobGeometry
+    {
+        float side;             // smaller side of the area less 8
+        float left, top, dial;  // dial's bounding square
+        float centreX, centreY; // dial centre
+        float arcRadius;
+    };
+    static KnobGeometry knobGeometry (int x, int y, int width, int height);
+
     // Angles in radians from the +x axis toward +y (screen y points down). The polyline has
     // max(2, round(|a1 - a0| / 0.035)) segments.
     static juce::Path buildArcPath (float centreX, float centreY, float radius, float a0, float a1);

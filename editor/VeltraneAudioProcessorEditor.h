@@ -104,7 +104,12 @@ private:
 
     // Knobs with the parameter each one is attached to, in attachment order.
     std::vector<std::pair<juce::Slider*, const char*>> attachedSliders ();
-    void configureControls ();
+    std::vector<std::pair<LabelledKnob*, const char*>> captionedKnobs ();
+    void configurePresetBar ();
+    void configureKnobs ();
+    void configureSwitchesAndSelectors ();
+    void connectActions ();
+    void addChildren ();
     void installValueTexts ();
     void createAttachments ();
     float readRaw (const char* parameterId) const;

@@ -82,6 +82,29 @@ TEST (ArcPath, SweepsFromA0ToA1InShortStraightSegments)
     }
 }
 
+TEST_F (EditorTest, DialIsSixteenLessThanTheSmallerSideAndCentred)
+{
+    struct Case
+    {
+        int x, y, w, h;
+        float dial, centreX, centreY;
+    };
+    for (const auto& c : {Case{0, 0, 84, 50, 34, 42, 25}, Case{10, 20, 100, 100, 84, 60, 70},
+                          Case{0, 0, 119, 104, 88, 59.5f, 52}, Case{0, 0, 12, 40, 0, 8, 22}, Case{0, 0, 0, 0, 0, 8, 8}})
+    {
+        const auto g = CeruvanLookAndFeel::knobGeometry (c.x, c.y, c.w, c.h);
+        EXPECT_FLOAT_EQ (g.dial, c.dial) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ (g.centreX, c.centreX) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ (g.centreY, c.centreY) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ (g.arcRadius, 0.48f * c.dial);
+    }
+
+    // DRIVE's 84 x 68 cell leaves 84 x 50 above its value box: a dial of 34.
+    const auto layout = editor->getLookAndFeel ().getSliderLayout (editor->drive.knob);
+    EXPECT_EQ (layout.sliderBounds, juce::Rectangle<int> (0, 0, 84, 50));
+    EXPECT_EQ (layout.textBoxBounds.getHeight (), 18);
+}
+
 TEST_F (EditorTest, KnobPointerDotSitsWhereTheSliderPositionSays)
 {
     // A 100 x 100 knob without a text box: dial 84 across centred at (50, 50), arc radius 40.32.

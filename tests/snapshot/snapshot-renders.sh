@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Runs veltrane-snapshot into a fresh folder and checks each PNG's size, that the variants
+# differ from the default picture, and that a second run gives the same pixels.
+set -euo pipefail
+tool="$1"
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+
+"$tool" "$out/first" >/dev/null
+"$tool" "$out/second" >/dev/null
+
+expect_size() {
+  local size
+  size=$(identify -format '%wx%h' "$out/first/$1")
+  [ "$size" = "$2" ] || { echo "$1 is $size, expected $2"; exit 1; }
+}
+expect_size editor.png 980x640
+expect_size editor-860x560.png 860x560
+expect_size editor-1600x1040.png 1600x1040
+expect_size editor-free-time.png 980x640
+expect_size editor-feedback-engine.png 980x640
+
+for variant in editor-free-time.png editor-feedback-engine.png; do
+  differing=$(compare -metric AE "$out/first/editor.png" "$out/first/$variant" null: 2>&1 || true)
+  [ "$differing" != "0" ] || { echo "$variant looks like the default picture"; exit 1; }
+done
+for picture in "$out"/first/*.png; do
+  name=$(basename "$picture")
+  differing=$(compare -metric AE "$picture" "$out/second/$name" null: 2>&1 || true)
+  [ "$differing" = "0" ] || { echo "$name differs between two runs ($differing pixels)"; exit 1; }
+done
+echo "ok: five pictures"
