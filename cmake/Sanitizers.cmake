@@ -1,6 +1,24 @@
 # VELTRANE_SANITIZE=address,undefined or thread builds everything with those sanitizers.
+# VELTRANE_FUZZ (clang only) adds libFuzzer's coverage instrumentation to everything and
+# builds the fuzz targets in fuzz/.
 set(VELTRANE_SANITIZE "" CACHE STRING "Comma-separated sanitizers to build with (address,undefined,thread)")
-if(VELTRANE_SANITIZE)
-  add_compile_options(-fsanitize=${VELTRANE_SANITIZE} -fno-omit-frame-pointer -g)
-  add_link_options(-fsanitize=${VELTRANE_SANITIZE})
+option(VELTRANE_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
+
+set(veltrane_sanitizers "${VELTRANE_SANITIZE}")
+if(VELTRANE_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "VELTRANE_FUZZ needs clang (configure with CC=clang CXX=clang++)")
+  endif()
+  if(veltrane_sanitizers)
+    string(APPEND veltrane_sanitizers ",fuzzer-no-link")
+  else()
+    set(veltrane_sanitizers "fuzzer-no-link")
+  endif()
+endif()
+
+if(veltrane_sanitizers)
+  # A finding aborts the program, so a test or fuzz run fails on the first one instead of
+  # printing a report that nobody reads. -g1 keeps stack traces readable at a fraction of -g.
+  add_compile_options(-fsanitize=${veltrane_sanitizers} -fno-sanitize-recover=all -fno-omit-frame-pointer -g1)
+  add_link_options(-fsanitize=${veltrane_sanitizers})
 endif()

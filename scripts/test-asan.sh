@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds everything with clang, AddressSanitizer, UndefinedBehaviorSanitizer and libFuzzer's
+# coverage instrumentation in build/asan, and runs the whole test suite there (the fuzz
+# targets' seed corpora included). The fuzz targets built here are run by scripts/fuzz.sh.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build="${VELTRANE_ASAN_BUILD_DIR:-$here/build/asan}"
+export CCACHE_BASEDIR="$here" CCACHE_NOHASHDIR=true
+
+CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DVELTRANE_SANITIZE=address,undefined -DVELTRANE_FUZZ=ON \
+  -DVELTRANE_BUILD_TESTS=ON -DVELTRANE_BUILD_BENCHMARKS=OFF >/dev/null
+if ! cmake --build "$build" -j "$(nproc)" >"$build/build.log" 2>&1; then
+  tail -n 60 "$build/build.log"
+  echo "test-asan: build failed" >&2
+  exit 1
+fi
+
+source "$here/scripts/sanitizer-options.sh"
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -E "${VELTRANE_ASAN_EXCLUDE:-^$}"
