@@ -1,5 +1,7 @@
 #include "processor/SavedState.h"
 
+#include "processor/UntrustedXml.h"
+
 namespace veltrane
 {
 namespace
@@ -37,9 +39,7 @@ void saveState (juce::AudioProcessorValueTreeState& parameters, int currentProgr
 std::optional<int> loadState (juce::AudioProcessorValueTreeState& parameters, const void* data, int sizeInBytes,
                               int currentProgram)
 {
-    if (data == nullptr || sizeInBytes <= 0)
-        return std::nullopt;
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+    const auto xml = readUntrustedXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
         return std::nullopt;
 

@@ -87,6 +87,16 @@ TEST_F (SavedStateTest, MalformedBlocksChangeNothing)
             bytes[4 + i] = (juce::uint8) (length >> (8 * i));
         return block;
     };
+    // The framework's own envelope, around text that need not be UTF-8.
+    auto rawEnvelope = [] (const std::string& text) {
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356);
+        out.writeInt ((int) text.size());
+        out.write (text.data(), text.size());
+        out.writeByte (0);
+        return out.getMemoryBlock();
+    };
+    const std::string validDocument = "<VeltraneParameters><PARAM id=\"mix\" value=\"0.9\"/></VeltraneParameters>";
     auto withMagic = [&] (juce::uint8 firstByte) {
         juce::MemoryBlock block (good);
         static_cast<juce::uint8*> (block.getData())[0] = firstByte;
@@ -100,6 +110,15 @@ TEST_F (SavedStateTest, MalformedBlocksChangeNothing)
         withLength (0x80000010u),
         envelope ("<VeltranePreset name=\"x\"><Parameters mix=\"0.9\"/></VeltranePreset>"),
         juce::MemoryBlock ("VC2!\x05\x00\x00\x00<<<<<", 13),
+        // Not UTF-8: a stray lead byte inside a value, and one at the very end of the text,
+        // where the XML reader would step past the end of its buffer.
+        rawEnvelope ("<VeltraneParameters><PARAM id=\"mix\" value=\"0.9\xf8\"/></VeltraneParameters>"),
+        rawEnvelope (validDocument + "\xff"),
+        rawEnvelope (validDocument + "<!--\xe2\x82"),
+        // An attribute twice is not XML either; read anyway, the saved state would lose a parameter.
+        rawEnvelope ("<VeltraneParameters><PARAM id=\"tail\" id=\"mix\" value=\"0.9\"/></VeltraneParameters>"),
+        rawEnvelope ("<VeltraneParameters factoryProgram=\"0\" factoryProgram=\"0\"><PARAM id=\"mix\" value=\"0.9\"/>"
+                     "</VeltraneParameters>"),
     };
     for (const auto& block : cases)
     {

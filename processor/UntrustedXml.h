@@ -1,0 +1,15 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+namespace veltrane
+{
+// getXmlFromBinary for blocks of unknown origin (a host's project, a file from anywhere).
+// Refuses, with null, what is not well-formed XML but the framework would read anyway or
+// choke on: text that is not UTF-8 (its reader can step past the end of the text) and an
+// element with the same attribute twice (its value tree keeps both, and saving then
+// writes back another document than the one read).
+std::unique_ptr<juce::XmlElement> readUntrustedXmlFromBinary (const void* data, int sizeInBytes);
+} // namespace veltrane
