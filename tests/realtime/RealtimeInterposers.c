@@ -13,6 +13,10 @@
 #include <time.h>
 #include <unistd.h>
 
+/* The project builds with hidden visibility; these must be exported, or the shared libraries
+ * (libstdc++'s operator new among them) keep calling the C library's own definitions. */
+#define INTERPOSE __attribute__ ((visibility ("default")))
+
 /* glibc's allocator under its internal names; the interposed malloc family forwards to them. */
 void* __libc_malloc (size_t);
 void* __libc_calloc (size_t, size_t);
@@ -47,44 +51,44 @@ static void note (size_t* counter, const char* function)
         seen.first = function;
 }
 
-void* malloc (size_t size)
+INTERPOSE void* malloc (size_t size)
 {
     note (&seen.allocations, "malloc");
     return __libc_malloc (size);
 }
 
-void* calloc (size_t count, size_t size)
+INTERPOSE void* calloc (size_t count, size_t size)
 {
     note (&seen.allocations, "calloc");
     return __libc_calloc (count, size);
 }
 
-void* realloc (void* pointer, size_t size)
+INTERPOSE void* realloc (void* pointer, size_t size)
 {
     note (&seen.allocations, "realloc");
     return __libc_realloc (pointer, size);
 }
 
-void free (void* pointer)
+INTERPOSE void free (void* pointer)
 {
     if (pointer != NULL)
         note (&seen.frees, "free");
     __libc_free (pointer);
 }
 
-void* memalign (size_t alignment, size_t size)
+INTERPOSE void* memalign (size_t alignment, size_t size)
 {
     note (&seen.allocations, "memalign");
     return __libc_memalign (alignment, size);
 }
 
-void* aligned_alloc (size_t alignment, size_t size)
+INTERPOSE void* aligned_alloc (size_t alignment, size_t size)
 {
     note (&seen.allocations, "aligned_alloc");
     return __libc_memalign (alignment, size);
 }
 
-int posix_memalign (void** result, size_t alignment, size_t size)
+INTERPOSE int posix_memalign (void** result, size_t alignment, size_t size)
 {
     note (&seen.allocations, "posix_memalign");
     if (alignment % sizeof (void*) != 0 || (alignment & (alignment - 1)) != 0)
@@ -96,13 +100,13 @@ int posix_memalign (void** result, size_t alignment, size_t size)
     return 0;
 }
 
-void* valloc (size_t size)
+INTERPOSE void* valloc (size_t size)
 {
     note (&seen.allocations, "valloc");
     return __libc_valloc (size);
 }
 
-void* pvalloc (size_t size)
+INTERPOSE void* pvalloc (size_t size)
 {
     note (&seen.allocations, "pvalloc");
     return __libc_pvalloc (size);
@@ -111,7 +115,7 @@ void* pvalloc (size_t size)
 /* The next definition after this program's own, looked up on first use. dlsym's own
  * bookkeeping uses glibc-internal locks, which are not interposed. */
 #define FORWARD(counter, result, name, params, args)                                                                   \
-    result name params                                                                                                 \
+    INTERPOSE result name params                                                                                                 \
     {                                                                                                                  \
         static result(*original) params;                                                                               \
         note (&seen.counter, #name);                                                                                   \
