@@ -1,7 +1,7 @@
 // Cost of one 512-sample stereo callback by kind of input: ordinary audio, subnormal
 // samples (which would be slow if they reached the arithmetic unflushed), and silence
-// after the tail has died away. Reported as nanoseconds per stereo frame; the real-time
-// factor is 20833 ns (one frame at 48 kHz) divided by that.
+// after the tail has died away. Reported as time per stereo frame and real-time factor
+// at 48 kHz.
 #include "processor/VeltraneAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -22,17 +22,23 @@ enum class Input
 
 void fill (juce::AudioBuffer<float>& buffer, Input input, juce::Random& random)
 {
-    const float smallest = std::numeric_limits<float>::denorm_min();
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
+    const float smallest = std::numeric_limits<float>::denorm_min ();
+    for (int c = 0; c < buffer.getNumChannels (); ++c)
+        for (int i = 0; i < buffer.getNumSamples (); ++i)
         {
-            const float noise = random.nextFloat() * 2.0f - 1.0f;
+            const float noise = random.nextFloat () * 2.0f - 1.0f;
             switch (input)
             {
-                case Input::audio: buffer.setSample (c, i, 0.25f * noise); break;
-                // Spread over the whole subnormal range, both signs.
-                case Input::subnormal: buffer.setSample (c, i, noise * smallest * (float) (1 + random.nextInt (1 << 22))); break;
-                case Input::silenceAfterTail: buffer.setSample (c, i, 0.0f); break;
+            case Input::audio:
+                buffer.setSample (c, i, 0.25f * noise);
+                break;
+            // Spread over the whole subnormal range, both signs.
+            case Input::subnormal:
+                buffer.setSample (c, i, noise * smallest * (float)(1 + random.nextInt (1 << 22)));
+                break;
+            case Input::silenceAfterTail:
+                buffer.setSample (c, i, 0.0f);
+                break;
             }
         }
 }
@@ -57,9 +63,9 @@ void processBlocks (benchmark::State& state, Input input, float epicEngine, bool
             fill (buffer, Input::audio, random);
             processor.processBlock (buffer, midi);
         }
-        for (int block = 0; block < (int) (10.0 * sampleRate) / blockSize; ++block)
+        for (int block = 0; block < (int)(10.0 * sampleRate) / blockSize; ++block)
         {
-            buffer.clear();
+            buffer.clear ();
             processor.processBlock (buffer, midi);
         }
     }
@@ -73,16 +79,20 @@ void processBlocks (benchmark::State& state, Input input, float epicEngine, bool
         processor.processBlock (buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
-    // Seconds per frame scaled to nanoseconds: the counter divides elapsed time by this per iteration.
-    state.counters["ns_per_frame"] = benchmark::Counter (blockSize * 1.0e-9, benchmark::Counter::kIsIterationInvariantRate
-                                                                                 | benchmark::Counter::kInvert);
+    // Seconds of CPU per stereo frame, and seconds of audio per second of CPU.
+    const auto frames = static_cast<double> (state.iterations ()) * blockSize;
+    state.counters["time_per_frame"] =
+        benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["realtime_factor"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsRate);
 }
 } // namespace
 
 BENCHMARK_CAPTURE (processBlocks, Audio, Input::audio, 0.0f, false)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (processBlocks, Subnormal, Input::subnormal, 0.0f, false)->Unit (benchmark::kMicrosecond);
-BENCHMARK_CAPTURE (processBlocks, SilenceAfterTail, Input::silenceAfterTail, 0.0f, false)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (processBlocks, SilenceAfterTail, Input::silenceAfterTail, 0.0f, false)
+    ->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (processBlocks, AudioEpicFeedbackEngine, Input::audio, 1.0f, true)->Unit (benchmark::kMicrosecond);
-BENCHMARK_CAPTURE (processBlocks, SubnormalEpicFeedbackEngine, Input::subnormal, 1.0f, true)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (processBlocks, SubnormalEpicFeedbackEngine, Input::subnormal, 1.0f, true)
+    ->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (processBlocks, SilenceAfterTailEpicFeedbackEngine, Input::silenceAfterTail, 1.0f, true)
     ->Unit (benchmark::kMicrosecond);

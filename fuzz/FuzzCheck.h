@@ -5,12 +5,12 @@
 
 // A broken invariant is a finding like any sanitizer report: libFuzzer keeps the input
 // that caused it and the run fails.
-#define VELTRANE_FUZZ_CHECK(condition)                                                                                \
+#define VELTRANE_FUZZ_CHECK(condition)                                                                                 \
     do                                                                                                                 \
     {                                                                                                                  \
-        if (! (condition))                                                                                             \
+        if (!(condition))                                                                                              \
         {                                                                                                              \
-            std::fprintf (stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition);                       \
-            std::abort();                                                                                              \
+            std::fprintf (stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition);                        \
+            std::abort ();                                                                                             \
         }                                                                                                              \
     } while (false)

@@ -5,10 +5,10 @@
 #include "processor/ParameterIds.h"
 #include "processor/VeltraneAudioProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstdio>
 #include <limits>
 
@@ -16,13 +16,13 @@ namespace
 {
 constexpr int blockSize = 256;
 
-VeltraneAudioProcessor& preparedProcessor()
+VeltraneAudioProcessor& preparedProcessor ()
 {
     // Kept for the whole run: building the parameter tree for every input would
     // drown the parser in set-up cost.
     static auto* processor = []
     {
-        auto* p = new VeltraneAudioProcessor();
+        auto* p = new VeltraneAudioProcessor ();
         p->prepareToPlay (48000.0, blockSize);
         return p;
     }();
@@ -34,7 +34,7 @@ void processAndCheckFinite (VeltraneAudioProcessor& processor)
     juce::AudioBuffer<float> buffer (2, blockSize);
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < blockSize; ++i)
-            buffer.setSample (c, i, std::sin ((float) i * 0.05f + (float) c) * 0.5f);
+            buffer.setSample (c, i, std::sin ((float)i * 0.05f + (float)c) * 0.5f);
     juce::MidiBuffer midi;
     processor.processBlock (buffer, midi);
     for (int c = 0; c < 2; ++c)
@@ -45,18 +45,18 @@ void processAndCheckFinite (VeltraneAudioProcessor& processor)
 // on a skewed range comes back from normalised form one float step away (375 as 374.99997).
 bool sameSettings (VeltraneAudioProcessor& a, VeltraneAudioProcessor& b)
 {
-    if (a.getCurrentProgram() != b.getCurrentProgram())
+    if (a.getCurrentProgram () != b.getCurrentProgram ())
     {
-        std::fprintf (stderr, "programs differ: %d then %d\n", a.getCurrentProgram(), b.getCurrentProgram());
+        std::fprintf (stderr, "programs differ: %d then %d\n", a.getCurrentProgram (), b.getCurrentProgram ());
         return false;
     }
     for (const auto* id : veltrane::param::allIds)
     {
-        const float x = a.parameters.getRawParameterValue (id)->load();
-        const float y = b.parameters.getRawParameterValue (id)->load();
+        const float x = a.parameters.getRawParameterValue (id)->load ();
+        const float y = b.parameters.getRawParameterValue (id)->load ();
         if (std::abs (x - y) > 1.0e-5f * std::max (1.0f, std::abs (x)))
         {
-            std::fprintf (stderr, "%s differs: %.9g then %.9g\n", id, (double) x, (double) y);
+            std::fprintf (stderr, "%s differs: %.9g then %.9g\n", id, (double)x, (double)y);
             return false;
         }
     }
@@ -66,17 +66,17 @@ bool sameSettings (VeltraneAudioProcessor& a, VeltraneAudioProcessor& b)
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    if (size > (size_t) std::numeric_limits<int>::max())
+    if (size > (size_t)std::numeric_limits<int>::max ())
         return 0;
-    auto& processor = preparedProcessor();
-    processor.setStateInformation (data, (int) size);
+    auto& processor = preparedProcessor ();
+    processor.setStateInformation (data, (int)size);
     processAndCheckFinite (processor);
 
     juce::MemoryBlock saved;
     processor.getStateInformation (saved);
     // Every parameter is in a saved document, so what this instance held before is overwritten.
     static VeltraneAudioProcessor reloaded;
-    reloaded.setStateInformation (saved.getData(), (int) saved.getSize());
+    reloaded.setStateInformation (saved.getData (), (int)saved.getSize ());
     VELTRANE_FUZZ_CHECK (sameSettings (processor, reloaded));
     return 0;
 }

@@ -11,23 +11,22 @@ bool envelopeTextIsUtf8 (const void* data, int sizeInBytes)
 {
     if (sizeInBytes <= 8)
         return true; // too short for an envelope: getXmlFromBinary refuses it itself
-    const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-    return length <= 0
-           || juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data) + 8,
-                                                     juce::jmin (sizeInBytes - 8, length));
+    const auto length = (int)juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    return length <= 0 || juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data) + 8,
+                                                                 juce::jmin (sizeInBytes - 8, length));
 }
 
 bool hasRepeatedAttribute (const juce::XmlElement& element)
 {
     juce::StringArray names;
-    for (int i = 0; i < element.getNumAttributes(); ++i)
+    for (int i = 0; i < element.getNumAttributes (); ++i)
         names.add (element.getAttributeName (i));
     names.sort (false);
-    for (int i = 1; i < names.size(); ++i)
+    for (int i = 1; i < names.size (); ++i)
         if (names[i] == names[i - 1])
             return true;
 
-    for (const auto* child : element.getChildIterator())
+    for (const auto* child : element.getChildIterator ())
         if (hasRepeatedAttribute (*child))
             return true;
     return false;
@@ -36,7 +35,7 @@ bool hasRepeatedAttribute (const juce::XmlElement& element)
 
 std::unique_ptr<juce::XmlElement> readUntrustedXmlFromBinary (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0 || ! envelopeTextIsUtf8 (data, sizeInBytes))
+    if (data == nullptr || sizeInBytes <= 0 || !envelopeTextIsUtf8 (data, sizeInBytes))
         return nullptr;
     auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr || hasRepeatedAttribute (*xml))

@@ -19,14 +19,14 @@ using veltrane::testing::RealtimeGuard;
 using veltrane::testing::total;
 
 constexpr int maximumBlockSize = 16384;
-constexpr std::array blockSizes { 1, 16384, 7, 64, 2, 1000, 4096, 333, 256, 3, 8192 };
+constexpr std::array blockSizes{1, 16384, 7, 64, 2, 1000, 4096, 333, 256, 3, 8192};
 
 class ChangingTempo : public juce::AudioPlayHead
 {
 public:
     double bpm = 120.0;
 
-    juce::Optional<PositionInfo> getPosition() const override
+    juce::Optional<PositionInfo> getPosition () const override
     {
         PositionInfo info;
         info.setBpm (bpm);
@@ -45,41 +45,39 @@ struct Voicing
 // Settings a host would automate; step k of a run gives each one a new value.
 void automate (VeltraneAudioProcessor& processor, ChangingTempo& tempo, const Voicing& voicing, int step)
 {
-    const float phase = (float) step / (float) blockSizes.size();
-    processor.setParameterValue ("delayType", (float) voicing.delayType);
+    const float phase = (float)step / (float)blockSizes.size ();
+    processor.setParameterValue ("delayType", (float)voicing.delayType);
     processor.setParameterValue ("feedbackEngine", voicing.feedbackEngine ? 1.0f : 0.0f);
     processor.setParameterValue ("epicEngine", voicing.epicEngine);
     processor.setParameterValue ("freeze", step % 4 == 1 ? 1.0f : 0.0f);
     processor.setParameterValue ("throw", step % 4 == 2 ? 1.0f : 0.0f);
     processor.setParameterValue ("tempoSync", step % 3 == 0 ? 1.0f : 0.0f);
-    processor.setParameterValue ("noteDivision", (float) ((step * 5) % 18));
+    processor.setParameterValue ("noteDivision", (float)((step * 5) % 18));
     processor.setParameterValue ("delayMs", 1.0f + 7999.0f * phase * phase);
-    processor.setParameterValue ("stereoMode", (float) (step % 3));
+    processor.setParameterValue ("stereoMode", (float)(step % 3));
     processor.setParameterValue ("mix", phase);
-    for (const char* id : { "bloom", "density", "smear", "diffusion", "tail", "drive", "duck" })
-        processor.setParameterValue (id, std::fmod (phase + (float) (id[0] % 7) * 0.13f, 1.0f));
+    for (const char* id : {"bloom", "density", "smear", "diffusion", "tail", "drive", "duck"})
+        processor.setParameterValue (id, std::fmod (phase + (float)(id[0] % 7) * 0.13f, 1.0f));
     processor.setParameterValue ("lowCut", 20.0f + 980.0f * phase);
     processor.setParameterValue ("highCut", 20000.0f - 19000.0f * phase);
-    processor.setParameterValue ("repeat", (float) (1 + step % 32));
+    processor.setParameterValue ("repeat", (float)(1 + step % 32));
     processor.setParameterValue ("outputGain", -24.0f + 36.0f * phase);
     processor.setParameterValue ("bypass", step == 5 ? 1.0f : 0.0f);
     tempo.bpm = 40.0 + 20.0 * step;
     if (step % 6 == 3)
-        processor.requestPanic();
+        processor.requestPanic ();
 }
 
-template <typename Sample>
-void fill (juce::AudioBuffer<Sample>& buffer, int numSamples, int step)
+template <typename Sample> void fill (juce::AudioBuffer<Sample>& buffer, int numSamples, int step)
 {
     buffer.setSize (2, numSamples, false, false, true);
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < numSamples; ++i)
-            buffer.setSample (c, i, (Sample) (0.7 * std::sin (0.01 * (i + 131 * step) + c)));
+            buffer.setSample (c, i, (Sample)(0.7 * std::sin (0.01 * (i + 131 * step) + c)));
 }
 
 // Runs every voicing through every block size at one sample rate, stopping at the first violation.
-template <typename Sample>
-void runEveryVoicing (double sampleRate)
+template <typename Sample> void runEveryVoicing (double sampleRate)
 {
     VeltraneAudioProcessor processor;
     ChangingTempo tempo;
@@ -89,25 +87,25 @@ void runEveryVoicing (double sampleRate)
     processor.prepareToPlay (sampleRate, maximumBlockSize);
 
     for (int type = 0; type < 4; ++type)
-        for (bool feedbackEngine : { false, true })
-            for (float epic : { 0.0f, 1.0f })
+        for (bool feedbackEngine : {false, true})
+            for (float epic : {0.0f, 1.0f})
             {
-                const Voicing voicing { type, feedbackEngine, epic };
-                for (int step = 0; step < (int) blockSizes.size(); ++step)
+                const Voicing voicing{type, feedbackEngine, epic};
+                for (int step = 0; step < (int)blockSizes.size (); ++step)
                 {
                     automate (processor, tempo, voicing, step);
-                    fill (buffer, blockSizes[(size_t) step], step);
+                    fill (buffer, blockSizes[(size_t)step], step);
                     {
                         RealtimeGuard guard;
                         processor.processBlock (buffer, midi);
                     }
-                    const auto seen = lastViolations();
+                    const auto seen = lastViolations ();
                     ASSERT_EQ (total (seen), 0u)
                         << describe (seen) << " at " << sampleRate << " Hz, delay type " << type << ", feedback engine "
-                        << feedbackEngine << ", epic " << epic << ", block of " << blockSizes[(size_t) step];
+                        << feedbackEngine << ", epic " << epic << ", block of " << blockSizes[(size_t)step];
                 }
             }
-    processor.releaseResources();
+    processor.releaseResources ();
     processor.setPlayHead (nullptr);
 }
 
@@ -116,11 +114,12 @@ class ProcessorRealtime : public ::testing::TestWithParam<double>
 };
 } // namespace
 
-TEST_P (ProcessorRealtime, FloatCallbackNeverAllocatesOrLocks) { runEveryVoicing<float> (GetParam()); }
-TEST_P (ProcessorRealtime, DoubleCallbackNeverAllocatesOrLocks) { runEveryVoicing<double> (GetParam()); }
+TEST_P (ProcessorRealtime, FloatCallbackNeverAllocatesOrLocks) { runEveryVoicing<float> (GetParam ()); }
+TEST_P (ProcessorRealtime, DoubleCallbackNeverAllocatesOrLocks) { runEveryVoicing<double> (GetParam ()); }
 
-INSTANTIATE_TEST_SUITE_P (SampleRates, ProcessorRealtime, ::testing::Values (22050.0, 44100.0, 48000.0, 96000.0, 192000.0),
-                          [] (const auto& info) { return std::to_string ((int) info.param) + "Hz"; });
+INSTANTIATE_TEST_SUITE_P (SampleRates, ProcessorRealtime,
+                          ::testing::Values (22050.0, 44100.0, 48000.0, 96000.0, 192000.0),
+                          [] (const auto& info) { return std::to_string ((int)info.param) + "Hz"; });
 
 TEST (ProcessorRealtimeAcrossActivations, NewSampleRateAndBlockSizeBetweenActivations)
 {
@@ -131,7 +130,7 @@ TEST (ProcessorRealtimeAcrossActivations, NewSampleRateAndBlockSizeBetweenActiva
     {
         double sampleRate;
         int maximumBlock;
-    } activations[] = { { 48000.0, 512 }, { 192000.0, 16384 }, { 44100.0, 1 }, { 96000.0, 4096 }, { 8000.0, 64 } };
+    } activations[] = {{48000.0, 512}, {192000.0, 16384}, {44100.0, 1}, {96000.0, 4096}, {8000.0, 64}};
     for (const auto& activation : activations)
     {
         processor.prepareToPlay (activation.sampleRate, activation.maximumBlock);
@@ -144,9 +143,9 @@ TEST (ProcessorRealtimeAcrossActivations, NewSampleRateAndBlockSizeBetweenActiva
                 RealtimeGuard guard;
                 processor.processBlock (buffer, midi);
             }
-            ASSERT_EQ (total (lastViolations()), 0u) << describe (lastViolations()) << " at " << activation.sampleRate
-                                                     << " Hz, blocks of " << activation.maximumBlock;
+            ASSERT_EQ (total (lastViolations ()), 0u) << describe (lastViolations ()) << " at " << activation.sampleRate
+                                                      << " Hz, blocks of " << activation.maximumBlock;
         }
-        processor.releaseResources();
+        processor.releaseResources ();
     }
 }

@@ -33,7 +33,7 @@ static _Thread_local struct veltrane_rt_counts seen;
 
 void veltrane_rt_arm (void)
 {
-    struct veltrane_rt_counts none = { 0, 0, 0, 0, NULL };
+    struct veltrane_rt_counts none = {0, 0, 0, 0, NULL};
     seen = none;
     armed = 1;
 }
@@ -44,7 +44,7 @@ struct veltrane_rt_counts veltrane_rt_seen (void) { return seen; }
 
 static void note (size_t* counter, const char* function)
 {
-    if (! armed)
+    if (!armed)
         return;
     ++*counter;
     if (seen.first == NULL)
@@ -115,12 +115,12 @@ INTERPOSE void* pvalloc (size_t size)
 /* The next definition after this program's own, looked up on first use. dlsym's own
  * bookkeeping uses glibc-internal locks, which are not interposed. */
 #define FORWARD(counter, result, name, params, args)                                                                   \
-    INTERPOSE result name params                                                                                                 \
+    INTERPOSE result name params                                                                                       \
     {                                                                                                                  \
-        static result(*original) params;                                                                               \
+        static result (*original) params;                                                                              \
         note (&seen.counter, #name);                                                                                   \
         if (original == NULL)                                                                                          \
-            *(void**) &original = dlsym (RTLD_NEXT, #name);                                                            \
+            *(void**)&original = dlsym (RTLD_NEXT, #name);                                                             \
         return original args;                                                                                          \
     }
 
