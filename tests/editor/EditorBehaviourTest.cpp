@@ -181,6 +181,45 @@ TEST_F (EditorTest, OnlyEpicRepeatAndMsAcceptTypedValues)
     EXPECT_NEAR (plain ("delayMs"), 250.0f, 0.01f);
 }
 
+// The slider's value box: the one Label among its children.
+juce::Label* valueBoxOf (juce::Slider& slider)
+{
+    for (auto* child : slider.getChildren ())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            return label;
+    return nullptr;
+}
+
+TEST_F (EditorTest, TypingIntoAValueBoxSetsTheParameter)
+{
+    struct Case
+    {
+        juce::Slider* slider;
+        const char* id;
+        const char* typed;
+        float expected;
+    };
+    for (const auto& c :
+         {Case{&editor->repeat.knob, "repeat", "12", 12.0f}, Case{&editor->epic.knob, "epicEngine", "25", 0.25f},
+          Case{&editor->delayMs.knob, "delayMs", "250 ms", 250.0f}})
+    {
+        auto* box = valueBoxOf (*c.slider);
+        ASSERT_NE (box, nullptr) << c.id;
+        EXPECT_TRUE (box->isEditableOnSingleClick ()) << c.id;
+        box->showEditor (); // what a click on an editable box does
+        auto* typing = box->getCurrentTextEditor ();
+        ASSERT_NE (typing, nullptr) << c.id;
+        typing->setText (c.typed);
+        box->hideEditor (false);
+        EXPECT_NEAR (plain (c.id), c.expected, 1e-3f) << c.id;
+    }
+
+    auto* mixBox = valueBoxOf (editor->mix.knob);
+    ASSERT_NE (mixBox, nullptr);
+    EXPECT_FALSE (mixBox->isEditableOnSingleClick ());
+    EXPECT_FALSE (mixBox->isEditableOnDoubleClick ());
+}
+
 TEST_F (EditorTest, DoubleClickReturnsKnobsToTheirDefaults)
 {
     struct Case

@@ -12,6 +12,26 @@
 
 namespace
 {
+// A plain left click in the middle of a component on the desktop.
+void clickOn (juce::Component& target)
+{
+    const auto centre = target.getLocalBounds ().getCentre ().toFloat ();
+    const auto now = juce::Time::getCurrentTime ();
+    const juce::MouseEvent event (juce::Desktop::getInstance ().getMainMouseSource (), centre,
+                                  juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &target,
+                                  &target, now, centre, now, 1, false);
+    target.mouseDown (event);
+    target.mouseUp (event);
+}
+
+juce::Label* valueBoxOf (juce::Slider& slider)
+{
+    for (auto* child : slider.getChildren ())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            return label;
+    return nullptr;
+}
+
 class FixedTempo : public juce::AudioPlayHead
 {
 public:
@@ -32,6 +52,8 @@ struct Observations
     double displayBpm = 0.0;
     juce::Rectangle<int> menuAfterResize;
     float mixAfterUndo = 0.0f, duckAfterUndo = 0.0f;
+    bool repeatBoxOpens = false, mixBoxOpens = true;
+    float repeatAfterTyping = 0.0f;
 };
 
 TEST (EditorWindow, LivesInARealWindowAndFollowsTheHost)
@@ -89,6 +111,25 @@ TEST (EditorWindow, LivesInARealWindowAndFollowsTheHost)
                                      editor->undoButton.onClick ();
                                      seen.mixAfterUndo = editor->mix.knob.getValue ();
                                      seen.duckAfterUndo = editor->duck.knob.getValue ();
+
+                                     // A click opens REPEAT's value box for typing, not MIX's.
+                                     if (auto* box = valueBoxOf (editor->repeat.knob))
+                                     {
+                                         clickOn (*box);
+                                         if (auto* typing = box->getCurrentTextEditor ())
+                                         {
+                                             seen.repeatBoxOpens = true;
+                                             typing->setText ("12");
+                                             box->hideEditor (false);
+                                         }
+                                     }
+                                     seen.repeatAfterTyping =
+                                         processor.parameters.getRawParameterValue ("repeat")->load ();
+                                     if (auto* box = valueBoxOf (editor->mix.knob))
+                                     {
+                                         clickOn (*box);
+                                         seen.mixBoxOpens = box->getCurrentTextEditor () != nullptr;
+                                     }
                                  });
     juce::Timer::callAfterDelay (1700,
                                  [&]
@@ -125,6 +166,9 @@ TEST (EditorWindow, LivesInARealWindowAndFollowsTheHost)
     EXPECT_DOUBLE_EQ (seen.displayBpm, 96.0);
     EXPECT_NEAR (seen.mixAfterUndo, 0.9f, 1e-6f);
     EXPECT_NEAR (seen.duckAfterUndo, 0.0f, 1e-6f);
+    EXPECT_TRUE (seen.repeatBoxOpens);
+    EXPECT_EQ (seen.repeatAfterTyping, 12.0f);
+    EXPECT_FALSE (seen.mixBoxOpens);
     EXPECT_EQ (seen.menuAfterResize, juce::Rectangle<int> (1200 - 22 - 58, 22, 58, 28));
 }
 } // namespace
