@@ -38,12 +38,4 @@ int divisionFor (int selectorId, bool dotted, bool triplet) noexcept
     return dotted ? base.dotted : (triplet ? base.triplet : base.plain);
 }
 
-double beatsOfDivision (int index) noexcept
-{
-    static constexpr std::array<double, divisionCount> beats{
-        4.0,       2.0,  3.0,   4.0 / 3.0, 1.0,   1.5, 2.0 / 3.0, 0.5,    0.75,
-        1.0 / 3.0, 0.25, 0.375, 1.0 / 6.0, 0.125, 6.0, 8.0 / 3.0, 0.1875, 1.0 / 12.0,
-    };
-    return beats[(size_t)limitDivision (index)];
-}
 } // namespace veltrane::notes

@@ -32,6 +32,4 @@ bool isDotted (int index) noexcept;
 bool isTriplet (int index) noexcept;
 // The division for a selector id and modifiers; dotted wins over triplet. -1 for an id outside 1..6.
 int divisionFor (int selectorId, bool dotted, bool triplet) noexcept;
-// Note length in quarter-note beats.
-double beatsOfDivision (int index) noexcept;
 } // namespace veltrane::notes

@@ -4,6 +4,7 @@
 
 #include "editor/NoteDivisions.h"
 #include "editor/VeltraneAudioProcessorEditor.h"
+#include "engine/DelayTime.h"
 #include "processor/ParameterIds.h"
 #include "processor/VeltraneAudioProcessor.h"
 
@@ -63,7 +64,7 @@ void VeltraneAudioProcessorEditor::switchTimeMode ()
     {
         // Leaving sync keeps the musical time: the note at the current tempo, in milliseconds.
         const int division = notes::limitDivision (juce::roundToInt (readRaw (id::noteDivision)));
-        const double ms = 60000.0 / readHostBpm () * notes::beatsOfDivision (division);
+        const double ms = 60000.0 / readHostBpm () * noteDivisionBeats (division);
         setParameterAsGesture (id::delayMs, (float)std::clamp (ms, 1.0, 8000.0));
     }
     syncEditorFromParameters ();
