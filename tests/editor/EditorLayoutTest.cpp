@@ -273,3 +273,25 @@ TEST (EditorLayout, PaintedBoxesMatchTheControlsAtTheDefaultSize)
     EXPECT_EQ (l.outputMeters, Rectangle<int> (752, 432, 192, 176));
 }
 } // namespace
+
+namespace
+{
+TEST_F (EditorTest, TinyWindowsGiveEmptyControlsAndStillPaint)
+{
+    for (const auto& [w, h] : {std::pair{120, 80}, std::pair{30, 600}, std::pair{900, 20}, std::pair{1, 1}})
+        for (const float sync : {1.0f, 0.0f})
+        {
+            set ("tempoSync", sync);
+            editor->setSize (w, h);
+            editor->syncEditorFromParameters ();
+            for (auto* child : editor->getChildren ())
+            {
+                EXPECT_GE (child->getWidth (), 0) << w << "x" << h;
+                EXPECT_GE (child->getHeight (), 0) << w << "x" << h;
+            }
+            const auto image = editor->createComponentSnapshot (editor->getLocalBounds ());
+            EXPECT_EQ (image.getWidth (), w);
+            EXPECT_EQ (image.getHeight (), h);
+        }
+}
+} // namespace
