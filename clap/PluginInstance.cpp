@@ -116,9 +116,6 @@ const void* PluginInstance::getExtension (const char* id) const noexcept
 {
     if (processor == nullptr || id == nullptr)
         return nullptr;
-    // No window without a host timer to drive it.
-    if (std::strcmp (id, extGui) == 0 && !eventLoop->isDriven ())
-        return nullptr;
     return extensionInterface (id);
 }
 
@@ -260,13 +257,16 @@ uint32_t PluginInstance::tailSamples () const
 bool PluginInstance::guiApiSupported (const char* api, bool isFloating) const
 {
     const char* display = std::getenv ("DISPLAY");
-    return processor != nullptr && processor->hasEditor () && eventLoop->isDriven () && !isFloating && api != nullptr &&
+    return processor != nullptr && processor->hasEditor () && !isFloating && api != nullptr &&
            std::strcmp (api, windowApiX11) == 0 && display != nullptr && *display != 0;
 }
 
 bool PluginInstance::createGui (const char* api, bool isFloating)
 {
-    if (editor != nullptr || !guiApiSupported (api, isFloating))
+    // Without a host timer nothing would run the window: no window rather than a dead one.
+    // The API still counts as supported: hosts probe for a window with an instance whose
+    // host offers no extensions, then open it in one whose host does.
+    if (editor != nullptr || !eventLoop->isDriven () || !guiApiSupported (api, isFloating))
         return false;
     editor = std::make_unique<EditorHost> (*processor, host);
     if (!editor->isValid ())

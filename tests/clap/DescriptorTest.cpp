@@ -87,15 +87,6 @@ TEST (ClapPlugin, OffersItsExtensionsAndNoOthers)
         EXPECT_EQ (plugin->get_extension (plugin, id), nullptr) << id;
 }
 
-TEST (ClapPlugin, OffersNoWindowToAHostWithoutTimers)
-{
-    clap_test::TestHost host (veltraneLibrary ().factory (), {.timers = false});
-    const auto* plugin = host.create ();
-    ASSERT_NE (plugin, nullptr);
-    EXPECT_EQ (plugin->get_extension (plugin, extGui), nullptr);
-    EXPECT_NE (plugin->get_extension (plugin, extParams), nullptr);
-}
-
 TEST (ClapPlugin, ReportsNoLatencyAndAnEightSecondTail)
 {
     clap_test::TestHost host (veltraneLibrary ().factory ());

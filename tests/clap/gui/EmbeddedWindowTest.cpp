@@ -97,6 +97,22 @@ TEST_F (ClapWindow, OnlyEmbeddedX11WindowsAreOffered)
     EXPECT_FALSE (gui->create (host.plugin (), "win32", false));
 }
 
+TEST (ClapWindowWithoutTimers, IsNotOpenedWhenTheHostCannotDriveIt)
+{
+    clap_test::XParentWindow parent (1000, 700);
+    clap_test::TestHost host (clap_test::veltraneLibrary ().factory (), {.timers = false});
+    const auto* plugin = host.create ();
+    ASSERT_NE (plugin, nullptr);
+    const auto* gui = host.extension<clap_plugin_gui> (extGui);
+    ASSERT_NE (gui, nullptr);
+    // Hosts probe with instances that have no host extensions at all, so X11 stays supported.
+    EXPECT_TRUE (gui->is_api_supported (plugin, windowApiX11, false));
+    EXPECT_FALSE (gui->create (plugin, windowApiX11, false));
+    uint32_t width = 0, height = 0;
+    EXPECT_FALSE (gui->get_size (plugin, &width, &height));
+    EXPECT_TRUE (parent.children ().empty ());
+}
+
 TEST_F (ClapWindow, OpensEmbeddedAtItsOwnSize)
 {
     open ();
