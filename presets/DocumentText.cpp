@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace veltrane
 {
@@ -14,7 +15,7 @@ size_t skipPast (std::string_view text, size_t from, std::string_view terminator
     return found == std::string_view::npos ? text.size () : found + terminator.size ();
 }
 
-// Position just past the '>' that closes a tag, skipping quoted attribute values.
+// Position just past the '>' that closes a tag, skipping quoted attribute values; npos when none does.
 size_t skipTag (std::string_view text, size_t from, bool& selfClosing)
 {
     char quote = 0;
@@ -35,8 +36,9 @@ size_t skipTag (std::string_view text, size_t from, bool& selfClosing)
         }
     }
     selfClosing = false;
-    return text.size ();
+    return std::string_view::npos;
 }
+
 // Well-formed UTF-8 only: no stray continuation bytes, overlong forms, surrogates or values past U+10FFFF.
 bool isStrictUtf8 (const unsigned char* data, size_t size)
 {
@@ -76,16 +78,13 @@ bool isStrictUtf8 (const unsigned char* data, size_t size)
 }
 } // namespace
 
-int elementDepth (const char* data, size_t size, int limit)
+bool hasSoundStructure (const char* data, size_t size, int maxDepth)
 {
     const std::string_view text (data, size);
-    int depth = 0, deepest = 0;
+    std::vector<std::string_view> open;
     size_t i = 0;
-    while (i < text.size () && deepest <= limit)
+    while ((i = text.find ('<', i)) != std::string_view::npos)
     {
-        i = text.find ('<', i);
-        if (i == std::string_view::npos)
-            break;
         const auto rest = text.substr (i);
         bool selfClosing = false;
         if (rest.starts_with ("<!--"))
@@ -96,19 +95,34 @@ int elementDepth (const char* data, size_t size, int limit)
             i = skipPast (text, i + 2, "?>");
         else if (rest.starts_with ("<!"))
             i = skipTag (text, i + 2, selfClosing);
-        else if (rest.starts_with ("</"))
-        {
-            depth = std::max (0, depth - 1);
-            i = skipTag (text, i + 2, selfClosing);
-        }
         else
         {
-            i = skipTag (text, i + 1, selfClosing);
-            if (!selfClosing)
-                deepest = std::max (deepest, ++depth);
+            const bool closing = rest.starts_with ("</");
+            const size_t nameStart = i + (closing ? 2 : 1);
+            const size_t end = skipTag (text, nameStart, selfClosing);
+            if (end == std::string_view::npos)
+                return false; // a tag that never ends
+            const auto tag = text.substr (nameStart, end - 1 - nameStart);
+            const auto name = tag.substr (0, tag.find_first_of (" \t\r\n/>"));
+            if (name.empty ())
+                return false;
+            if (closing)
+            {
+                // The framework's parser would let any closing tag end any element.
+                if (open.empty () || open.back () != name)
+                    return false;
+                open.pop_back ();
+            }
+            else if (!selfClosing)
+            {
+                open.push_back (name);
+                if ((int)open.size () > maxDepth)
+                    return false;
+            }
+            i = end;
         }
     }
-    return deepest;
+    return open.empty ();
 }
 
 std::optional<juce::String> readDocumentText (const juce::File& file)
@@ -136,7 +150,7 @@ std::optional<juce::String> readDocumentText (const juce::File& file)
         return std::nullopt;
     if (!isStrictUtf8 (reinterpret_cast<const unsigned char*> (data), size))
         return std::nullopt;
-    if (elementDepth (data, size, maxElementDepth) > maxElementDepth)
+    if (!hasSoundStructure (data, size, maxElementDepth))
         return std::nullopt;
     return juce::String::fromUTF8 (data, (int)size);
 }

@@ -14,6 +14,7 @@ inline constexpr int maxElementDepth = 32;
 
 std::optional<juce::String> readDocumentText (const juce::File& file);
 
-// Deepest element nesting found in the text, counting at most up to limit + 1.
-int elementDepth (const char* text, size_t size, int limit);
+// Every element closed by its own closing tag, in order, and nested no deeper than maxDepth.
+// The framework's parser recurses per level and lets any closing tag end any element.
+bool hasSoundStructure (const char* text, size_t size, int maxDepth);
 } // namespace veltrane

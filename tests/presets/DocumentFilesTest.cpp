@@ -151,22 +151,30 @@ TEST_F (DocumentFilesTest, RejectsFilesPastTheSizeLimit)
     EXPECT_FALSE (loadTreeFromFile (file).isValid ());
 }
 
-TEST_F (DocumentFilesTest, ElementDepthCountsOnlyRealElements)
+TEST_F (DocumentFilesTest, StructureCheckFollowsTheRealElements)
 {
     const struct
     {
         std::string text;
-        int depth;
+        bool sound;
     } cases[] = {
-        {"<a/>", 0},
-        {"<a><b/><c></c></a>", 2},
-        {"<a><b><c/></b></a>", 2},
-        {"<?xml version='1.0'?><!DOCTYPE a><a x='<b>'></a>", 1},
-        {"<a><!-- <b><c> --></a>", 1},
-        {nested (10), 10},
+        {"<a/>", true},
+        {"<a><b/><c></c></a>", true},
+        {"<a >text<b x='1' y=\"2\"/></a >", true},
+        {"<?xml version='1.0'?><!DOCTYPE a><a x='<b>'></a>", true},
+        {"<a><!-- <b><c> --><![CDATA[</a>]]></a>", true},
+        {nested (3), true},
+        {nested (4), false}, // deeper than allowed below
+        {"<a><b></a></b>", false},
+        {"<a><b></a>", false},
+        {"<a>", false},
+        {"</a>", false},
+        {"<a x='1></a>", false},
+        {"<a></a", false},
+        {"< a></a>", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ (elementDepth (c.text.data (), c.text.size (), 64), c.depth) << c.text;
+        EXPECT_EQ (hasSoundStructure (c.text.data (), c.text.size (), 3), c.sound) << c.text;
 }
 
 TEST_F (DocumentFilesTest, FailedReplacementKeepsTheOldFile)
