@@ -29,6 +29,7 @@ VeltraneAudioProcessorEditor::VeltraneAudioProcessorEditor (VeltraneAudioProcess
     // Connected only now: the attachment's first selection must not rewrite the stereo mode
     // and engine switch that the session restored.
     delayTypeSelector.onChange = [this] { applyDelayTypeChoice (); };
+    connectPresetBar ();
 
     syncEditorFromParameters ();
     startTimer (66);

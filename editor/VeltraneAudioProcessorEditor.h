@@ -2,6 +2,7 @@
 
 #include "editor/CeruvanLookAndFeel.h"
 #include "editor/Meters.h"
+#include "presets/PresetStore.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -60,6 +61,8 @@ public:
     juce::TextButton previousPresetButton{"<"}, nextPresetButton{">"};
     juce::TextButton savePresetButton{"SAVE"}, loadPresetButton{"LOAD"}, initPresetButton{"INIT"};
     juce::TextButton undoButton{"UNDO"}, redoButton{"REDO"}, bypassButton{"BYPASS"}, menuButton{"MENU"};
+    // The banks and the preset operations behind the bar; declared after the controls it drives.
+    std::unique_ptr<PresetStore> presetStore;
 
     // Left column
     juce::ComboBox delayTypeSelector, stereoModeSelector;
@@ -112,6 +115,7 @@ private:
     void addChildren ();
     void installValueTexts ();
     void createAttachments ();
+    void connectPresetBar ();
     float readRaw (const char* parameterId) const;
     bool readTempoSync () const;
 

@@ -131,6 +131,7 @@ TEST_F (PresetOperationsTest, ImportingSomethingThatIsNotAPresetChangesNothing)
         writeTextFile ("deep.vltp", deep),
     };
     open ();
+    EXPECT_EQ (text::presetImportFailed.message, "This is not a valid .vltp preset file.");
     processor.setParameterValue ("mix", 0.5f);
     for (const auto& file : files)
     {
@@ -139,7 +140,6 @@ TEST_F (PresetOperationsTest, ImportingSomethingThatIsNotAPresetChangesNothing)
         EXPECT_TRUE (sameMessage (dialogs.messages.back (), text::presetImportFailed)) << file.getFileName ();
         dialogs.messages.clear ();
     }
-    EXPECT_EQ (dialogs.messages.back ().message, "This is not a valid .vltp preset file.");
     EXPECT_EQ (userPresetNames (), juce::StringArray ({"Keep"}));
     EXPECT_FALSE (store->userBankSelected);
     EXPECT_FLOAT_EQ (plain ("mix"), 0.5f);
