@@ -1,31 +1,26 @@
 #!/usr/bin/env bash
-# Runs a command against a private Xvfb: picks a free display, starts the server, creates
-# the X atoms that JUCE only looks up (a bare Xvfb has no window manager to make them),
-# runs the command with DISPLAY set and stops the server again.
+# Runs a command against a private Xvfb: the server picks a free display itself
+# (-displayfd, so parallel runs cannot race for one), the X atoms that JUCE only looks up
+# are created (a bare Xvfb has no window manager to make them), the command runs with
+# DISPLAY set, and the server is stopped again.
 set -euo pipefail
 
-for tool in Xvfb xprop xdpyinfo; do
+for tool in Xvfb xprop; do
   command -v "$tool" >/dev/null || { echo "with-xvfb: $tool is missing (install xvfb x11-utils)" >&2; exit 1; }
 done
 
-server=""
-display=""
-for n in $(seq 91 160); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1920x1200x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-  server=$!
-  for _ in $(seq 1 100); do
-    if xdpyinfo -display ":$n" >/dev/null 2>&1; then display=":$n"; break; fi
-    kill -0 "$server" 2>/dev/null || break
-    sleep 0.05
-  done
-  [ -n "$display" ] && break
-  kill "$server" 2>/dev/null || true
-  wait "$server" 2>/dev/null || true
-  server=""
+work=$(mktemp -d)
+Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp -noreset 3>"$work/display" >"$work/log" 2>&1 &
+server=$!
+trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$work"' EXIT
+
+for _ in $(seq 1 200); do
+  [ -s "$work/display" ] && break
+  kill -0 "$server" 2>/dev/null || { cat "$work/log" >&2; echo "with-xvfb: Xvfb did not start" >&2; exit 1; }
+  sleep 0.05
 done
-[ -n "$display" ] || { echo "with-xvfb: could not start Xvfb on any display" >&2; exit 1; }
-trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true' EXIT
+[ -s "$work/display" ] || { echo "with-xvfb: Xvfb gave no display" >&2; exit 1; }
+display=":$(tr -d '[:space:]' <"$work/display")"
 
 atoms=(WM_PROTOCOLS WM_TAKE_FOCUS WM_DELETE_WINDOW WM_CHANGE_STATE WM_STATE _NET_WM_PING _NET_WM_NAME
   _NET_WM_WINDOW_TYPE _NET_WM_WINDOW_TYPE_NORMAL _NET_WM_WINDOW_TYPE_COMBO _NET_WM_STATE _NET_WM_STATE_HIDDEN
