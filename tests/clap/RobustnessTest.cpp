@@ -29,7 +29,8 @@ TEST (ClapRobustness, FuzzedSettingsBlocksAndRatesGiveCleanOutput)
     for (size_t round = 0; round < std::size (rates); ++round)
     {
         const double rate = rates[round];
-        const uint32_t maxFrames = blockSizes[random () % std::size (blockSizes)];
+        // Every rate once, every block size once, small blocks with high rates and the other way round.
+        const uint32_t maxFrames = blockSizes[std::size (blockSizes) - 1 - round];
         SCOPED_TRACE ("rate " + std::to_string (rate) + ", max block " + std::to_string (maxFrames));
         ASSERT_TRUE (host.activate (rate, maxFrames));
 
