@@ -110,6 +110,41 @@ TEST_F (RenderToolTest, OutputEqualsTheProcessorDrivenDirectly)
             ASSERT_EQ (rendered.getSample (c, i), expected.getSample (c, i)) << "channel " << c << " sample " << i;
 }
 
+TEST_F (RenderToolTest, APresetFileRendersLikeItsSettings)
+{
+    const auto preset = folder.getChildFile ("slap.vltp");
+    preset.replaceWithText (R"(<VeltranePreset name="Slap" delayType="1">
+                                 <Parameters mix="0.7" tempoSync="0" delayMs="35" repeat="3" feedback="0.95"/>
+                               </VeltranePreset>)");
+    const auto fromPreset = folder.getChildFile ("preset.wav");
+    const auto fromSettings = folder.getChildFile ("settings.wav");
+    const juce::StringArray common { "--tail", "0.1", "--bit-depth", "32f" };
+    auto withPreset = juce::StringArray { input.getFullPathName(), fromPreset.getFullPathName(), "--preset",
+                                          preset.getFullPathName() };
+    withPreset.addArray (common);
+    // The header's delay type wins; feedback is always 0.6 once applied.
+    auto withSettings = juce::StringArray { input.getFullPathName(), fromSettings.getFullPathName(), "--set", "mix=0.7",
+                                            "--set", "tempoSync=0", "--set", "delayMs=35", "--set", "repeat=3",
+                                            "--set", "delayType=1" };
+    withSettings.addArray (common);
+    ASSERT_EQ (runRenderer (withPreset).exitCode, 0);
+    ASSERT_EQ (runRenderer (withSettings).exitCode, 0);
+
+    double rate = 0.0;
+    const auto a = readWav (fromPreset, rate);
+    const auto b = readWav (fromSettings, rate);
+    ASSERT_EQ (a.getNumSamples(), b.getNumSamples());
+    const auto dry = readWav (input, rate);
+    bool differsFromDry = false;
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+        {
+            ASSERT_EQ (a.getSample (c, i), b.getSample (c, i)) << "channel " << c << " sample " << i;
+            differsFromDry = differsFromDry || (i < dry.getNumSamples() && a.getSample (c, i) != dry.getSample (c, i));
+        }
+    EXPECT_TRUE (differsFromDry);
+}
+
 TEST_F (RenderToolTest, DefaultTailEndsAfterOneQuietSecondAndMonoStaysMono)
 {
     writeWav (input, noiseBurst (1, 4800), 48000.0);
@@ -139,6 +174,8 @@ TEST_F (RenderToolTest, ErrorsExplainThemselvesAndTouchNothing)
         { { input.getFullPathName(), folder.getChildFile ("out.mp3").getFullPathName() }, "unsupported output format" },
         { { input.getFullPathName(), existing.getFullPathName(), "--set", "bogus=1" }, "unknown parameter 'bogus'" },
         { { input.getFullPathName(), existing.getFullPathName(), "--preset", folder.getChildFile ("none.vltp").getFullPathName() }, "none.vltp" },
+        { { input.getFullPathName(), existing.getFullPathName(), "--preset", garbage.getFullPathName() },
+          "not a valid .vltp preset file" },
     };
     for (const auto& c : cases)
     {
