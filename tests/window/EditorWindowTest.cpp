@@ -1,6 +1,6 @@
 // Opens the editor as a top-level window on the X display given by DISPLAY and drives it
 // through the real message loop: the 66 ms timer, attachments updated from another thread,
-// meters fed by an audio thread, undo steps and a resize.
+// meters fed by an audio thread, undo steps, clicks on value boxes and a resize.
 
 #include "editor/VeltraneAudioProcessorEditor.h"
 #include "processor/VeltraneAudioProcessor.h"
@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -43,17 +45,44 @@ public:
     }
 };
 
-struct Observations
+// Runs the message loop through a list of steps, each started once its condition holds, so
+// a loaded machine makes the test slower but not wrong. Gives up after the deadline.
+class Script : private juce::Timer
 {
-    bool hasPeer = false, showing = false, windowHandle = false;
-    juce::Rectangle<int> peerBounds;
-    bool msModeShownAfterHostChange = false, msKnobVisible = false;
-    float inputDecibels = -80.0f;
-    double displayBpm = 0.0;
-    juce::Rectangle<int> menuAfterResize;
-    float mixAfterUndo = 0.0f, duckAfterUndo = 0.0f;
-    bool repeatBoxOpens = false, mixBoxOpens = true;
-    float repeatAfterTyping = 0.0f;
+public:
+    struct Step
+    {
+        const char* name;
+        std::function<bool ()> ready;
+        std::function<void ()> act;
+    };
+
+    std::vector<Step> steps;
+    const char* stuckAt = nullptr;
+
+    void run (int deadlineMs)
+    {
+        deadline = juce::Time::getMillisecondCounter () + (juce::uint32)deadlineMs;
+        startTimer (20);
+        juce::MessageManager::getInstance ()->runDispatchLoop ();
+    }
+
+private:
+    size_t next = 0;
+    juce::uint32 deadline = 0;
+
+    void timerCallback () override
+    {
+        while (next < steps.size () && steps[next].ready ())
+            steps[next++].act ();
+        if (next == steps.size () || juce::Time::getMillisecondCounter () > deadline)
+        {
+            if (next < steps.size ())
+                stuckAt = steps[next].name;
+            stopTimer ();
+            juce::MessageManager::getInstance ()->stopDispatchLoop ();
+        }
+    }
 };
 
 TEST (EditorWindow, LivesInARealWindowAndFollowsTheHost)
@@ -67,6 +96,10 @@ TEST (EditorWindow, LivesInARealWindowAndFollowsTheHost)
     processor.setPlayHead (&tempo);
     processor.prepareToPlay (48000.0, 256);
     auto editor = std::make_unique<VeltraneAudioProcessorEditor> (processor);
+    auto& tree = processor.parameters;
+    const auto raw = [&tree] (const char* id) { return tree.getRawParameterValue (id)->load (); };
+    const auto stored = [&tree] (const char* id)
+    { return (float)tree.state.getChildWithProperty ("id", id).getProperty ("value"); };
 
     editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowIsResizable);
     editor->setVisible (true);
@@ -87,66 +120,65 @@ TEST (EditorWindow, LivesInARealWindowAndFollowsTheHost)
             }
         });
 
-    Observations seen;
+    juce::Rectangle<int> peerBounds;
+    bool windowHandle = false, repeatBoxOpens = false, mixBoxOpens = true;
+    float mixAfterUndo = 0, duckAfterUndo = 0, repeatAfterTyping = 0, inputDecibels = -80;
+    double displayBpm = 0;
+    juce::Rectangle<int> menuAfterResize;
     std::thread host;
-    juce::Timer::callAfterDelay (300,
-                                 [&]
-                                 {
-                                     if (auto* peer = editor->getPeer ())
-                                     {
-                                         seen.hasPeer = true;
-                                         seen.peerBounds = peer->getBounds ();
-                                         seen.windowHandle = peer->getNativeHandle () != nullptr;
-                                     }
-                                     seen.showing = editor->isShowing ();
-                                     // Host automation arrives on a thread of the host's.
-                                     host = std::thread ([&] { processor.setParameterValue ("tempoSync", 0.0f); });
-                                     editor->mix.knob.setValue (0.9, juce::sendNotificationSync);
-                                 });
-    // Two edits far enough apart to be two undo steps; UNDO takes back only the second.
-    juce::Timer::callAfterDelay (700, [&] { editor->duck.knob.setValue (0.5, juce::sendNotificationSync); });
-    juce::Timer::callAfterDelay (1100,
-                                 [&]
-                                 {
-                                     editor->undoButton.onClick ();
-                                     seen.mixAfterUndo = editor->mix.knob.getValue ();
-                                     seen.duckAfterUndo = editor->duck.knob.getValue ();
 
-                                     // A click opens REPEAT's value box for typing, not MIX's.
-                                     if (auto* box = valueBoxOf (editor->repeat.knob))
-                                     {
-                                         clickOn (*box);
-                                         if (auto* typing = box->getCurrentTextEditor ())
-                                         {
-                                             seen.repeatBoxOpens = true;
-                                             typing->setText ("12");
-                                             box->hideEditor (false);
-                                         }
-                                     }
-                                     seen.repeatAfterTyping =
-                                         processor.parameters.getRawParameterValue ("repeat")->load ();
-                                     if (auto* box = valueBoxOf (editor->mix.knob))
-                                     {
-                                         clickOn (*box);
-                                         seen.mixBoxOpens = box->getCurrentTextEditor () != nullptr;
-                                     }
-                                 });
-    juce::Timer::callAfterDelay (1700,
-                                 [&]
-                                 {
-                                     seen.msModeShownAfterHostChange = editor->isMsModeShown ();
-                                     seen.msKnobVisible = editor->delayMs.knob.isVisible ();
-                                     seen.inputDecibels = editor->getMeterDisplay ().meterDecibels[0];
-                                     seen.displayBpm = editor->getDisplayBpm ();
-                                     editor->setSize (1200, 700);
-                                 });
-    juce::Timer::callAfterDelay (2000,
-                                 [&]
-                                 {
-                                     seen.menuAfterResize = editor->menuButton.getBounds ();
-                                     juce::MessageManager::getInstance ()->stopDispatchLoop ();
-                                 });
-    juce::MessageManager::getInstance ()->runDispatchLoop ();
+    Script script;
+    script.steps = {
+        {"window shown", [&] { return editor->getPeer () != nullptr && editor->isShowing (); },
+         [&]
+         {
+             peerBounds = editor->getPeer ()->getBounds ();
+             windowHandle = editor->getPeer ()->getNativeHandle () != nullptr;
+             // Host automation arrives on a thread of the host's.
+             host = std::thread ([&] { processor.setParameterValue ("tempoSync", 0.0f); });
+             editor->mix.knob.setValue (0.9, juce::sendNotificationSync);
+         }},
+        // The first edit is in the undo history and the editor's timer has begun a new step.
+        {"first edit recorded",
+         [&] { return stored ("mix") > 0.89f && processor.undoManager.getNumActionsInCurrentTransaction () == 0; },
+         [&] { editor->duck.knob.setValue (0.5, juce::sendNotificationSync); }},
+        {"second edit recorded", [&] { return stored ("duck") > 0.49f; },
+         [&]
+         {
+             editor->undoButton.onClick ();
+             mixAfterUndo = raw ("mix");
+             duckAfterUndo = raw ("duck");
+
+             // A click opens REPEAT's value box for typing, not MIX's.
+             if (auto* box = valueBoxOf (editor->repeat.knob))
+             {
+                 clickOn (*box);
+                 if (auto* typing = box->getCurrentTextEditor ())
+                 {
+                     repeatBoxOpens = true;
+                     typing->setText ("12");
+                     box->hideEditor (false);
+                 }
+             }
+             repeatAfterTyping = raw ("repeat");
+             if (auto* box = valueBoxOf (editor->mix.knob))
+             {
+                 clickOn (*box);
+                 mixBoxOpens = box->getCurrentTextEditor () != nullptr;
+             }
+         }},
+        {"host's tempo-sync change shown",
+         [&] { return editor->isMsModeShown () && editor->delayMs.knob.isVisible (); }, [&] {}},
+        {"meters showing the input", [&] { return editor->getMeterDisplay ().meterDecibels[0] > -20.0f; },
+         [&]
+         {
+             inputDecibels = editor->getMeterDisplay ().meterDecibels[0];
+             displayBpm = editor->getDisplayBpm ();
+             editor->setSize (1200, 700);
+             menuAfterResize = editor->menuButton.getBounds ();
+         }},
+    };
+    script.run (20000);
 
     audioRunning = false;
     audio.join ();
@@ -155,20 +187,17 @@ TEST (EditorWindow, LivesInARealWindowAndFollowsTheHost)
     editor.reset ();
     processor.releaseResources ();
 
-    EXPECT_TRUE (seen.hasPeer);
-    EXPECT_TRUE (seen.showing);
-    EXPECT_TRUE (seen.windowHandle);
-    EXPECT_EQ (seen.peerBounds.getWidth (), 980);
-    EXPECT_EQ (seen.peerBounds.getHeight (), 640);
-    EXPECT_TRUE (seen.msModeShownAfterHostChange);
-    EXPECT_TRUE (seen.msKnobVisible);
-    EXPECT_NEAR (seen.inputDecibels, -6.0f, 0.5f);
-    EXPECT_DOUBLE_EQ (seen.displayBpm, 96.0);
-    EXPECT_NEAR (seen.mixAfterUndo, 0.9f, 1e-6f);
-    EXPECT_NEAR (seen.duckAfterUndo, 0.0f, 1e-6f);
-    EXPECT_TRUE (seen.repeatBoxOpens);
-    EXPECT_EQ (seen.repeatAfterTyping, 12.0f);
-    EXPECT_FALSE (seen.mixBoxOpens);
-    EXPECT_EQ (seen.menuAfterResize, juce::Rectangle<int> (1200 - 22 - 58, 22, 58, 28));
+    ASSERT_EQ (script.stuckAt, nullptr) << "never got past: " << script.stuckAt;
+    EXPECT_TRUE (windowHandle);
+    EXPECT_EQ (peerBounds.getWidth (), 980);
+    EXPECT_EQ (peerBounds.getHeight (), 640);
+    EXPECT_NEAR (mixAfterUndo, 0.9f, 1e-6f);
+    EXPECT_NEAR (duckAfterUndo, 0.0f, 1e-6f);
+    EXPECT_TRUE (repeatBoxOpens);
+    EXPECT_EQ (repeatAfterTyping, 12.0f);
+    EXPECT_FALSE (mixBoxOpens);
+    EXPECT_NEAR (inputDecibels, -6.0f, 0.5f);
+    EXPECT_DOUBLE_EQ (displayBpm, 96.0);
+    EXPECT_EQ (menuAfterResize, juce::Rectangle<int> (1200 - 22 - 58, 22, 58, 28));
 }
 } // namespace
