@@ -97,6 +97,51 @@ TEST_F (ClapWindow, OnlyEmbeddedX11WindowsAreOffered)
     EXPECT_FALSE (gui->create (host.plugin (), "win32", false));
 }
 
+// A host with timers but without posix-fd-support: the timer alone runs JUCE's event loop,
+// so the window still appears, follows a resize and goes away again.
+TEST (ClapWindowTimerOnly, IsDrivenByTheHostTimerAlone)
+{
+    clap_test::XParentWindow parent (1700, 1100);
+    clap_test::TestHost host (clap_test::veltraneLibrary ().factory (), {.fds = false});
+    const auto* plugin = host.create ();
+    ASSERT_NE (plugin, nullptr);
+    const auto* gui = host.extension<clap_plugin_gui> (extGui);
+    ASSERT_TRUE (gui->create (plugin, windowApiX11, false));
+
+    clap_window window{};
+    window.api = "cocoa";
+    window.x11 = parent.id ();
+    EXPECT_FALSE (gui->set_parent (plugin, &window)) << "only X11 windows can be parents";
+    window.api = windowApiX11;
+    ASSERT_TRUE (gui->set_parent (plugin, &window));
+    ASSERT_TRUE (gui->show (plugin));
+
+    const auto pumpUntil = [&] (const std::function<bool ()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now () + std::chrono::seconds (2);
+        while (!done () && std::chrono::steady_clock::now () < deadline)
+        {
+            host.runMainLoop ();
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
+        return done ();
+    };
+    const auto embeddedSize = [&]
+    {
+        const auto children = parent.children ();
+        return children.size () == 1 ? parent.geometry (children[0]) : clap_test::XParentWindow::Geometry{};
+    };
+    EXPECT_TRUE (pumpUntil ([&] { return embeddedSize ().mapped; }));
+    EXPECT_TRUE (pumpUntil ([&] { return parent.colourCount (parent.children ().at (0)) > 4; }))
+        << "the editor must paint, which takes JUCE's event loop";
+    ASSERT_TRUE (gui->set_size (plugin, 1000, 700));
+    EXPECT_TRUE (pumpUntil ([&] { return embeddedSize ().width == 1000 && embeddedSize ().height == 700; }));
+    EXPECT_TRUE (host.fds.empty ());
+
+    gui->destroy (plugin);
+    EXPECT_TRUE (pumpUntil ([&] { return parent.children ().empty (); }));
+}
+
 TEST (ClapWindowWithoutTimers, IsNotOpenedWhenTheHostCannotDriveIt)
 {
     clap_test::XParentWindow parent (1000, 700);
@@ -120,6 +165,7 @@ TEST_F (ClapWindow, OpensEmbeddedAtItsOwnSize)
     EXPECT_EQ (w, 980u);
     EXPECT_EQ (h, 640u);
     EXPECT_TRUE (pumpUntil ([&] { return embeddedWindowIs (w, h); }));
+    EXPECT_TRUE (pumpUntil ([&] { return parent.colourCount (parent.children ().at (0)) > 4; })) << "nothing painted";
     EXPECT_FALSE (host.fds.empty ()) << "JUCE's event loop is watched through the host";
     EXPECT_FALSE (gui->set_transient (host.plugin (), nullptr));
     gui->suggest_title (host.plugin (), "Track 1");

@@ -2,6 +2,9 @@
 
 #include <X11/Xlib.h>
 
+#include <X11/Xutil.h>
+
+#include <set>
 #include <stdexcept>
 
 namespace clap_test
@@ -46,5 +49,24 @@ XParentWindow::Geometry XParentWindow::geometry (unsigned long child)
     if (XGetWindowAttributes (display, child, &attributes) == 0)
         return {};
     return {attributes.width, attributes.height, attributes.map_state == IsViewable};
+}
+} // namespace clap_test
+
+namespace clap_test
+{
+int XParentWindow::colourCount (unsigned long child)
+{
+    const auto g = geometry (child);
+    if (g.width <= 0 || g.height <= 0)
+        return 0;
+    XImage* image = XGetImage (display, child, 0, 0, (unsigned)g.width, (unsigned)g.height, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return 0;
+    std::set<unsigned long> colours;
+    for (int y = 0; y < g.height; y += 8)
+        for (int x = 0; x < g.width; x += 8)
+            colours.insert (XGetPixel (image, x, y));
+    XDestroyImage (image);
+    return (int)colours.size ();
 }
 } // namespace clap_test

@@ -22,6 +22,8 @@ public:
         bool mapped = false;
     };
     Geometry geometry (unsigned long child);
+    // Distinct colours on a coarse grid over the window: 1 for an unpainted window.
+    int colourCount (unsigned long child);
     void sync ();
 
 private:
