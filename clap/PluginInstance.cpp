@@ -90,13 +90,10 @@ void PluginInstance::deactivate ()
     active = false;
 }
 
-bool PluginInstance::startProcessing () noexcept
-{
-    processing = true;
-    return active;
-}
+// Processing needs nothing beyond activation: process is safe whenever the plug-in is active.
+bool PluginInstance::startProcessing () noexcept { return active; }
 
-void PluginInstance::stopProcessing () noexcept { processing = false; }
+void PluginInstance::stopProcessing () noexcept {}
 
 void PluginInstance::reset () noexcept
 {

@@ -10,7 +10,6 @@
 #include "clap/abi/Process.h"
 #include "clap/abi/Stream.h"
 
-#include <atomic>
 #include <memory>
 
 class VeltraneAudioProcessor;
@@ -77,6 +76,5 @@ private:
 
     double currentSampleRate = 0.0;
     bool active = false;
-    std::atomic<bool> processing{false};
 };
 } // namespace veltrane::clap
