@@ -45,6 +45,15 @@ public:
     }
 };
 
+// A transparent child that counts how often the area under it is painted.
+class PaintCounter : public juce::Component
+{
+public:
+    int paints = 0;
+    PaintCounter () { setInterceptsMouseClicks (false, false); }
+    void paint (juce::Graphics&) override { ++paints; }
+};
+
 // Runs the message loop through a list of steps, each started once its condition holds, so
 // a loaded machine makes the test slower but not wrong. Gives up after the deadline.
 class Script : private juce::Timer
@@ -104,7 +113,10 @@ TEST (EditorWindow, LivesInARealWindowAndFollowsTheHost)
     editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowIsResizable);
     editor->setVisible (true);
 
-    std::atomic<bool> audioRunning{true};
+    PaintCounter meterPaints;
+    editor->addAndMakeVisible (meterPaints);
+
+    std::atomic<bool> audioRunning{true}, silent{false};
     std::thread audio (
         [&]
         {
@@ -114,7 +126,7 @@ TEST (EditorWindow, LivesInARealWindowAndFollowsTheHost)
             {
                 for (int i = 0; i < 256; ++i)
                     for (int c = 0; c < 2; ++c)
-                        buffer.setSample (c, i, 0.5f * std::sin ((float)i * 0.2f));
+                        buffer.setSample (c, i, silent ? 0.0f : 0.5f * std::sin ((float)i * 0.2f));
                 processor.processBlock (buffer, midi);
                 std::this_thread::sleep_for (std::chrono::milliseconds (5));
             }
@@ -126,6 +138,19 @@ TEST (EditorWindow, LivesInARealWindowAndFollowsTheHost)
     double displayBpm = 0;
     juce::Rectangle<int> menuAfterResize;
     std::thread host;
+    int paintsSeen = 0;
+    juce::uint32 paintsSteadySince = 0;
+    // True once no paint has reached the meters for 600 ms.
+    const auto meterPaintsStopped = [&]
+    {
+        const auto now = juce::Time::getMillisecondCounter ();
+        if (meterPaints.paints != paintsSeen)
+        {
+            paintsSeen = meterPaints.paints;
+            paintsSteadySince = now;
+        }
+        return now - paintsSteadySince > 600;
+    };
 
     Script script;
     script.steps = {
@@ -136,8 +161,11 @@ TEST (EditorWindow, LivesInARealWindowAndFollowsTheHost)
              windowHandle = editor->getPeer ()->getNativeHandle () != nullptr;
              // Host automation arrives on a thread of the host's.
              host = std::thread ([&] { processor.setParameterValue ("tempoSync", 0.0f); });
-             editor->mix.knob.setValue (0.9, juce::sendNotificationSync);
          }},
+        // The timer's slow refresh notices the host's change.
+        {"host's tempo-sync change shown",
+         [&] { return editor->isMsModeShown () && editor->delayMs.knob.isVisible (); },
+         [&] { editor->mix.knob.setValue (0.9, juce::sendNotificationSync); }},
         // The first edit is in the undo history and the editor's timer has begun a new step.
         {"first edit recorded",
          [&] { return stored ("mix") > 0.89f && processor.undoManager.getNumActionsInCurrentTransaction () == 0; },
@@ -167,8 +195,6 @@ TEST (EditorWindow, LivesInARealWindowAndFollowsTheHost)
                  mixBoxOpens = box->getCurrentTextEditor () != nullptr;
              }
          }},
-        {"host's tempo-sync change shown",
-         [&] { return editor->isMsModeShown () && editor->delayMs.knob.isVisible (); }, [&] {}},
         {"meters showing the input", [&] { return editor->getMeterDisplay ().meterDecibels[0] > -20.0f; },
          [&]
          {
@@ -176,7 +202,24 @@ TEST (EditorWindow, LivesInARealWindowAndFollowsTheHost)
              displayBpm = editor->getDisplayBpm ();
              editor->setSize (1200, 700);
              menuAfterResize = editor->menuButton.getBounds ();
+             meterPaints.setBounds (editor->getWidth () - 228, editor->getHeight () - 186, 192, 176);
+             paintsSeen = meterPaints.paints;
+             paintsSteadySince = juce::Time::getMillisecondCounter ();
+             // Silence at the input, and KILL clears the repeats so the output falls silent too.
+             silent = true;
+             editor->killButton.onClick ();
          }},
+        // The meters are painted while they fall...
+        {"meters repainted while falling", [&] { return meterPaints.paints > paintsSeen + 2; }, [&] {}},
+        // ... and once they have settled at silence nothing asks for a repaint any more...
+        {"repaints stop once the meters are steady", meterPaintsStopped,
+         [&]
+         {
+             paintsSeen = meterPaints.paints;
+             silent = false;
+         }},
+        // A signal brings the repaints back.
+        {"repaints resume with a signal", [&] { return meterPaints.paints > paintsSeen + 2; }, [&] {}},
     };
     script.run (20000);
 
