@@ -78,6 +78,7 @@ void JucePresetDialogs::runDialog (std::unique_ptr<juce::AlertWindow>& slot,
                                    std::function<void (int, juce::AlertWindow&)> onResult)
 {
     auto* dialog = slot.get ();
+    dialog->setLookAndFeel (&owner.getLookAndFeel ());
     dialog->centreAroundComponent (&owner, dialog->getWidth (), dialog->getHeight ());
     dialog->enterModalState (
         true,

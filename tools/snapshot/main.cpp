@@ -5,12 +5,14 @@
 // Usage: veltrane-snapshot OUTPUT_FOLDER
 // Set JUCE_FONT_PATH=/usr/share/fonts/truetype/dejavu for pictures that match across machines.
 
+#include "PresetShots.h"
 #include "editor/VeltraneAudioProcessorEditor.h"
 #include "processor/ParameterIds.h"
 #include "processor/VeltraneAudioProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 
@@ -100,5 +102,9 @@ int main (int argc, char* argv[])
     bool ok = true;
     for (const auto& shot : shots)
         ok = render (shot, folder) && ok;
+    ok = veltrane::snapshot::renderUserBankShot (folder) && ok;
+    // The dialogs are windows of their own and need a display.
+    if (std::getenv ("DISPLAY") != nullptr)
+        ok = veltrane::snapshot::renderPresetDialogShots (folder) && ok;
     return ok ? 0 : 1;
 }
