@@ -94,6 +94,8 @@ void runEngine (benchmark::State& state, EngineParameters (*settings) (), bool a
         engine.process (block);
     }
 
+    // The processor runs the engine with denormals flushed; so does the benchmark.
+    juce::ScopedNoDenormals noDenormals;
     for (auto _ : state)
         for (int b = 0; b < blocksPerIteration; ++b, ++blockIndex)
         {

@@ -36,6 +36,7 @@ double shapeFeedback (double x) noexcept
 
 void EngineSmoothers::prepare (const EngineParameters& p, double sr) noexcept
 {
+    settled = false;
     const int rampSteps = std::isfinite (sr) && sr > 0.0 ? static_cast<int> (std::floor (0.04 * sr)) : 0;
     const auto snap = [rampSteps] (Smoother& s, double value)
     {
@@ -70,6 +71,7 @@ void EngineSmoothers::prepare (const EngineParameters& p, double sr) noexcept
 
 void EngineSmoothers::setTargets (const EngineParameters& p, double sr) noexcept
 {
+    settled = false;
     mixAmount.setTargetValue (limit01 (p.mix));
     feedbackAmount.setTargetValue (fixedFeedbackAmount ());
     duckAmount.setTargetValue (limit01 (p.duck));
@@ -96,6 +98,30 @@ void EngineSmoothers::setTargets (const EngineParameters& p, double sr) noexcept
 }
 
 SmoothedControls EngineSmoothers::next () noexcept
+{
+    if (settled)
+        return settledValues;
+    const auto c = advance ();
+    if (!anySmoothing ())
+    {
+        settledValues = c;
+        settled = true;
+    }
+    return c;
+}
+
+bool EngineSmoothers::anySmoothing () const noexcept
+{
+    for (const auto* s : {&mixAmount,    &feedbackAmount, &duckAmount,  &widthAmount,   &diffusionAmount, &bloomAmount,
+                          &epicAmount,   &driveAmount,    &repeatCount, &densityAmount, &smearAmount,     &tailAmount,
+                          &typePosition, &freezeAmount,   &throwAmount, &outputLevel,   &straightGain,    &crossGain,
+                          &pingAmount,   &lowCutCoef,     &highCutCoef, &dampingCoef})
+        if (s->isSmoothing ())
+            return true;
+    return false;
+}
+
+SmoothedControls EngineSmoothers::advance () noexcept
 {
     SmoothedControls c;
     c.mixAmount = mixAmount.getNextValue ();

@@ -19,9 +19,16 @@ public:
     SmoothedControls next () noexcept;
 
 private:
+    SmoothedControls advance () noexcept;
+    bool anySmoothing () const noexcept;
+
     using Smoother = juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear>;
 
     Smoother mixAmount, feedbackAmount, duckAmount, widthAmount, diffusionAmount, bloomAmount, epicAmount, driveAmount,
         repeatCount, densityAmount, smearAmount, tailAmount, typePosition, freezeAmount, throwAmount, outputLevel,
         straightGain, crossGain, pingAmount, lowCutCoef, highCutCoef, dampingCoef;
+
+    // Once every ramp has ended the values stay put until the next targets arrive.
+    SmoothedControls settledValues;
+    bool settled = false;
 };
