@@ -54,4 +54,5 @@ TEST (PresetMapping, AppliedPresetsComeBackThroughTheCapture)
             field.member);
     }
     EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue ("feedback")->load(), 0.6f);
+    EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue ("preDelayMs")->load(), 40.0f);
 }
