@@ -5,72 +5,36 @@
 #include "presets/TemporaryHome.h"
 #include "presets/UserBankFiles.h"
 #include "processor/VeltraneAudioProcessor.h"
+#include "support/MessageLoopScript.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-// Runs the message loop through steps, each started once its condition holds; gives up at the deadline.
-class Script : private juce::Timer
-{
-public:
-    struct Step
-    {
-        const char* name;
-        std::function<bool ()> ready;
-        std::function<void ()> act;
-    };
-
-    std::vector<Step> steps;
-    const char* stuckAt = nullptr;
-
-    void run (int deadlineMs)
-    {
-        deadline = juce::Time::getMillisecondCounter () + (juce::uint32)deadlineMs;
-        startTimer (20);
-        juce::MessageManager::getInstance ()->runDispatchLoop ();
-    }
-
-private:
-    size_t next = 0;
-    juce::uint32 deadline = 0;
-
-    void timerCallback () override
-    {
-        while (next < steps.size () && steps[next].ready ())
-            steps[next++].act ();
-        if (next == steps.size () || juce::Time::getMillisecondCounter () > deadline)
-        {
-            if (next < steps.size ())
-                stuckAt = steps[next].name;
-            stopTimer ();
-            juce::MessageManager::getInstance ()->stopDispatchLoop ();
-        }
-    }
-};
+using veltrane::test::Script;
 
 // The modal alert window with this title, if it is the one in front.
 juce::AlertWindow* modalBox (const juce::String& title)
 {
-    auto* box = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent ());
-    return box != nullptr && box->getName () == title && box->isShowing () ? box : nullptr;
+    auto* box = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+    return box != nullptr && box->getName() == title && box->isShowing() ? box : nullptr;
 }
 
 juce::StringArray buttonTexts (juce::Component& box)
 {
     juce::StringArray texts;
-    for (auto* child : box.getChildren ())
+    for (auto* child : box.getChildren())
         if (auto* button = dynamic_cast<juce::TextButton*> (child))
-            texts.add (button->getButtonText ());
+            texts.add (button->getButtonText());
     return texts;
 }
 
 void press (juce::Component& box, const juce::String& text)
 {
-    for (auto* child : box.getChildren ())
+    for (auto* child : box.getChildren())
         if (auto* button = dynamic_cast<juce::TextButton*> (child);
-            button != nullptr && button->getButtonText () == text)
-            button->triggerClick ();
+            button != nullptr && button->getButtonText() == text)
+            button->triggerClick();
 }
 
 class PresetDialogWindowTest : public ::testing::Test
@@ -81,18 +45,18 @@ protected:
     VeltraneAudioProcessor processor;
     std::unique_ptr<VeltraneAudioProcessorEditor> editor;
 
-    void SetUp () override
+    void SetUp() override
     {
-        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty ())
-            GTEST_SKIP () << "needs an X display";
+        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+            GTEST_SKIP() << "needs an X display";
         editor = std::make_unique<VeltraneAudioProcessorEditor> (processor);
         editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
         editor->setVisible (true);
     }
 
-    void TearDown () override { editor.reset (); }
+    void TearDown() override { editor.reset(); }
 
-    PresetStore& store () { return *editor->presetStore; }
+    PresetStore& store() { return *editor->presetStore; }
 };
 } // namespace
 
@@ -102,14 +66,14 @@ TEST_F (PresetDialogWindowTest, SaveDialogStoresThePresetAfterConfirmation)
     juce::StringArray saveButtons, confirmButtons, bankTypes;
     Script script;
     script.steps = {
-        {"open the save dialog", [] { return true; }, [this] { editor->savePresetButton.onClick (); }},
+        {"open the save dialog", [] { return true; }, [this] { editor->savePresetButton.onClick(); }},
         {"save dialog shown", [] { return modalBox ("Save Preset") != nullptr; },
          [&]
          {
              auto& box = *modalBox ("Save Preset");
              saveButtons = buttonTexts (box);
              auto* bankType = box.getComboBoxComponent ("bankType");
-             for (int i = 0; i < bankType->getNumItems (); ++i)
+             for (int i = 0; i < bankType->getNumItems(); ++i)
                  bankTypes.add (bankType->getItemText (i));
              box.getTextEditor ("presetName")->setText ("  Window Save ");
              box.getTextEditor ("bankName")->setText ("Desk");
@@ -123,7 +87,7 @@ TEST_F (PresetDialogWindowTest, SaveDialogStoresThePresetAfterConfirmation)
              confirmButtons = buttonTexts (box);
              press (box, "Yes");
          }},
-        {"preset stored", [this] { return !store ().userPresets.empty (); }, [] {}},
+        {"preset stored", [this] { return !store().userPresets.empty(); }, [] {}},
     };
     script.run (20000);
     ASSERT_EQ (script.stuckAt, nullptr) << script.stuckAt;
@@ -131,13 +95,13 @@ TEST_F (PresetDialogWindowTest, SaveDialogStoresThePresetAfterConfirmation)
     EXPECT_EQ (saveButtons, juce::StringArray ({"Save", "Cancel"}));
     EXPECT_EQ (bankTypes, juce::StringArray ({"Factory", "User"}));
     EXPECT_EQ (confirmButtons, juce::StringArray ({"Yes", "No"}));
-    ASSERT_EQ (store ().userPresets.size (), 1u);
-    EXPECT_EQ (store ().userPresets[0].name, "Window Save");
-    EXPECT_EQ (store ().userPresets[0].delayType, 3);
-    EXPECT_FLOAT_EQ (store ().userPresets[0].params.mix, 0.35f);
-    EXPECT_EQ (editor->bankSelector.getText (), "Desk");
-    EXPECT_EQ (editor->presetSelector.getText (), "Window Save");
-    EXPECT_TRUE (veltrane::userBankFile ().existsAsFile ());
+    ASSERT_EQ (store().userPresets.size(), 1u);
+    EXPECT_EQ (store().userPresets[0].name, "Window Save");
+    EXPECT_EQ (store().userPresets[0].delayType, 3);
+    EXPECT_FLOAT_EQ (store().userPresets[0].params.mix, 0.35f);
+    EXPECT_EQ (editor->bankSelector.getText(), "Desk");
+    EXPECT_EQ (editor->presetSelector.getText(), "Window Save");
+    EXPECT_TRUE (veltrane::userBankFile().existsAsFile());
 }
 
 TEST_F (PresetDialogWindowTest, FactoryBankTypeIsRefusedAndRenameTakesTheNewName)
@@ -145,7 +109,7 @@ TEST_F (PresetDialogWindowTest, FactoryBankTypeIsRefusedAndRenameTakesTheNewName
     bool refusedShown = false;
     Script script;
     script.steps = {
-        {"open the save dialog", [] { return true; }, [this] { editor->savePresetButton.onClick (); }},
+        {"open the save dialog", [] { return true; }, [this] { editor->savePresetButton.onClick(); }},
         {"save dialog shown", [] { return modalBox ("Save Preset") != nullptr; },
          []
          {
@@ -159,8 +123,8 @@ TEST_F (PresetDialogWindowTest, FactoryBankTypeIsRefusedAndRenameTakesTheNewName
              refusedShown = buttonTexts (*modalBox ("Factory Bank Is Read Only")) == juce::StringArray ({"OK"});
              press (*modalBox ("Factory Bank Is Read Only"), "OK");
          }},
-        {"refusal closed", [] { return juce::Component::getCurrentlyModalComponent () == nullptr; },
-         [this] { store ().renameExpansion (); }},
+        {"refusal closed", [] { return juce::Component::getCurrentlyModalComponent() == nullptr; },
+         [this] { store().renameExpansion(); }},
         {"rename dialog shown", [] { return modalBox ("Rename Expansion") != nullptr; },
          []
          {
@@ -168,35 +132,35 @@ TEST_F (PresetDialogWindowTest, FactoryBankTypeIsRefusedAndRenameTakesTheNewName
              box.getTextEditor ("bankName")->setText (" Touring ");
              press (box, "Rename");
          }},
-        {"renamed", [this] { return store ().userBankName == "Touring"; }, [] {}},
+        {"renamed", [this] { return store().userBankName == "Touring"; }, [] {}},
     };
     script.run (20000);
     ASSERT_EQ (script.stuckAt, nullptr) << script.stuckAt;
     EXPECT_TRUE (refusedShown);
-    EXPECT_TRUE (store ().userPresets.empty ());
+    EXPECT_TRUE (store().userPresets.empty());
     EXPECT_EQ (editor->bankSelector.getItemText (1), "Touring");
 }
 
 TEST_F (PresetDialogWindowTest, ClosingTheEditorWithDialogsOpenDropsTheirAnswers)
 {
-    const auto bank = veltrane::userBankFile ();
-    bank.getParentDirectory ().createDirectory ();
+    const auto bank = veltrane::userBankFile();
+    bank.getParentDirectory().createDirectory();
     bank.replaceWithText ("<VeltraneBank name=\"Kept\"/>");
     Script script;
     script.steps = {
-        {"open dialogs", [] { return true; }, [this] { editor->savePresetButton.onClick (); }},
+        {"open dialogs", [] { return true; }, [this] { editor->savePresetButton.onClick(); }},
         {"save dialog shown", [] { return modalBox ("Save Preset") != nullptr; },
          [this]
          {
-             store ().deleteExpansion (); // a confirmation box on top, owned by no one
-             editor.reset ();
+             store().deleteExpansion(); // a confirmation box on top, owned by no one
+             editor.reset();
          }},
         {"confirmation shown", [] { return modalBox ("Confirm Delete Expansion") != nullptr; },
          [] { press (*modalBox ("Confirm Delete Expansion"), "Yes"); }},
-        {"all closed", [] { return juce::Component::getCurrentlyModalComponent () == nullptr; }, [] {}},
+        {"all closed", [] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, [] {}},
     };
     script.run (20000);
     ASSERT_EQ (script.stuckAt, nullptr) << script.stuckAt;
-    EXPECT_EQ (juce::Desktop::getInstance ().getNumComponents (), 0);
-    EXPECT_TRUE (bank.existsAsFile ()); // the late "Yes" deleted nothing
+    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), 0);
+    EXPECT_TRUE (bank.existsAsFile()); // the late "Yes" deleted nothing
 }

@@ -4,6 +4,7 @@
 
 #include "editor/VeltraneAudioProcessorEditor.h"
 #include "processor/VeltraneAudioProcessor.h"
+#include "support/MessageLoopScript.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 
 namespace
 {
+using veltrane::test::Script;
+
 // A plain left click in the middle of a component on the desktop.
 void clickOn (juce::Component& target)
 {
@@ -52,46 +55,6 @@ public:
     int paints = 0;
     PaintCounter () { setInterceptsMouseClicks (false, false); }
     void paint (juce::Graphics&) override { ++paints; }
-};
-
-// Runs the message loop through a list of steps, each started once its condition holds, so
-// a loaded machine makes the test slower but not wrong. Gives up after the deadline.
-class Script : private juce::Timer
-{
-public:
-    struct Step
-    {
-        const char* name;
-        std::function<bool ()> ready;
-        std::function<void ()> act;
-    };
-
-    std::vector<Step> steps;
-    const char* stuckAt = nullptr;
-
-    void run (int deadlineMs)
-    {
-        deadline = juce::Time::getMillisecondCounter () + (juce::uint32)deadlineMs;
-        startTimer (20);
-        juce::MessageManager::getInstance ()->runDispatchLoop ();
-    }
-
-private:
-    size_t next = 0;
-    juce::uint32 deadline = 0;
-
-    void timerCallback () override
-    {
-        while (next < steps.size () && steps[next].ready ())
-            steps[next++].act ();
-        if (next == steps.size () || juce::Time::getMillisecondCounter () > deadline)
-        {
-            if (next < steps.size ())
-                stuckAt = steps[next].name;
-            stopTimer ();
-            juce::MessageManager::getInstance ()->stopDispatchLoop ();
-        }
-    }
 };
 
 TEST (EditorWindow, LivesInARealWindowAndFollowsTheHost)
