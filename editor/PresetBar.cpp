@@ -5,20 +5,20 @@
 #include "presets/JucePresetDialogs.h"
 #include "processor/VeltraneAudioProcessor.h"
 
-void VeltraneAudioProcessorEditor::connectPresetBar ()
+void VeltraneAudioProcessorEditor::connectPresetBar()
 {
     presetStore = std::make_unique<PresetStore> (processor, bankSelector, presetSelector,
                                                  std::make_unique<JucePresetDialogs> (*this, menuButton));
-    presetStore->onSync = [this] { syncEditorFromParameters (); };
-    presetStore->onRepaint = [this] { repaint (); };
+    presetStore->onSync = [this] { syncEditorFromParameters(); };
+    presetStore->onRepaint = [this] { repaint(); };
 
     previousPresetButton.onClick = [this] { presetStore->stepPreset (-1); };
     nextPresetButton.onClick = [this] { presetStore->stepPreset (+1); };
-    savePresetButton.onClick = [this] { presetStore->savePreset (); };
-    loadPresetButton.onClick = [this] { presetStore->importPreset (); };
-    initPresetButton.onClick = [this] { presetStore->initPreset (); };
-    menuButton.onClick = [this] { presetStore->showPresetMenu (); };
+    savePresetButton.onClick = [this] { presetStore->savePreset(); };
+    loadPresetButton.onClick = [this] { presetStore->importPreset(); };
+    initPresetButton.onClick = [this] { presetStore->initPreset(); };
+    menuButton.onClick = [this] { presetStore->showPresetMenu(); };
 
-    presetStore->refreshPresetSelector ();
-    presetStore->refreshBankSelector ();
+    presetStore->refreshPresetSelector();
+    presetStore->refreshBankSelector();
 }

@@ -15,9 +15,9 @@ juce::ValueTree buildBankTree (const juce::String& bankName, const std::vector<P
     tree.setProperty ("format", "VLTB", nullptr)
         .setProperty ("formatVersion", 4, nullptr)
         .setProperty ("plugin", "Veltrane", nullptr)
-        .setProperty ("name", bankName.isEmpty () ? juce::String ("User") : bankName, nullptr)
+        .setProperty ("name", bankName.isEmpty() ? juce::String ("User") : bankName, nullptr)
         .setProperty ("type", "User", nullptr)
-        .setProperty ("presetCount", (int)presets.size (), nullptr);
+        .setProperty ("presetCount", (int)presets.size(), nullptr);
     for (const auto& preset : presets)
         tree.appendChild (buildPresetTree (preset, bankName), nullptr);
     return tree;
@@ -25,10 +25,10 @@ juce::ValueTree buildBankTree (const juce::String& bankName, const std::vector<P
 
 bool readBankTree (const juce::ValueTree& tree, BankContent& content)
 {
-    if (!tree.isValid () || !tree.hasType (bankType))
+    if (!tree.isValid() || !tree.hasType (bankType))
         return false;
-    content.name = tree.getProperty ("name", "User").toString ();
-    content.presets.clear ();
+    content.name = tree.getProperty ("name", "User").toString();
+    content.presets.clear();
     for (const auto& child : tree)
     {
         PresetRecord record;

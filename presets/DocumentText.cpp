@@ -12,14 +12,14 @@ namespace
 size_t skipPast (std::string_view text, size_t from, std::string_view terminator)
 {
     const auto found = text.find (terminator, from);
-    return found == std::string_view::npos ? text.size () : found + terminator.size ();
+    return found == std::string_view::npos ? text.size() : found + terminator.size();
 }
 
 // Position just past the '>' that closes a tag, skipping quoted attribute values; npos when none does.
 size_t skipTag (std::string_view text, size_t from, bool& selfClosing)
 {
     char quote = 0;
-    for (size_t i = from; i < text.size (); ++i)
+    for (size_t i = from; i < text.size(); ++i)
     {
         const char c = text[i];
         if (quote != 0)
@@ -104,43 +104,43 @@ bool hasSoundStructure (const char* data, size_t size, int maxDepth)
                 return false; // a tag that never ends
             const auto tag = text.substr (nameStart, end - 1 - nameStart);
             const auto name = tag.substr (0, tag.find_first_of (" \t\r\n/>"));
-            if (name.empty ())
+            if (name.empty())
                 return false;
             if (closing)
             {
                 // The framework's parser would let any closing tag end any element.
-                if (open.empty () || open.back () != name)
+                if (open.empty() || open.back() != name)
                     return false;
-                open.pop_back ();
+                open.pop_back();
             }
             else if (!selfClosing)
             {
                 open.push_back (name);
-                if ((int)open.size () > maxDepth)
+                if ((int)open.size() > maxDepth)
                     return false;
             }
             i = end;
         }
     }
-    return open.empty ();
+    return open.empty();
 }
 
 std::optional<juce::String> readDocumentText (const juce::File& file)
 {
-    if (!file.existsAsFile () || file.getSize () > maxDocumentBytes)
+    if (!file.existsAsFile() || file.getSize() > maxDocumentBytes)
         return std::nullopt;
 
     juce::MemoryBlock bytes;
     juce::FileInputStream in (file);
-    if (!in.openedOk ())
+    if (!in.openedOk())
         return std::nullopt;
     // The size is checked again while reading: the file may grow between the two looks.
     const auto read = in.readIntoMemoryBlock (bytes, maxDocumentBytes + 1);
     if ((juce::int64)read > maxDocumentBytes)
         return std::nullopt;
 
-    auto* data = static_cast<const char*> (bytes.getData ());
-    size_t size = bytes.getSize ();
+    auto* data = static_cast<const char*> (bytes.getData());
+    size_t size = bytes.getSize();
     if (size >= 3 && std::memcmp (data, "\xEF\xBB\xBF", 3) == 0)
     {
         data += 3;

@@ -6,7 +6,7 @@ namespace text = veltrane::preset_text;
 
 JucePresetDialogs::JucePresetDialogs (juce::Component& o, juce::Component& m) : owner (o), menuButton (m) {}
 
-JucePresetDialogs::~JucePresetDialogs () = default;
+JucePresetDialogs::~JucePresetDialogs() = default;
 
 void JucePresetDialogs::chooseFile (const FileRequest& request, std::function<void (const juce::File&)> onChosen)
 {
@@ -15,8 +15,7 @@ void JucePresetDialogs::chooseFile (const FileRequest& request, std::function<vo
                           ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
                                 juce::FileBrowserComponent::warnAboutOverwriting
                           : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
-    fileChooser->launchAsync (flags,
-                              [onChosen] (const juce::FileChooser& chooser) { onChosen (chooser.getResult ()); });
+    fileChooser->launchAsync (flags, [onChosen] (const juce::FileChooser& chooser) { onChosen (chooser.getResult()); });
 }
 
 void JucePresetDialogs::showMessage (const text::Message& message)
@@ -26,7 +25,7 @@ void JucePresetDialogs::showMessage (const text::Message& message)
 
 void JucePresetDialogs::confirm (const text::Message& message, std::function<void (bool)> onAnswer)
 {
-    const auto options = juce::MessageBoxOptions ()
+    const auto options = juce::MessageBoxOptions()
                              .withIconType (message.icon)
                              .withTitle (message.title)
                              .withMessage (message.message)
@@ -44,7 +43,7 @@ std::unique_ptr<juce::AlertWindow> JucePresetDialogs::createSaveDialog (const Sa
     dialog->getComboBoxComponent ("bankType")->setSelectedId (initial.bankTypeId, juce::dontSendNotification);
     dialog->addTextEditor ("bankName", initial.bankName, "Bank Name");
     dialog->addTextEditor ("presetName", initial.presetName, "Preset Name");
-    dialog->addComboBox ("delayType", veltrane::delayTypeChoices (), "Delay Type");
+    dialog->addComboBox ("delayType", veltrane::delayTypeChoices(), "Delay Type");
     dialog->getComboBoxComponent ("delayType")->setSelectedId (initial.delayTypeId, juce::dontSendNotification);
     dialog->addButton (text::saveButton, 1, juce::KeyPress (juce::KeyPress::returnKey));
     dialog->addButton (text::cancelButton, 0, juce::KeyPress (juce::KeyPress::escapeKey));
@@ -61,13 +60,13 @@ std::unique_ptr<juce::AlertWindow> JucePresetDialogs::createRenameDialog (const 
     return dialog;
 }
 
-juce::PopupMenu JucePresetDialogs::createMenu ()
+juce::PopupMenu JucePresetDialogs::createMenu()
 {
     juce::PopupMenu menu;
     for (const auto& entry : text::menuEntries)
     {
         if (entry.id == 0)
-            menu.addSeparator ();
+            menu.addSeparator();
         else
             menu.addItem (entry.id, entry.text);
     }
@@ -77,9 +76,9 @@ juce::PopupMenu JucePresetDialogs::createMenu ()
 void JucePresetDialogs::runDialog (std::unique_ptr<juce::AlertWindow>& slot,
                                    std::function<void (int, juce::AlertWindow&)> onResult)
 {
-    auto* dialog = slot.get ();
-    dialog->setLookAndFeel (&owner.getLookAndFeel ());
-    dialog->centreAroundComponent (&owner, dialog->getWidth (), dialog->getHeight ());
+    auto* dialog = slot.get();
+    dialog->setLookAndFeel (&owner.getLookAndFeel());
+    dialog->centreAroundComponent (&owner, dialog->getWidth(), dialog->getHeight());
     dialog->enterModalState (
         true,
         juce::ModalCallbackFunction::create (
@@ -87,7 +86,7 @@ void JucePresetDialogs::runDialog (std::unique_ptr<juce::AlertWindow>& slot,
             {
                 // Dropped when the dialog was destroyed first: by the editor closing,
                 // or by a newer dialog of the same kind taking its place.
-                if (self == nullptr || slot.get () != dialog)
+                if (self == nullptr || slot.get() != dialog)
                     return;
                 const auto finished = std::move (slot);
                 finished->setVisible (false);
@@ -103,10 +102,10 @@ void JucePresetDialogs::askSaveFields (const SaveFields& initial, std::function<
                [onResult] (int result, juce::AlertWindow& dialog)
                {
                    SaveFields fields;
-                   fields.bankTypeId = dialog.getComboBoxComponent ("bankType")->getSelectedId ();
+                   fields.bankTypeId = dialog.getComboBoxComponent ("bankType")->getSelectedId();
                    fields.bankName = dialog.getTextEditorContents ("bankName");
                    fields.presetName = dialog.getTextEditorContents ("presetName");
-                   fields.delayTypeId = dialog.getComboBoxComponent ("delayType")->getSelectedId ();
+                   fields.delayTypeId = dialog.getComboBoxComponent ("delayType")->getSelectedId();
                    onResult (result, fields);
                });
 }
@@ -121,5 +120,5 @@ void JucePresetDialogs::askExpansionName (const juce::String& initial,
 
 void JucePresetDialogs::showMenu (std::function<void (int)> onChosen)
 {
-    createMenu ().showMenuAsync (juce::PopupMenu::Options ().withTargetComponent (&menuButton), onChosen);
+    createMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&menuButton), onChosen);
 }

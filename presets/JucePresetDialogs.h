@@ -12,7 +12,7 @@ class JucePresetDialogs : public PresetDialogs
 {
 public:
     JucePresetDialogs (juce::Component& owner, juce::Component& menuButton);
-    ~JucePresetDialogs () override;
+    ~JucePresetDialogs() override;
 
     void chooseFile (const FileRequest& request, std::function<void (const juce::File&)> onChosen) override;
     void showMessage (const veltrane::preset_text::Message& message) override;
@@ -25,7 +25,7 @@ public:
     // The dialogs as they would appear, for pictures of them; not shown anywhere.
     static std::unique_ptr<juce::AlertWindow> createSaveDialog (const SaveFields& initial);
     static std::unique_ptr<juce::AlertWindow> createRenameDialog (const juce::String& initial);
-    static juce::PopupMenu createMenu ();
+    static juce::PopupMenu createMenu();
 
 private:
     void runDialog (std::unique_ptr<juce::AlertWindow>& slot, std::function<void (int, juce::AlertWindow&)> onResult);

@@ -10,7 +10,7 @@
 class PresetDialogs
 {
 public:
-    virtual ~PresetDialogs () = default;
+    virtual ~PresetDialogs() = default;
 
     struct FileRequest
     {

@@ -37,13 +37,13 @@ float toReal (const juce::var& value)
 
 int32_t toInteger (const juce::var& value)
 {
-    if (value.isString ())
+    if (value.isString())
         return (int)value; // the framework's text parser wraps instead of overflowing
     const double number = value;
     if (!std::isfinite (number))
         return 0;
-    return (int32_t)juce::jlimit ((double)std::numeric_limits<int32_t>::min (),
-                                  (double)std::numeric_limits<int32_t>::max (), number);
+    return (int32_t)juce::jlimit ((double)std::numeric_limits<int32_t>::min(),
+                                  (double)std::numeric_limits<int32_t>::max(), number);
 }
 
 // The older documents stored a 0..1 "motion" amount instead of the repeat count.
@@ -54,7 +54,7 @@ int32_t repeatFromMotion (const juce::var& motion)
     return (int32_t)std::nearbyint (limited);
 }
 
-juce::String orDefault (const juce::String& text, const char* fallback) { return text.isEmpty () ? fallback : text; }
+juce::String orDefault (const juce::String& text, const char* fallback) { return text.isEmpty() ? fallback : text; }
 } // namespace
 
 juce::ValueTree buildParametersTree (const EngineParameters& p)
@@ -126,16 +126,16 @@ EngineParameters readParametersTree (const juce::ValueTree& parameters)
 
 bool readPresetTree (const juce::ValueTree& tree, PresetRecord& record)
 {
-    if (!tree.isValid () || !(tree.hasType (presetType) || tree.hasType (olderPresetType)))
+    if (!tree.isValid() || !(tree.hasType (presetType) || tree.hasType (olderPresetType)))
         return false;
     const auto parameters = tree.getChildWithName (parametersType);
-    if (!parameters.isValid ())
+    if (!parameters.isValid())
         return false;
 
     // The header's delay type wins over the one inside Parameters.
     const int32_t delayType =
         juce::jlimit (0, 3, (int)toInteger (tree.getProperty ("delayType", defaultHeaderDelayType)));
-    record.name = tree.getProperty ("name", "User Preset").toString ();
+    record.name = tree.getProperty ("name", "User Preset").toString();
     record.params = readParametersTree (parameters);
     record.params.delayType = delayType;
     record.delayType = delayType;

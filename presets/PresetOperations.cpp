@@ -14,18 +14,18 @@ namespace text = veltrane::preset_text;
 
 namespace
 {
-juce::File importFolder ()
+juce::File importFolder()
 {
-    const auto folder = veltrane::userBankFile ().getParentDirectory ();
-    return folder.isDirectory () ? folder : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto folder = veltrane::userBankFile().getParentDirectory();
+    return folder.isDirectory() ? folder : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
 }
 
 // A suggested name in the user's documents folder. The name is reduced to one plain file name,
 // so a preset or bank name can never point the dialog anywhere else.
 juce::File exportSuggestion (const juce::String& name, const char* extension)
 {
-    auto leaf = juce::File::createLegalFileName (name).trimCharactersAtStart (". ").trim ();
-    if (leaf.isEmpty ())
+    auto leaf = juce::File::createLegalFileName (name).trimCharactersAtStart (". ").trim();
+    if (leaf.isEmpty())
         leaf = "Veltrane";
     return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile (leaf + extension);
 }
@@ -40,15 +40,15 @@ template <typename Callback> auto PresetStore::whileAlive (Callback callback)
     };
 }
 
-void PresetStore::importPreset ()
+void PresetStore::importPreset()
 {
-    dialogs->chooseFile ({text::importPresetTitle, text::presetPattern, importFolder (), false},
+    dialogs->chooseFile ({text::importPresetTitle, text::presetPattern, importFolder(), false},
                          whileAlive ([this] (const juce::File& file) { importPresetFrom (file); }));
 }
 
 void PresetStore::importPresetFrom (const juce::File& file)
 {
-    if (file == juce::File () || !file.existsAsFile ())
+    if (file == juce::File() || !file.existsAsFile())
         return;
     PresetRecord record;
     if (!veltrane::readPresetTree (veltrane::loadTreeFromFile (file), record))
@@ -56,21 +56,21 @@ void PresetStore::importPresetFrom (const juce::File& file)
         dialogs->showMessage (text::presetImportFailed);
         return;
     }
-    if (userBankName.isEmpty ())
+    if (userBankName.isEmpty())
         userBankName = "User";
     const int index = replaceOrAppend (record);
-    saveUserBank ();
+    saveUserBank();
     // Applied even when its entry was already the selected one.
     showAndApplyUserPreset (index);
 }
 
-void PresetStore::savePreset ()
+void PresetStore::savePreset()
 {
     PresetDialogs::SaveFields initial;
     initial.bankTypeId = 2;
-    initial.bankName = shownBankName ();
-    initial.presetName = userBankSelected ? currentSettingsAsPreset ().name : juce::String ("User Preset");
-    initial.delayTypeId = processor.captureEngineParameters ().delayType + 1;
+    initial.bankName = shownBankName();
+    initial.presetName = userBankSelected ? currentSettingsAsPreset().name : juce::String ("User Preset");
+    initial.delayTypeId = processor.captureEngineParameters().delayType + 1;
 
     dialogs->askSaveFields (initial, whileAlive (
                                          [this] (int result, const PresetDialogs::SaveFields& fields)
@@ -82,8 +82,8 @@ void PresetStore::savePreset ()
                                                  dialogs->showMessage (text::factoryBankReadOnly);
                                                  return;
                                              }
-                                             const auto bankName = fields.bankName.trim ();
-                                             const auto presetName = fields.presetName.trim ();
+                                             const auto bankName = fields.bankName.trim();
+                                             const auto presetName = fields.presetName.trim();
                                              const int delayType = juce::jlimit (0, 3, fields.delayTypeId - 1);
                                              dialogs->confirm (text::confirmSave,
                                                                whileAlive (
@@ -99,21 +99,21 @@ void PresetStore::savePreset ()
 void PresetStore::storeSavedPreset (const juce::String& bankName, const juce::String& presetName, int delayType)
 {
     PresetRecord record;
-    record.params = processor.captureEngineParameters ();
+    record.params = processor.captureEngineParameters();
     // A nameless preset would have no entry to select; the file would call it "User Preset" anyway.
-    record.name = presetName.isEmpty () ? juce::String ("User Preset") : presetName;
+    record.name = presetName.isEmpty() ? juce::String ("User Preset") : presetName;
     record.delayType = delayType;
     record.params.delayType = delayType;
 
     // The dialog's bank name is the user bank's name: editing it there renames the bank.
-    if (bankName.isNotEmpty ())
+    if (bankName.isNotEmpty())
         userBankName = bankName;
     const int index = replaceOrAppend (record);
-    saveUserBank ();
+    saveUserBank();
     showAndApplyUserPreset (index);
 }
 
-void PresetStore::showPresetMenu ()
+void PresetStore::showPresetMenu()
 {
     dialogs->showMenu (whileAlive ([this] (int id) { runMenuItem (id); }));
 }
@@ -123,39 +123,39 @@ void PresetStore::runMenuItem (int id)
     switch (id)
     {
     case text::aboutItem:
-        showAbout ();
+        showAbout();
         break;
     case text::importExpansionItem:
-        importExpansion ();
+        importExpansion();
         break;
     case text::exportExpansionItem:
-        exportExpansion ();
+        exportExpansion();
         break;
     case text::renameExpansionItem:
-        renameExpansion ();
+        renameExpansion();
         break;
     case text::deleteExpansionItem:
-        deleteExpansion ();
+        deleteExpansion();
         break;
     case text::exportPresetItem:
-        exportPreset ();
+        exportPreset();
         break;
     default:
         break; // dismissed
     }
 }
 
-void PresetStore::showAbout () { dialogs->showMessage (text::about ()); }
+void PresetStore::showAbout() { dialogs->showMessage (text::about()); }
 
-void PresetStore::importExpansion ()
+void PresetStore::importExpansion()
 {
-    dialogs->chooseFile ({text::importExpansionTitle, text::bankPattern, importFolder (), false},
+    dialogs->chooseFile ({text::importExpansionTitle, text::bankPattern, importFolder(), false},
                          whileAlive ([this] (const juce::File& file) { importExpansionFrom (file); }));
 }
 
 void PresetStore::importExpansionFrom (const juce::File& file)
 {
-    if (file == juce::File () || !file.existsAsFile ())
+    if (file == juce::File() || !file.existsAsFile())
         return;
     if (!veltrane::loadTreeFromFile (file).hasType ("VeltraneBank"))
     {
@@ -173,87 +173,87 @@ void PresetStore::importExpansionFrom (const juce::File& file)
 void PresetStore::replaceUserBankWith (const juce::File& file)
 {
     // Copied byte for byte, replacing the old bank file only once the copy is complete.
-    veltrane::copyFileReplacing (file, veltrane::userBankFile ());
-    loadUserBank ();
+    veltrane::copyFileReplacing (file, veltrane::userBankFile());
+    loadUserBank();
     userBankSelected = true;
-    refreshBankSelector ();
-    refreshPresetSelector ();
+    refreshBankSelector();
+    refreshPresetSelector();
 }
 
-void PresetStore::exportExpansion ()
+void PresetStore::exportExpansion()
 {
     dialogs->chooseFile (
-        {text::exportExpansionTitle, text::bankPattern, exportSuggestion (shownBankName (), text::bankExtension), true},
+        {text::exportExpansionTitle, text::bankPattern, exportSuggestion (shownBankName(), text::bankExtension), true},
         whileAlive (
             [] (const juce::File& chosen)
             {
                 const auto target = veltrane::withExtension (chosen, text::bankExtension);
-                if (target != juce::File ())
-                    veltrane::copyFileReplacing (veltrane::userBankFile (), target);
+                if (target != juce::File())
+                    veltrane::copyFileReplacing (veltrane::userBankFile(), target);
             }));
 }
 
-void PresetStore::renameExpansion ()
+void PresetStore::renameExpansion()
 {
-    dialogs->askExpansionName (shownBankName (), whileAlive (
-                                                     [this] (int result, const juce::String& name)
-                                                     {
-                                                         const auto trimmed = name.trim ();
-                                                         if (result != 1 || trimmed.isEmpty ())
-                                                             return;
-                                                         userBankName = trimmed;
-                                                         saveUserBank ();
-                                                         refreshBankSelector ();
-                                                     }));
+    dialogs->askExpansionName (shownBankName(), whileAlive (
+                                                    [this] (int result, const juce::String& name)
+                                                    {
+                                                        const auto trimmed = name.trim();
+                                                        if (result != 1 || trimmed.isEmpty())
+                                                            return;
+                                                        userBankName = trimmed;
+                                                        saveUserBank();
+                                                        refreshBankSelector();
+                                                    }));
 }
 
-void PresetStore::deleteExpansion ()
+void PresetStore::deleteExpansion()
 {
     dialogs->confirm (text::confirmDeleteExpansion, whileAlive (
                                                         [this] (bool yes)
                                                         {
                                                             if (yes)
-                                                                forgetUserBank ();
+                                                                forgetUserBank();
                                                         }));
 }
 
-void PresetStore::forgetUserBank ()
+void PresetStore::forgetUserBank()
 {
-    veltrane::userBankFile ().deleteFile ();
-    veltrane::legacyUserBankFile ().deleteFile ();
+    veltrane::userBankFile().deleteFile();
+    veltrane::legacyUserBankFile().deleteFile();
     userBankName = "User";
-    userPresets.clear ();
+    userPresets.clear();
     userBankSelected = false;
-    refreshBankSelector ();
-    refreshPresetSelector ();
+    refreshBankSelector();
+    refreshPresetSelector();
 }
 
-PresetRecord PresetStore::currentSettingsAsPreset () const
+PresetRecord PresetStore::currentSettingsAsPreset() const
 {
     // The current sound, named after the entry the preset selector shows.
     PresetRecord record;
-    record.params = processor.captureEngineParameters ();
+    record.params = processor.captureEngineParameters();
     record.delayType = record.params.delayType;
-    const int index = presetSelector.getSelectedId () - 1;
+    const int index = presetSelector.getSelectedId() - 1;
     if (!userBankSelected)
-        record.name = VeltraneAudioProcessor::getFactoryProgram (processor.getCurrentProgram ()).name;
-    else if (index >= 0 && index < (int)userPresets.size ())
+        record.name = VeltraneAudioProcessor::getFactoryProgram (processor.getCurrentProgram()).name;
+    else if (index >= 0 && index < (int)userPresets.size())
         record.name = userPresets[(size_t)index].name;
     else
         record.name = "User Preset";
     return record;
 }
 
-void PresetStore::exportPreset ()
+void PresetStore::exportPreset()
 {
-    const auto record = currentSettingsAsPreset ();
+    const auto record = currentSettingsAsPreset();
     dialogs->chooseFile (
         {text::exportPresetTitle, text::presetPattern, exportSuggestion (record.name, text::presetExtension), true},
         whileAlive (
             [this, record] (const juce::File& chosen)
             {
                 const auto target = veltrane::withExtension (chosen, text::presetExtension);
-                if (target != juce::File ())
+                if (target != juce::File())
                     veltrane::writeTreeToFile (veltrane::buildPresetTree (record, userBankName), target);
             }));
 }

@@ -15,52 +15,52 @@ PresetStore::PresetStore (VeltraneAudioProcessor& p, juce::ComboBox& bank, juce:
                           std::unique_ptr<PresetDialogs> d)
     : processor (p), bankSelector (bank), presetSelector (preset), dialogs (std::move (d))
 {
-    bankSelector.onChange = [this] { selectBank (bankSelector.getSelectedId ()); };
-    presetSelector.onChange = [this] { selectPreset (presetSelector.getSelectedId ()); };
-    loadUserBank ();
+    bankSelector.onChange = [this] { selectBank (bankSelector.getSelectedId()); };
+    presetSelector.onChange = [this] { selectPreset (presetSelector.getSelectedId()); };
+    loadUserBank();
 }
 
-PresetStore::~PresetStore ()
+PresetStore::~PresetStore()
 {
     bankSelector.onChange = nullptr;
     presetSelector.onChange = nullptr;
 }
 
-juce::String PresetStore::shownBankName () const
+juce::String PresetStore::shownBankName() const
 {
-    return userBankName.isEmpty () ? juce::String ("User") : userBankName;
+    return userBankName.isEmpty() ? juce::String ("User") : userBankName;
 }
 
-void PresetStore::applied ()
+void PresetStore::applied()
 {
     if (onSync)
-        onSync ();
+        onSync();
     if (onRepaint)
-        onRepaint ();
+        onRepaint();
 }
 
-void PresetStore::refreshBankSelector ()
+void PresetStore::refreshBankSelector()
 {
     bankSelector.clear (juce::dontSendNotification);
     bankSelector.addItem ("Factory", factoryBankId);
-    bankSelector.addItem (shownBankName (), userBankId);
+    bankSelector.addItem (shownBankName(), userBankId);
     bankSelector.setSelectedId (userBankSelected ? userBankId : factoryBankId, juce::dontSendNotification);
 }
 
-void PresetStore::refreshPresetSelector ()
+void PresetStore::refreshPresetSelector()
 {
     presetSelector.clear (juce::dontSendNotification);
     if (userBankSelected)
     {
         // A preset without a name keeps its place but has no entry; ids stay position + 1.
-        for (size_t i = 0; i < userPresets.size (); ++i)
-            if (userPresets[i].name.isNotEmpty ())
+        for (size_t i = 0; i < userPresets.size(); ++i)
+            if (userPresets[i].name.isNotEmpty())
                 presetSelector.addItem (userPresets[i].name, (int)i + 1);
-        if (presetSelector.getNumItems () > 0)
+        if (presetSelector.getNumItems() > 0)
             presetSelector.setSelectedId (1, juce::dontSendNotification);
         return;
     }
-    const int program = processor.getCurrentProgram ();
+    const int program = processor.getCurrentProgram();
     presetSelector.addItem (VeltraneAudioProcessor::getFactoryProgram (program).name, 1);
     presetSelector.setSelectedId (program + 1, juce::dontSendNotification);
 }
@@ -68,7 +68,7 @@ void PresetStore::refreshPresetSelector ()
 void PresetStore::selectBank (int selectedId)
 {
     userBankSelected = selectedId == userBankId;
-    refreshPresetSelector ();
+    refreshPresetSelector();
 }
 
 void PresetStore::selectPreset (int selectedId)
@@ -76,17 +76,17 @@ void PresetStore::selectPreset (int selectedId)
     const int index = selectedId - 1;
     if (userBankSelected)
     {
-        if (index < 0 || index >= (int)userPresets.size ())
+        if (index < 0 || index >= (int)userPresets.size())
             return;
         processor.applyEngineParameters (userPresets[(size_t)index].params);
-        applied ();
+        applied();
         return;
     }
     // Choosing "Factory Init" again does not re-apply it; INIT does.
-    if (index == 0 && processor.getCurrentProgram () != 0)
+    if (index == 0 && processor.getCurrentProgram() != 0)
     {
         processor.loadFactoryProgram (0);
-        applied ();
+        applied();
     }
 }
 
@@ -95,37 +95,37 @@ void PresetStore::stepPreset (int step)
     if (!userBankSelected)
     {
         processor.loadFactoryProgram (0);
-        refreshPresetSelector ();
-        applied ();
+        refreshPresetSelector();
+        applied();
         return;
     }
-    const int count = (int)userPresets.size ();
+    const int count = (int)userPresets.size();
     if (count == 0)
         return;
-    int index = (presetSelector.getSelectedId () + step - 1) % count;
+    int index = (presetSelector.getSelectedId() + step - 1) % count;
     if (index < 0)
         index += count;
     // The selector's change callback applies the preset; an unchanged selection applies nothing.
     presetSelector.setSelectedId (index + 1, juce::sendNotificationSync);
 }
 
-void PresetStore::initPreset ()
+void PresetStore::initPreset()
 {
     processor.loadFactoryProgram (0);
-    refreshPresetSelector ();
-    applied ();
+    refreshPresetSelector();
+    applied();
 }
 
-void PresetStore::loadUserBank ()
+void PresetStore::loadUserBank()
 {
     userBankName = "User";
-    userPresets.clear ();
+    userPresets.clear();
 
-    auto file = veltrane::userBankFile ();
-    if (file.getFullPathName ().isEmpty () || !file.existsAsFile ())
+    auto file = veltrane::userBankFile();
+    if (file.getFullPathName().isEmpty() || !file.existsAsFile())
     {
-        file = veltrane::legacyUserBankFile ();
-        if (file.getFullPathName ().isEmpty () || !file.existsAsFile ())
+        file = veltrane::legacyUserBankFile();
+        if (file.getFullPathName().isEmpty() || !file.existsAsFile())
             return;
     }
     veltrane::BankContent content;
@@ -135,18 +135,18 @@ void PresetStore::loadUserBank ()
     userPresets = std::move (content.presets);
 
     // One-time move from the older file; the older file stays where it is.
-    if (file.hasFileExtension (".xml") && !userPresets.empty ())
-        saveUserBank ();
+    if (file.hasFileExtension (".xml") && !userPresets.empty())
+        saveUserBank();
 }
 
-void PresetStore::saveUserBank ()
+void PresetStore::saveUserBank()
 {
-    veltrane::writeTreeToFile (veltrane::buildBankTree (userBankName, userPresets), veltrane::userBankFile ());
+    veltrane::writeTreeToFile (veltrane::buildBankTree (userBankName, userPresets), veltrane::userBankFile());
 }
 
 int PresetStore::replaceOrAppend (const PresetRecord& record)
 {
-    for (size_t i = 0; i < userPresets.size (); ++i)
+    for (size_t i = 0; i < userPresets.size(); ++i)
     {
         if (userPresets[i].name == record.name) // exact, case-sensitive
         {
@@ -155,14 +155,14 @@ int PresetStore::replaceOrAppend (const PresetRecord& record)
         }
     }
     userPresets.push_back (record);
-    return (int)userPresets.size () - 1;
+    return (int)userPresets.size() - 1;
 }
 
 void PresetStore::showAndApplyUserPreset (int index)
 {
     userBankSelected = true;
-    refreshBankSelector ();
-    refreshPresetSelector ();
+    refreshBankSelector();
+    refreshPresetSelector();
     presetSelector.setSelectedId (index + 1, juce::dontSendNotification);
     selectPreset (index + 1);
 }
@@ -171,7 +171,7 @@ namespace veltrane
 {
 juce::File withExtension (const juce::File& file, const juce::String& extension)
 {
-    if (file == juce::File () || file.hasFileExtension (extension))
+    if (file == juce::File() || file.hasFileExtension (extension))
         return file;
     return file.withFileExtension (extension);
 }

@@ -21,34 +21,34 @@ public:
     // Fills the user bank from disk and takes over the selectors' change callbacks.
     PresetStore (VeltraneAudioProcessor& processor, juce::ComboBox& bankSelector, juce::ComboBox& presetSelector,
                  std::unique_ptr<PresetDialogs> dialogs);
-    ~PresetStore ();
+    ~PresetStore();
 
     // Set by the editor: bring the time controls in line with the parameters, and repaint.
-    std::function<void ()> onSync;
-    std::function<void ()> onRepaint;
+    std::function<void()> onSync;
+    std::function<void()> onRepaint;
 
     // Selection.
-    void refreshBankSelector ();
-    void refreshPresetSelector ();
+    void refreshBankSelector();
+    void refreshPresetSelector();
     void selectBank (int selectedId);
     void selectPreset (int selectedId);
     void stepPreset (int step); // -1 for "<", +1 for ">"; wraps around the user bank
-    void initPreset ();
+    void initPreset();
 
     // The user bank on disk.
-    void loadUserBank ();
-    void saveUserBank ();
+    void loadUserBank();
+    void saveUserBank();
 
     // Operations with dialogs; each finishes later, when the user has answered.
-    void importPreset ();
-    void savePreset ();
-    void showPresetMenu ();
-    void showAbout ();
-    void importExpansion ();
-    void exportExpansion ();
-    void renameExpansion ();
-    void deleteExpansion ();
-    void exportPreset ();
+    void importPreset();
+    void savePreset();
+    void showPresetMenu();
+    void showAbout();
+    void importExpansion();
+    void exportExpansion();
+    void renameExpansion();
+    void deleteExpansion();
+    void exportPreset();
 
     juce::String userBankName{"User"}; // an empty name is shown and written as "User"
     std::vector<PresetRecord> userPresets;
@@ -57,17 +57,17 @@ public:
 private:
     template <typename Callback> auto whileAlive (Callback callback);
 
-    juce::String shownBankName () const;
+    juce::String shownBankName() const;
     int replaceOrAppend (const PresetRecord& record);
     void showAndApplyUserPreset (int index);
-    void applied ();
-    PresetRecord currentSettingsAsPreset () const;
+    void applied();
+    PresetRecord currentSettingsAsPreset() const;
 
     void importPresetFrom (const juce::File& file);
     void storeSavedPreset (const juce::String& bankName, const juce::String& presetName, int delayType);
     void importExpansionFrom (const juce::File& file);
     void replaceUserBankWith (const juce::File& file);
-    void forgetUserBank ();
+    void forgetUserBank();
     void runMenuItem (int id);
 
     VeltraneAudioProcessor& processor;

@@ -4,7 +4,7 @@
 
 namespace veltrane::preset_text
 {
-Message about ()
+Message about()
 {
     return {Icon::InfoIcon, "About Veltrane",
             juce::String (plugin_info::name) + " " + plugin_info::version + "\nVoduve-redev orod udavorev idaza\n\n" +

@@ -16,7 +16,7 @@ namespace
 void flushToDisk ([[maybe_unused]] const juce::File& file)
 {
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
-    const int fd = ::open (file.getFullPathName ().toRawUTF8 (), O_RDONLY);
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY);
     if (fd >= 0)
     {
         ::fsync (fd);
@@ -28,32 +28,32 @@ void flushToDisk ([[maybe_unused]] const juce::File& file)
 bool writeWholeFile (const juce::File& file, const void* data, size_t size)
 {
     juce::FileOutputStream out (file);
-    if (!out.openedOk () || !out.setPosition (0) || out.truncate ().failed ())
+    if (!out.openedOk() || !out.setPosition (0) || out.truncate().failed())
         return false;
     if (size > 0 && !out.write (data, size))
         return false;
-    out.flush ();
-    return out.getStatus ().wasOk ();
+    out.flush();
+    return out.getStatus().wasOk();
 }
 
 std::filesystem::path nativePath (const juce::File& file)
 {
-    return std::filesystem::path (file.getFullPathName ().toStdString ());
+    return std::filesystem::path (file.getFullPathName().toStdString());
 }
 } // namespace
 
 bool replaceFileContents (const juce::File& target, const void* data, size_t size)
 {
-    if (target.getFullPathName ().isEmpty () || target.isDirectory ())
+    if (target.getFullPathName().isEmpty() || target.isDirectory())
         return false;
-    const auto folder = target.getParentDirectory ();
-    if (!folder.createDirectory ())
+    const auto folder = target.getParentDirectory();
+    if (!folder.createDirectory())
         return false;
 
-    const auto temporary = folder.getNonexistentChildFile ("." + target.getFileName (), ".tmp", false);
+    const auto temporary = folder.getNonexistentChildFile ("." + target.getFileName(), ".tmp", false);
     if (!writeWholeFile (temporary, data, size))
     {
-        temporary.deleteFile ();
+        temporary.deleteFile();
         return false;
     }
     flushToDisk (temporary);
@@ -63,7 +63,7 @@ bool replaceFileContents (const juce::File& target, const void* data, size_t siz
     std::filesystem::rename (nativePath (temporary), nativePath (target), error);
     if (error)
     {
-        temporary.deleteFile ();
+        temporary.deleteFile();
         return false;
     }
     return true;
@@ -74,8 +74,8 @@ bool copyFileReplacing (const juce::File& source, const juce::File& target)
     if (source == target)
         return true;
     juce::MemoryBlock content;
-    if (!source.existsAsFile () || !source.loadFileAsData (content))
+    if (!source.existsAsFile() || !source.loadFileAsData (content))
         return false;
-    return replaceFileContents (target, content.getData (), content.getSize ());
+    return replaceFileContents (target, content.getData(), content.getSize());
 }
 } // namespace veltrane

@@ -7,13 +7,13 @@ namespace
 juce::File userBankFolderChild (const char* fileName)
 {
     const auto base = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
-    if (base.getFullPathName ().isEmpty ())
+    if (base.getFullPathName().isEmpty())
         return {};
     return base.getChildFile ("Veltrane").getChildFile (fileName);
 }
 } // namespace
 
-juce::File userBankFile () { return userBankFolderChild ("UserBank.vltb"); }
+juce::File userBankFile() { return userBankFolderChild ("UserBank.vltb"); }
 
-juce::File legacyUserBankFile () { return userBankFolderChild ("UserBank.xml"); }
+juce::File legacyUserBankFile() { return userBankFolderChild ("UserBank.xml"); }
 } // namespace veltrane

@@ -7,6 +7,6 @@
 // application-data directory cannot be determined, so nothing is written elsewhere.
 namespace veltrane
 {
-juce::File userBankFile ();
-juce::File legacyUserBankFile (); // older location, read once for migration
+juce::File userBankFile();
+juce::File legacyUserBankFile(); // older location, read once for migration
 } // namespace veltrane

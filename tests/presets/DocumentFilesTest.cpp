@@ -16,10 +16,10 @@ class DocumentFilesTest : public ::testing::Test
 {
 protected:
     juce::TemporaryFile folderHolder;
-    juce::File folder = folderHolder.getFile ();
+    juce::File folder = folderHolder.getFile();
 
-    void SetUp () override { ASSERT_TRUE (folder.createDirectory ()); }
-    void TearDown () override { folder.deleteRecursively (); }
+    void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
+    void TearDown() override { folder.deleteRecursively(); }
 
     juce::File write (const char* name, const void* data, size_t size)
     {
@@ -28,16 +28,13 @@ protected:
         return file;
     }
 
-    juce::File writeText (const char* name, const std::string& text)
-    {
-        return write (name, text.data (), text.size ());
-    }
+    juce::File writeText (const char* name, const std::string& text) { return write (name, text.data(), text.size()); }
 
-    juce::StringArray folderContents () const
+    juce::StringArray folderContents() const
     {
         juce::StringArray names;
         for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
-            names.add (f.getFileName ());
+            names.add (f.getFileName());
         names.sort (false);
         return names;
     }
@@ -61,12 +58,12 @@ TEST_F (DocumentFilesTest, WritesTheDefaultXmlTextFormat)
     const auto file = folder.getChildFile ("new/sub/Wide.vltp");
     ASSERT_TRUE (writeTreeToFile (buildPresetTree (record, "User"), file));
 
-    const auto text = file.loadFileAsString ();
+    const auto text = file.loadFileAsString();
     EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<VeltranePreset "));
     EXPECT_TRUE (text.contains ("\r\n        "));                 // long attribute lists wrap
     EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n')); // every line ends in CR LF
     EXPECT_TRUE (text.contains ("&#10;"));                        // the analysis lines, escaped
-    EXPECT_EQ (file.getParentDirectory ().findChildFiles (juce::File::findFiles, false).size (), 1);
+    EXPECT_EQ (file.getParentDirectory().findChildFiles (juce::File::findFiles, false).size(), 1);
 }
 
 TEST_F (DocumentFilesTest, ReadsBackWhatItWrote)
@@ -88,7 +85,7 @@ TEST_F (DocumentFilesTest, ReadsBackWhatItWrote)
 TEST_F (DocumentFilesTest, RejectsWhatIsNotASaneXmlDocument)
 {
     std::string garbage (4096, '\0');
-    for (size_t i = 0; i < garbage.size (); ++i)
+    for (size_t i = 0; i < garbage.size(); ++i)
         garbage[i] = (char)((i * 2654435761u) >> 13);
     const std::string latin1 = "<VeltranePreset name=\"Caf\xE9\"><Parameters/></VeltranePreset>";
     const std::string overlong = "<VeltranePreset name=\"\xC0\xAF\"><Parameters/></VeltranePreset>";
@@ -111,11 +108,11 @@ TEST_F (DocumentFilesTest, RejectsWhatIsNotASaneXmlDocument)
         {"deepish", nested (maxElementDepth + 1)},
     };
     for (const auto& c : cases)
-        EXPECT_FALSE (loadTreeFromFile (writeText (c.name, c.content)).isValid ()) << c.name;
+        EXPECT_FALSE (loadTreeFromFile (writeText (c.name, c.content)).isValid()) << c.name;
 
-    EXPECT_FALSE (loadTreeFromFile ({}).isValid ());
-    EXPECT_FALSE (loadTreeFromFile (folder).isValid ());
-    EXPECT_FALSE (loadTreeFromFile (folder.getChildFile ("missing.vltp")).isValid ());
+    EXPECT_FALSE (loadTreeFromFile ({}).isValid());
+    EXPECT_FALSE (loadTreeFromFile (folder).isValid());
+    EXPECT_FALSE (loadTreeFromFile (folder.getChildFile ("missing.vltp")).isValid());
 }
 
 TEST_F (DocumentFilesTest, AcceptsOrdinaryVariations)
@@ -131,8 +128,8 @@ TEST_F (DocumentFilesTest, AcceptsOrdinaryVariations)
         {"nested", nested (maxElementDepth)},
     };
     for (const auto& c : cases)
-        EXPECT_TRUE (loadTreeFromFile (writeText (c.name, c.content)).isValid ()) << c.name;
-    EXPECT_EQ (loadTreeFromFile (folder.getChildFile ("utf8"))["name"].toString (),
+        EXPECT_TRUE (loadTreeFromFile (writeText (c.name, c.content)).isValid()) << c.name;
+    EXPECT_EQ (loadTreeFromFile (folder.getChildFile ("utf8"))["name"].toString(),
                juce::String::fromUTF8 ("Caf\xC3\xA9 \xF0\x9F\x8E\xB8"));
 }
 
@@ -144,11 +141,11 @@ TEST_F (DocumentFilesTest, RejectsFilesPastTheSizeLimit)
         out << "<VeltraneBank>";
         const std::string padding (1024 * 1024, ' ');
         for (int i = 0; i < 17; ++i)
-            out.write (padding.data (), padding.size ());
+            out.write (padding.data(), padding.size());
         out << "</VeltraneBank>";
     }
-    ASSERT_GT (file.getSize (), maxDocumentBytes);
-    EXPECT_FALSE (loadTreeFromFile (file).isValid ());
+    ASSERT_GT (file.getSize(), maxDocumentBytes);
+    EXPECT_FALSE (loadTreeFromFile (file).isValid());
 }
 
 TEST_F (DocumentFilesTest, StructureCheckFollowsTheRealElements)
@@ -174,7 +171,7 @@ TEST_F (DocumentFilesTest, StructureCheckFollowsTheRealElements)
         {"< a></a>", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ (hasSoundStructure (c.text.data (), c.text.size (), 3), c.sound) << c.text;
+        EXPECT_EQ (hasSoundStructure (c.text.data(), c.text.size(), 3), c.sound) << c.text;
 }
 
 TEST_F (DocumentFilesTest, FailedReplacementKeepsTheOldFile)
@@ -189,26 +186,26 @@ TEST_F (DocumentFilesTest, FailedReplacementKeepsTheOldFile)
     smallLimit.rlim_cur = 1024;
     ASSERT_EQ (::setrlimit (RLIMIT_FSIZE, &smallLimit), 0);
     const std::string replacement (64 * 1024, 'x');
-    const bool replaced = replaceFileContents (target, replacement.data (), replacement.size ());
+    const bool replaced = replaceFileContents (target, replacement.data(), replacement.size());
     ::setrlimit (RLIMIT_FSIZE, &previousLimit);
     std::signal (SIGXFSZ, previousHandler);
 
     EXPECT_FALSE (replaced);
-    EXPECT_EQ (target.loadFileAsString (), "old content");
-    EXPECT_EQ (folderContents (), juce::StringArray ({"bank.vltb"}));
+    EXPECT_EQ (target.loadFileAsString(), "old content");
+    EXPECT_EQ (folderContents(), juce::StringArray ({"bank.vltb"}));
 }
 
 TEST_F (DocumentFilesTest, ReplacementLeavesNoTemporaryFiles)
 {
     const auto target = writeText ("bank.vltb", "old content");
     const std::string replacement = "new content";
-    ASSERT_TRUE (replaceFileContents (target, replacement.data (), replacement.size ()));
-    EXPECT_EQ (target.loadFileAsString (), "new content");
-    EXPECT_EQ (folderContents (), juce::StringArray ({"bank.vltb"}));
+    ASSERT_TRUE (replaceFileContents (target, replacement.data(), replacement.size()));
+    EXPECT_EQ (target.loadFileAsString(), "new content");
+    EXPECT_EQ (folderContents(), juce::StringArray ({"bank.vltb"}));
 
     // A folder in the target's place is never replaced.
-    EXPECT_FALSE (replaceFileContents (folder, replacement.data (), replacement.size ()));
-    EXPECT_TRUE (folder.isDirectory ());
+    EXPECT_FALSE (replaceFileContents (folder, replacement.data(), replacement.size()));
+    EXPECT_TRUE (folder.isDirectory());
 }
 
 TEST_F (DocumentFilesTest, CopyReplacesTheTargetOrLeavesItAlone)
@@ -216,13 +213,13 @@ TEST_F (DocumentFilesTest, CopyReplacesTheTargetOrLeavesItAlone)
     const auto source = writeText ("source.vltb", "bank A");
     const auto target = writeText ("target.vltb", "bank B");
     EXPECT_TRUE (copyFileReplacing (source, target));
-    EXPECT_EQ (target.loadFileAsString (), "bank A");
+    EXPECT_EQ (target.loadFileAsString(), "bank A");
 
     EXPECT_TRUE (copyFileReplacing (source, source));
-    EXPECT_EQ (source.loadFileAsString (), "bank A");
+    EXPECT_EQ (source.loadFileAsString(), "bank A");
 
     writeText ("target.vltb", "bank B");
     EXPECT_FALSE (copyFileReplacing (folder.getChildFile ("missing.vltb"), target));
-    EXPECT_EQ (target.loadFileAsString (), "bank B");
-    EXPECT_EQ (folderContents (), juce::StringArray ({"source.vltb", "target.vltb"}));
+    EXPECT_EQ (target.loadFileAsString(), "bank B");
+    EXPECT_EQ (folderContents(), juce::StringArray ({"source.vltb", "target.vltb"}));
 }

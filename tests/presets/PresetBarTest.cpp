@@ -31,7 +31,7 @@ protected:
             r.params.mix = 0.1f * (float)i;
             records.push_back (r);
         }
-        veltrane::writeTreeToFile (veltrane::buildBankTree ("Mine", records), veltrane::userBankFile ());
+        veltrane::writeTreeToFile (veltrane::buildBankTree ("Mine", records), veltrane::userBankFile());
     }
 
     void openEditor (bool answeredByTest = true)
@@ -39,20 +39,20 @@ protected:
         editor = std::make_unique<VeltraneAudioProcessorEditor> (processor);
         if (!answeredByTest)
             return;
-        editor->presetStore.reset ();
+        editor->presetStore.reset();
         editor->presetStore = std::make_unique<PresetStore> (processor, editor->bankSelector, editor->presetSelector,
                                                              std::make_unique<FakePresetDialogs> (dialogs));
-        editor->presetStore->onSync = [this] { editor->syncEditorFromParameters (); };
-        editor->presetStore->refreshPresetSelector ();
-        editor->presetStore->refreshBankSelector ();
+        editor->presetStore->onSync = [this] { editor->syncEditorFromParameters(); };
+        editor->presetStore->refreshPresetSelector();
+        editor->presetStore->refreshBankSelector();
     }
 
-    float plain (const char* id) const { return processor.parameters.getRawParameterValue (id)->load (); }
+    float plain (const char* id) const { return processor.parameters.getRawParameterValue (id)->load(); }
 
     static void click (juce::Button& button)
     {
-        ASSERT_TRUE (button.onClick != nullptr) << button.getButtonText ();
-        button.onClick ();
+        ASSERT_TRUE (button.onClick != nullptr) << button.getButtonText();
+        button.onClick();
     }
 };
 } // namespace
@@ -61,15 +61,15 @@ TEST_F (PresetBarTest, OpensOnTheFactoryBankWhateverWasShownBefore)
 {
     writeUserBank (2);
     openEditor (false);
-    EXPECT_EQ (editor->bankSelector.getText (), "Factory");
+    EXPECT_EQ (editor->bankSelector.getText(), "Factory");
     EXPECT_EQ (editor->bankSelector.getItemText (1), "Mine");
-    EXPECT_EQ (editor->presetSelector.getText (), "Factory Init");
-    EXPECT_EQ (editor->presetStore->userPresets.size (), 2u);
+    EXPECT_EQ (editor->presetSelector.getText(), "Factory Init");
+    EXPECT_EQ (editor->presetStore->userPresets.size(), 2u);
 
     editor->bankSelector.setSelectedId (2, juce::sendNotificationSync);
-    editor.reset ();
+    editor.reset();
     openEditor (false);
-    EXPECT_EQ (editor->bankSelector.getText (), "Factory");
+    EXPECT_EQ (editor->bankSelector.getText(), "Factory");
 }
 
 TEST_F (PresetBarTest, ArrowsAndInitDriveTheStore)
@@ -82,17 +82,17 @@ TEST_F (PresetBarTest, ArrowsAndInitDriveTheStore)
 
     editor->bankSelector.setSelectedId (2, juce::sendNotificationSync);
     click (editor->previousPresetButton);
-    EXPECT_EQ (editor->presetSelector.getText (), "U3");
+    EXPECT_EQ (editor->presetSelector.getText(), "U3");
     EXPECT_FLOAT_EQ (plain ("mix"), 0.3f);
     click (editor->nextPresetButton);
-    EXPECT_EQ (editor->presetSelector.getText (), "U1");
+    EXPECT_EQ (editor->presetSelector.getText(), "U1");
     EXPECT_FLOAT_EQ (plain ("mix"), 0.1f);
 
     processor.setParameterValue ("tempoSync", 0.0f);
     click (editor->initPresetButton);
     EXPECT_FLOAT_EQ (plain ("mix"), 0.4f);
     EXPECT_FLOAT_EQ (plain ("tempoSync"), 1.0f);
-    EXPECT_FALSE (editor->isMsModeShown ()); // the time controls followed
+    EXPECT_FALSE (editor->isMsModeShown()); // the time controls followed
 }
 
 TEST_F (PresetBarTest, ArrowsStillStepAtTheSmallestWindow)
@@ -100,7 +100,7 @@ TEST_F (PresetBarTest, ArrowsStillStepAtTheSmallestWindow)
     writeUserBank (2);
     openEditor (false);
     editor->setSize (860, 560);
-    ASSERT_EQ (editor->presetSelector.getWidth (), 0);
+    ASSERT_EQ (editor->presetSelector.getWidth(), 0);
     editor->bankSelector.setSelectedId (2, juce::sendNotificationSync);
     click (editor->nextPresetButton);
     EXPECT_FLOAT_EQ (plain ("mix"), 0.2f);
@@ -109,7 +109,7 @@ TEST_F (PresetBarTest, ArrowsStillStepAtTheSmallestWindow)
 TEST_F (PresetBarTest, EveryButtonWorksInEveryBankState)
 {
     writeUserBank (2);
-    openEditor ();
+    openEditor();
     auto& e = *editor;
     juce::Button* buttons[] = {&e.previousPresetButton, &e.nextPresetButton, &e.savePresetButton,
                                &e.loadPresetButton,     &e.initPresetButton, &e.menuButton};
@@ -126,25 +126,25 @@ TEST_F (PresetBarTest, EveryButtonWorksInEveryBankState)
             click (*button);
         }
     }
-    EXPECT_EQ (dialogs.saveDialogs.size (), 4u);
-    EXPECT_EQ (dialogs.fileRequests.size (), 4u);
+    EXPECT_EQ (dialogs.saveDialogs.size(), 4u);
+    EXPECT_EQ (dialogs.fileRequests.size(), 4u);
     EXPECT_EQ (dialogs.menus, 4);
 }
 
 TEST_F (PresetBarTest, LoadThroughTheBarShowsTheImportedPreset)
 {
-    openEditor ();
+    openEditor();
     PresetRecord record;
     record.name = "Dark Room";
     record.params.tempoSync = false;
     record.params.delayMs = 640.0f;
-    const auto file = home.path ().getChildFile ("Dark Room.vltp");
+    const auto file = home.path().getChildFile ("Dark Room.vltp");
     veltrane::writeTreeToFile (veltrane::buildPresetTree (record, "Theirs"), file);
 
     click (editor->loadPresetButton);
     answer (dialogs.pendingFile, file);
-    EXPECT_EQ (editor->bankSelector.getText (), "User");
-    EXPECT_EQ (editor->presetSelector.getText (), "Dark Room");
+    EXPECT_EQ (editor->bankSelector.getText(), "User");
+    EXPECT_EQ (editor->presetSelector.getText(), "Dark Room");
     EXPECT_FLOAT_EQ (plain ("delayMs"), 640.0f);
-    EXPECT_TRUE (editor->isMsModeShown ());
+    EXPECT_TRUE (editor->isMsModeShown());
 }

@@ -11,13 +11,13 @@ namespace
 juce::StringArray attributeNames (const juce::XmlElement& element)
 {
     juce::StringArray names;
-    for (int i = 0; i < element.getNumAttributes (); ++i)
+    for (int i = 0; i < element.getNumAttributes(); ++i)
         names.add (element.getAttributeName (i));
     return names;
 }
 
 // A record where every field differs from its default, so a lost or swapped field shows.
-PresetRecord unusualRecord ()
+PresetRecord unusualRecord()
 {
     PresetRecord r;
     r.name = "Night <Drive> & \"Echo\"";
@@ -44,9 +44,9 @@ juce::ValueTree parse (const char* xml) { return juce::ValueTree::fromXml (xml);
 
 TEST (PresetDocument, HeaderAttributesInOrderWithTheirTexts)
 {
-    const auto xml = buildPresetTree (unusualRecord (), "Live Set").createXml ();
+    const auto xml = buildPresetTree (unusualRecord(), "Live Set").createXml();
     ASSERT_NE (xml, nullptr);
-    EXPECT_EQ (xml->getTagName (), "VeltranePreset");
+    EXPECT_EQ (xml->getTagName(), "VeltranePreset");
     EXPECT_EQ (attributeNames (*xml),
                juce::StringArray ({"format", "formatVersion", "plugin", "name", "bank", "delayType", "delayTypeName",
                                    "noteDivision", "timeMode", "delayMs", "feedbackRisk", "epicAmount", "analysis"}));
@@ -71,17 +71,17 @@ TEST (PresetDocument, HeaderAttributesInOrderWithTheirTexts)
     for (const auto& c : cases)
         EXPECT_EQ (xml->getStringAttribute (c.attribute), c.text) << c.attribute;
     EXPECT_EQ (xml->getDoubleAttribute ("delayMs"), 437.25);
-    EXPECT_EQ ((float)xml->getDoubleAttribute ("epicAmount"), epicAmountOf (unusualRecord ().params));
+    EXPECT_EQ ((float)xml->getDoubleAttribute ("epicAmount"), epicAmountOf (unusualRecord().params));
     EXPECT_NEAR (xml->getDoubleAttribute ("epicAmount"), 0.6496, 1.0e-4);
 }
 
 TEST (PresetDocument, ParametersHoldEveryFieldInMappingOrderWithItsKind)
 {
-    const auto record = unusualRecord ();
-    const auto xml = buildPresetTree (record, "Live Set").createXml ();
-    ASSERT_EQ (xml->getNumChildElements (), 1);
+    const auto record = unusualRecord();
+    const auto xml = buildPresetTree (record, "Live Set").createXml();
+    ASSERT_EQ (xml->getNumChildElements(), 1);
     const auto* parameters = xml->getChildElement (0);
-    EXPECT_EQ (parameters->getTagName (), "Parameters");
+    EXPECT_EQ (parameters->getTagName(), "Parameters");
 
     juce::StringArray expectedNames;
     for (const auto& field : presetFields)
@@ -97,7 +97,7 @@ TEST (PresetDocument, ParametersHoldEveryFieldInMappingOrderWithItsKind)
             {
                 using Value = std::decay_t<decltype (record.params.*member)>;
                 if constexpr (std::is_same_v<Value, float>)
-                    EXPECT_EQ (text.getDoubleValue (), (double)(record.params.*member)) << field.attribute;
+                    EXPECT_EQ (text.getDoubleValue(), (double)(record.params.*member)) << field.attribute;
                 else if constexpr (std::is_same_v<Value, bool>)
                     EXPECT_EQ (text, (record.params.*member) ? "1" : "0") << field.attribute;
                 else
@@ -106,23 +106,23 @@ TEST (PresetDocument, ParametersHoldEveryFieldInMappingOrderWithItsKind)
             field.member);
     }
     // The single-precision value widened, not the decimal the user typed.
-    EXPECT_EQ (parameters->getStringAttribute ("mix").getDoubleValue (), (double)0.73f);
-    EXPECT_NE (parameters->getStringAttribute ("mix").getDoubleValue (), 0.73);
+    EXPECT_EQ (parameters->getStringAttribute ("mix").getDoubleValue(), (double)0.73f);
+    EXPECT_NE (parameters->getStringAttribute ("mix").getDoubleValue(), 0.73);
 }
 
 TEST (PresetDocument, EmptyNamesAreWrittenAsDefaults)
 {
     PresetRecord nameless;
     const auto tree = buildPresetTree (nameless, {});
-    EXPECT_EQ (tree["name"].toString (), "User Preset");
-    EXPECT_EQ (tree["bank"].toString (), "User");
-    EXPECT_EQ (tree["timeMode"].toString (), "Sync");
-    EXPECT_EQ (tree["noteDivision"].toString (), "1/8D");
+    EXPECT_EQ (tree["name"].toString(), "User Preset");
+    EXPECT_EQ (tree["bank"].toString(), "User");
+    EXPECT_EQ (tree["timeMode"].toString(), "Sync");
+    EXPECT_EQ (tree["noteDivision"].toString(), "1/8D");
 }
 
 TEST (PresetDocument, HeaderDelayTypeComesFromTheParametersNotTheRecordField)
 {
-    auto record = unusualRecord ();
+    auto record = unusualRecord();
     record.delayType = 0;
     record.params.delayType = 2;
     EXPECT_EQ ((int)buildPresetTree (record, "B")["delayType"], 2);
@@ -130,8 +130,8 @@ TEST (PresetDocument, HeaderDelayTypeComesFromTheParametersNotTheRecordField)
 
 TEST (PresetDocument, RoundTripsThroughXmlText)
 {
-    const auto record = unusualRecord ();
-    const auto text = buildPresetTree (record, "Live Set").createXml ()->toString ();
+    const auto record = unusualRecord();
+    const auto text = buildPresetTree (record, "Live Set").createXml()->toString();
     PresetRecord read;
     ASSERT_TRUE (readPresetTree (juce::ValueTree::fromXml (text), read));
     EXPECT_EQ (read.name, record.name);
@@ -139,7 +139,7 @@ TEST (PresetDocument, RoundTripsThroughXmlText)
     expectSameParameters (read.params, record.params);
 
     // Written again, the document is the same text.
-    EXPECT_EQ (buildPresetTree (read, "Live Set").createXml ()->toString (), text);
+    EXPECT_EQ (buildPresetTree (read, "Live Set").createXml()->toString(), text);
 }
 
 TEST (PresetDocument, ReadingTakesTheHeaderDelayTypeClamped)

@@ -9,38 +9,38 @@ namespace
 class PresetOperationsTest : public PresetStoreFixture
 {
 protected:
-    juce::File downloads () const { return home.path ().getChildFile ("Downloads"); }
+    juce::File downloads() const { return home.path().getChildFile ("Downloads"); }
 
     juce::File writePresetFile (const char* fileName, const PresetRecord& record, const juce::String& bank = "Shared")
     {
-        const auto file = downloads ().getChildFile (fileName);
+        const auto file = downloads().getChildFile (fileName);
         EXPECT_TRUE (veltrane::writeTreeToFile (veltrane::buildPresetTree (record, bank), file));
         return file;
     }
 
     juce::File writeTextFile (const char* fileName, const std::string& content)
     {
-        const auto file = downloads ().getChildFile (fileName);
-        downloads ().createDirectory ();
-        file.replaceWithData (content.data (), content.size ());
+        const auto file = downloads().getChildFile (fileName);
+        downloads().createDirectory();
+        file.replaceWithData (content.data(), content.size());
         return file;
     }
 
     void importPresetFile (const juce::File& file)
     {
-        store->importPreset ();
+        store->importPreset();
         answer (dialogs.pendingFile, file);
     }
 
     void save (const juce::String& bankName, const juce::String& presetName, int delayTypeId, bool yes = true,
                int bankTypeId = 2)
     {
-        store->savePreset ();
+        store->savePreset();
         answer (dialogs.pendingSave, 1, PresetDialogs::SaveFields{bankTypeId, bankName, presetName, delayTypeId});
         answer (dialogs.pendingConfirmation, yes);
     }
 
-    juce::String userBankText () const { return veltrane::userBankFile ().loadFileAsString (); }
+    juce::String userBankText() const { return veltrane::userBankFile().loadFileAsString(); }
 };
 
 bool sameMessage (const text::Message& a, const text::Message& b)
@@ -51,17 +51,17 @@ bool sameMessage (const text::Message& a, const text::Message& b)
 
 TEST_F (PresetOperationsTest, ImportPresetAsksForAPresetFileInTheBankFolder)
 {
-    open ();
-    store->importPreset ();
-    ASSERT_EQ (dialogs.fileRequests.size (), 1u);
+    open();
+    store->importPreset();
+    ASSERT_EQ (dialogs.fileRequests.size(), 1u);
     const auto& request = dialogs.fileRequests[0];
     EXPECT_EQ (request.title, "Import Veltrane Preset");
     EXPECT_EQ (request.pattern, "*.vltp");
     EXPECT_FALSE (request.forSaving);
 
-    home.bankFolder ().createDirectory ();
-    store->importPreset ();
-    EXPECT_EQ (dialogs.fileRequests.back ().startingPoint, home.bankFolder ());
+    home.bankFolder().createDirectory();
+    store->importPreset();
+    EXPECT_EQ (dialogs.fileRequests.back().startingPoint, home.bankFolder());
 }
 
 TEST_F (PresetOperationsTest, ImportingTheFirstPresetShowsAndAppliesIt)
@@ -69,50 +69,50 @@ TEST_F (PresetOperationsTest, ImportingTheFirstPresetShowsAndAppliesIt)
     auto record = preset ("Shimmer", 0.66f, 2);
     record.params.repeat = 21;
     const auto file = writePresetFile ("Shimmer.vltp", record);
-    auto& s = open ();
+    auto& s = open();
     s.userBankName = "";
     importPresetFile (file);
 
-    EXPECT_EQ (userPresetNames (), juce::StringArray ({"Shimmer"}));
+    EXPECT_EQ (userPresetNames(), juce::StringArray ({"Shimmer"}));
     EXPECT_EQ (s.userBankName, "User");
     EXPECT_TRUE (s.userBankSelected);
-    EXPECT_EQ (bankSelector.getSelectedId (), 2);
-    EXPECT_EQ (presetSelector.getSelectedId (), 1);
+    EXPECT_EQ (bankSelector.getSelectedId(), 2);
+    EXPECT_EQ (presetSelector.getSelectedId(), 1);
     EXPECT_FLOAT_EQ (plain ("mix"), 0.66f);
     EXPECT_FLOAT_EQ (plain ("repeat"), 21.0f);
     EXPECT_FLOAT_EQ (plain ("delayType"), 2.0f);
     EXPECT_EQ (syncs, 1);
-    EXPECT_TRUE (dialogs.messages.empty ());
+    EXPECT_TRUE (dialogs.messages.empty());
 
-    const auto onDisk = bankOnDisk ();
-    ASSERT_EQ (onDisk.presets.size (), 1u);
+    const auto onDisk = bankOnDisk();
+    ASSERT_EQ (onDisk.presets.size(), 1u);
     EXPECT_EQ (onDisk.presets[0].params.repeat, 21);
-    EXPECT_EQ (veltrane::loadTreeFromFile (veltrane::userBankFile ()).getChild (0)["bank"].toString (), "User");
+    EXPECT_EQ (veltrane::loadTreeFromFile (veltrane::userBankFile()).getChild (0)["bank"].toString(), "User");
 }
 
 TEST_F (PresetOperationsTest, ImportingAnExistingNameReplacesItInPlaceAndReappliesIt)
 {
     writeUserBank ({preset ("A", 0.1f), preset ("Same", 0.2f), preset ("same", 0.3f)});
     const auto file = writePresetFile ("Same.vltp", preset ("Same", 0.9f));
-    open ();
+    open();
     bankSelector.setSelectedId (2, juce::sendNotificationSync);
     presetSelector.setSelectedId (2, juce::sendNotificationSync);
     processor.setParameterValue ("mix", 0.5f);
 
     importPresetFile (file);
-    EXPECT_EQ (userPresetNames (), juce::StringArray ({"A", "Same", "same"}));
+    EXPECT_EQ (userPresetNames(), juce::StringArray ({"A", "Same", "same"}));
     EXPECT_EQ (store->userPresets[1].params.mix, 0.9f);
     EXPECT_EQ (store->userPresets[2].params.mix, 0.3f);
-    EXPECT_EQ (presetSelector.getSelectedId (), 2);
+    EXPECT_EQ (presetSelector.getSelectedId(), 2);
     EXPECT_FLOAT_EQ (plain ("mix"), 0.9f);
-    EXPECT_EQ (bankOnDisk ().presets.size (), 3u);
+    EXPECT_EQ (bankOnDisk().presets.size(), 3u);
 }
 
 TEST_F (PresetOperationsTest, ImportingSomethingThatIsNotAPresetChangesNothing)
 {
     writeUserBank ({preset ("Keep", 0.25f)});
-    const auto bankBefore = userBankText ();
-    const auto bankFile = writeBank (downloads ().getChildFile ("bank.vltp"), "B", {preset ("X", 0.5f)});
+    const auto bankBefore = userBankText();
+    const auto bankFile = writeBank (downloads().getChildFile ("bank.vltp"), "B", {preset ("X", 0.5f)});
     const std::string deep = []
     {
         std::string s;
@@ -130,44 +130,44 @@ TEST_F (PresetOperationsTest, ImportingSomethingThatIsNotAPresetChangesNothing)
         writeTextFile ("latin1.vltp", "<VeltranePreset name=\"\xE9t\xE9\"><Parameters/></VeltranePreset>"),
         writeTextFile ("deep.vltp", deep),
     };
-    open ();
+    open();
     EXPECT_EQ (text::presetImportFailed.message, "This is not a valid .vltp preset file.");
     processor.setParameterValue ("mix", 0.5f);
     for (const auto& file : files)
     {
         importPresetFile (file);
-        ASSERT_FALSE (dialogs.messages.empty ()) << file.getFileName ();
-        EXPECT_TRUE (sameMessage (dialogs.messages.back (), text::presetImportFailed)) << file.getFileName ();
-        dialogs.messages.clear ();
+        ASSERT_FALSE (dialogs.messages.empty()) << file.getFileName();
+        EXPECT_TRUE (sameMessage (dialogs.messages.back(), text::presetImportFailed)) << file.getFileName();
+        dialogs.messages.clear();
     }
-    EXPECT_EQ (userPresetNames (), juce::StringArray ({"Keep"}));
+    EXPECT_EQ (userPresetNames(), juce::StringArray ({"Keep"}));
     EXPECT_FALSE (store->userBankSelected);
     EXPECT_FLOAT_EQ (plain ("mix"), 0.5f);
-    EXPECT_EQ (userBankText (), bankBefore);
+    EXPECT_EQ (userBankText(), bankBefore);
 }
 
 TEST_F (PresetOperationsTest, ACancelledOrVanishedChoiceDoesNothing)
 {
-    open ();
-    for (const auto& file : {juce::File (), downloads ().getChildFile ("gone.vltp"), downloads ()})
+    open();
+    for (const auto& file : {juce::File(), downloads().getChildFile ("gone.vltp"), downloads()})
     {
-        downloads ().createDirectory ();
+        downloads().createDirectory();
         importPresetFile (file);
-        store->importExpansion ();
+        store->importExpansion();
         answer (dialogs.pendingFile, file);
     }
-    EXPECT_TRUE (dialogs.messages.empty ());
-    EXPECT_TRUE (dialogs.confirmations.empty ());
-    EXPECT_FALSE (veltrane::userBankFile ().exists ());
+    EXPECT_TRUE (dialogs.messages.empty());
+    EXPECT_TRUE (dialogs.confirmations.empty());
+    EXPECT_FALSE (veltrane::userBankFile().exists());
 }
 
 TEST_F (PresetOperationsTest, SaveDialogStartsFromTheCurrentState)
 {
     writeUserBank ({preset ("A", 0.1f), preset ("B", 0.2f)}, "Stage");
-    open ();
+    open();
     processor.setParameterValue ("delayType", 3.0f);
-    store->savePreset ();
-    ASSERT_EQ (dialogs.saveDialogs.size (), 1u);
+    store->savePreset();
+    ASSERT_EQ (dialogs.saveDialogs.size(), 1u);
     EXPECT_EQ (dialogs.saveDialogs[0].bankTypeId, 2);
     EXPECT_EQ (dialogs.saveDialogs[0].bankName, "Stage");
     EXPECT_EQ (dialogs.saveDialogs[0].presetName, "User Preset");
@@ -175,21 +175,21 @@ TEST_F (PresetOperationsTest, SaveDialogStartsFromTheCurrentState)
 
     bankSelector.setSelectedId (2, juce::sendNotificationSync);
     presetSelector.setSelectedId (2, juce::sendNotificationSync);
-    store->savePreset ();
+    store->savePreset();
     EXPECT_EQ (dialogs.saveDialogs[1].presetName, "B");
 }
 
 TEST_F (PresetOperationsTest, SavingStoresTheCurrentSettingsAndSelectsThem)
 {
-    open ();
+    open();
     processor.setParameterValue ("mix", 0.33f);
     processor.setParameterValue ("eqLowGain", -6.0f);
     processor.setParameterValue ("delayType", 0.0f);
     save ("  Live  ", "  Lead Echo ", 3);
 
-    ASSERT_EQ (dialogs.confirmations.size (), 1u);
+    ASSERT_EQ (dialogs.confirmations.size(), 1u);
     EXPECT_TRUE (sameMessage (dialogs.confirmations[0], text::confirmSave));
-    ASSERT_EQ (store->userPresets.size (), 1u);
+    ASSERT_EQ (store->userPresets.size(), 1u);
     const auto& saved = store->userPresets[0];
     EXPECT_EQ (saved.name, "Lead Echo");
     EXPECT_EQ (saved.delayType, 2);
@@ -199,46 +199,46 @@ TEST_F (PresetOperationsTest, SavingStoresTheCurrentSettingsAndSelectsThem)
     EXPECT_EQ (store->userBankName, "Live");
     EXPECT_TRUE (store->userBankSelected);
     EXPECT_EQ (bankSelector.getItemText (1), "Live");
-    EXPECT_EQ (presetItems (), juce::StringArray ({"Lead Echo#1"}));
-    EXPECT_EQ (presetSelector.getSelectedId (), 1);
+    EXPECT_EQ (presetItems(), juce::StringArray ({"Lead Echo#1"}));
+    EXPECT_EQ (presetSelector.getSelectedId(), 1);
     EXPECT_FLOAT_EQ (plain ("delayType"), 2.0f); // the sound now matches the stored preset
 
-    const auto onDisk = bankOnDisk ();
+    const auto onDisk = bankOnDisk();
     EXPECT_EQ (onDisk.name, "Live");
-    ASSERT_EQ (onDisk.presets.size (), 1u);
+    ASSERT_EQ (onDisk.presets.size(), 1u);
     EXPECT_EQ (onDisk.presets[0].delayType, 2);
 
     processor.setParameterValue ("mix", 0.8f);
     save ("", "Lead Echo", 1);
     save ("", "", 1);
-    EXPECT_EQ (userPresetNames (), juce::StringArray ({"Lead Echo", "User Preset"}));
+    EXPECT_EQ (userPresetNames(), juce::StringArray ({"Lead Echo", "User Preset"}));
     EXPECT_FLOAT_EQ (store->userPresets[0].params.mix, 0.8f);
     EXPECT_EQ (store->userBankName, "Live"); // an empty bank name keeps the old one
 }
 
 TEST_F (PresetOperationsTest, SavingIsRefusedForTheFactoryBankAndStopsOnCancelOrNo)
 {
-    open ();
-    store->savePreset ();
+    open();
+    store->savePreset();
     answer (dialogs.pendingSave, 0, PresetDialogs::SaveFields{2, "B", "Cancelled", 1});
-    EXPECT_TRUE (dialogs.confirmations.empty ());
+    EXPECT_TRUE (dialogs.confirmations.empty());
 
-    store->savePreset ();
+    store->savePreset();
     answer (dialogs.pendingSave, 1, PresetDialogs::SaveFields{1, "B", "Refused", 1});
-    ASSERT_EQ (dialogs.messages.size (), 1u);
+    ASSERT_EQ (dialogs.messages.size(), 1u);
     EXPECT_TRUE (sameMessage (dialogs.messages[0], text::factoryBankReadOnly));
-    EXPECT_TRUE (dialogs.confirmations.empty ());
+    EXPECT_TRUE (dialogs.confirmations.empty());
 
     save ("B", "Declined", 1, false);
-    EXPECT_TRUE (store->userPresets.empty ());
-    EXPECT_FALSE (veltrane::userBankFile ().exists ());
+    EXPECT_TRUE (store->userPresets.empty());
+    EXPECT_FALSE (veltrane::userBankFile().exists());
     EXPECT_FALSE (store->userBankSelected);
 }
 
 TEST_F (PresetOperationsTest, MenuRunsTheChosenEntry)
 {
     writeUserBank ({preset ("A", 0.1f)});
-    open ();
+    open();
     const struct
     {
         int id;
@@ -249,12 +249,12 @@ TEST_F (PresetOperationsTest, MenuRunsTheChosenEntry)
     };
     for (const auto& c : cases)
     {
-        store->showPresetMenu ();
+        store->showPresetMenu();
         answer (dialogs.pendingMenu, c.id);
-        EXPECT_EQ (dialogs.fileRequests.size (), c.fileRequests) << c.id;
-        EXPECT_EQ (dialogs.confirmations.size (), c.confirmations) << c.id;
-        EXPECT_EQ (dialogs.renameDialogs.size (), c.renames) << c.id;
-        EXPECT_EQ (dialogs.messages.size (), c.messages) << c.id;
+        EXPECT_EQ (dialogs.fileRequests.size(), c.fileRequests) << c.id;
+        EXPECT_EQ (dialogs.confirmations.size(), c.confirmations) << c.id;
+        EXPECT_EQ (dialogs.renameDialogs.size(), c.renames) << c.id;
+        EXPECT_EQ (dialogs.messages.size(), c.messages) << c.id;
     }
     EXPECT_EQ (dialogs.messages[0].title, "About Veltrane");
     EXPECT_EQ (dialogs.messages[0].icon, juce::MessageBoxIconType::InfoIcon);
@@ -279,71 +279,71 @@ TEST_F (PresetOperationsTest, ImportingAnExpansionReplacesTheUserBankAfterConfir
 {
     writeUserBank ({preset ("Old", 0.1f)}, "Old Bank");
     const auto expansion =
-        writeBank (downloads ().getChildFile ("Pack.vltb"), "Pack", {preset ("One", 0.2f), preset ("Two", 0.3f)});
-    open ();
+        writeBank (downloads().getChildFile ("Pack.vltb"), "Pack", {preset ("One", 0.2f), preset ("Two", 0.3f)});
+    open();
     processor.setParameterValue ("mix", 0.5f);
 
-    store->importExpansion ();
-    EXPECT_EQ (dialogs.fileRequests.back ().pattern, "*.vltb");
+    store->importExpansion();
+    EXPECT_EQ (dialogs.fileRequests.back().pattern, "*.vltb");
     answer (dialogs.pendingFile, expansion);
-    ASSERT_EQ (dialogs.confirmations.size (), 1u);
+    ASSERT_EQ (dialogs.confirmations.size(), 1u);
     EXPECT_TRUE (sameMessage (dialogs.confirmations[0], text::confirmImportExpansion));
     answer (dialogs.pendingConfirmation, false);
-    EXPECT_EQ (userPresetNames (), juce::StringArray ({"Old"}));
+    EXPECT_EQ (userPresetNames(), juce::StringArray ({"Old"}));
 
-    store->importExpansion ();
+    store->importExpansion();
     answer (dialogs.pendingFile, expansion);
     answer (dialogs.pendingConfirmation, true);
-    EXPECT_EQ (userPresetNames (), juce::StringArray ({"One", "Two"}));
+    EXPECT_EQ (userPresetNames(), juce::StringArray ({"One", "Two"}));
     EXPECT_EQ (store->userBankName, "Pack");
-    EXPECT_EQ (bankSelector.getSelectedId (), 2);
+    EXPECT_EQ (bankSelector.getSelectedId(), 2);
     EXPECT_EQ (bankSelector.getItemText (1), "Pack");
-    EXPECT_EQ (presetItems (), juce::StringArray ({"One#1", "Two#2"}));
+    EXPECT_EQ (presetItems(), juce::StringArray ({"One#1", "Two#2"}));
     EXPECT_FLOAT_EQ (plain ("mix"), 0.5f); // nothing applied
-    EXPECT_EQ (userBankText (), expansion.loadFileAsString ());
+    EXPECT_EQ (userBankText(), expansion.loadFileAsString());
 }
 
 TEST_F (PresetOperationsTest, ImportingAnExpansionChecksOnlyTheRoot)
 {
     writeUserBank ({preset ("Old", 0.1f)});
-    const auto bankBefore = userBankText ();
+    const auto bankBefore = userBankText();
     const auto presetFile = writePresetFile ("single.vltp", preset ("S", 0.2f));
     const auto emptyish =
         writeTextFile ("broken.vltb", R"(<VeltraneBank name="Broken"><VeltranePreset/><X/></VeltraneBank>)");
-    open ();
+    open();
 
-    store->importExpansion ();
+    store->importExpansion();
     answer (dialogs.pendingFile, presetFile);
-    ASSERT_EQ (dialogs.messages.size (), 1u);
+    ASSERT_EQ (dialogs.messages.size(), 1u);
     EXPECT_TRUE (sameMessage (dialogs.messages[0], text::bankImportFailed));
-    EXPECT_TRUE (dialogs.confirmations.empty ());
-    EXPECT_EQ (userBankText (), bankBefore);
+    EXPECT_TRUE (dialogs.confirmations.empty());
+    EXPECT_EQ (userBankText(), bankBefore);
 
-    store->importExpansion ();
+    store->importExpansion();
     answer (dialogs.pendingFile, emptyish);
     answer (dialogs.pendingConfirmation, true);
-    EXPECT_TRUE (store->userPresets.empty ());
+    EXPECT_TRUE (store->userPresets.empty());
     EXPECT_EQ (store->userBankName, "Broken");
 }
 
 TEST_F (PresetOperationsTest, ImportingTheUserBankFileItselfRereadsIt)
 {
     writeUserBank ({preset ("A", 0.1f)}, "Mine");
-    open ();
+    open();
     writeUserBank ({preset ("A", 0.1f), preset ("B", 0.2f)}, "Mine"); // changed behind the store's back
-    const auto before = userBankText ();
-    store->importExpansion ();
-    answer (dialogs.pendingFile, veltrane::userBankFile ());
+    const auto before = userBankText();
+    store->importExpansion();
+    answer (dialogs.pendingFile, veltrane::userBankFile());
     answer (dialogs.pendingConfirmation, true);
-    EXPECT_EQ (userPresetNames (), juce::StringArray ({"A", "B"}));
-    EXPECT_EQ (userBankText (), before);
+    EXPECT_EQ (userPresetNames(), juce::StringArray ({"A", "B"}));
+    EXPECT_EQ (userBankText(), before);
 }
 
 TEST_F (PresetOperationsTest, ExportingTheExpansionCopiesTheBankFile)
 {
     writeUserBank ({preset ("A", 0.1f)}, "Mine");
-    open ();
-    downloads ().createDirectory ();
+    open();
+    downloads().createDirectory();
     const struct
     {
         const char* chosen;
@@ -351,31 +351,31 @@ TEST_F (PresetOperationsTest, ExportingTheExpansionCopiesTheBankFile)
     } cases[] = {{"plain", "plain.vltb"}, {"UPPER.VLTB", "UPPER.VLTB"}, {"other.xml", "other.vltb"}};
     for (const auto& c : cases)
     {
-        store->exportExpansion ();
-        EXPECT_TRUE (dialogs.fileRequests.back ().forSaving);
-        EXPECT_EQ (dialogs.fileRequests.back ().pattern, "*.vltb");
-        answer (dialogs.pendingFile, downloads ().getChildFile (c.chosen));
-        EXPECT_EQ (downloads ().getChildFile (c.written).loadFileAsString (), userBankText ()) << c.chosen;
+        store->exportExpansion();
+        EXPECT_TRUE (dialogs.fileRequests.back().forSaving);
+        EXPECT_EQ (dialogs.fileRequests.back().pattern, "*.vltb");
+        answer (dialogs.pendingFile, downloads().getChildFile (c.chosen));
+        EXPECT_EQ (downloads().getChildFile (c.written).loadFileAsString(), userBankText()) << c.chosen;
     }
-    EXPECT_FALSE (downloads ().getChildFile ("plain").exists ());
+    EXPECT_FALSE (downloads().getChildFile ("plain").exists());
 
-    store->exportExpansion ();
-    answer (dialogs.pendingFile, juce::File ());
-    EXPECT_EQ (downloads ().findChildFiles (juce::File::findFiles, false).size (), 3);
+    store->exportExpansion();
+    answer (dialogs.pendingFile, juce::File());
+    EXPECT_EQ (downloads().findChildFiles (juce::File::findFiles, false).size(), 3);
 }
 
 TEST_F (PresetOperationsTest, ExportingWithoutAUserBankFileWritesNothing)
 {
-    open ();
-    store->exportExpansion ();
-    answer (dialogs.pendingFile, downloads ().getChildFile ("none.vltb"));
-    EXPECT_FALSE (downloads ().getChildFile ("none.vltb").exists ());
+    open();
+    store->exportExpansion();
+    answer (dialogs.pendingFile, downloads().getChildFile ("none.vltb"));
+    EXPECT_FALSE (downloads().getChildFile ("none.vltb").exists());
 }
 
 TEST_F (PresetOperationsTest, RenamingTakesATrimmedNonEmptyName)
 {
     writeUserBank ({preset ("A", 0.1f)}, "Before");
-    open ();
+    open();
     const struct
     {
         int result;
@@ -384,11 +384,11 @@ TEST_F (PresetOperationsTest, RenamingTakesATrimmedNonEmptyName)
     } cases[] = {{1, "   ", "Before"}, {0, "Cancelled", "Before"}, {1, "  After ", "After"}};
     for (const auto& c : cases)
     {
-        store->renameExpansion ();
+        store->renameExpansion();
         answer (dialogs.pendingRename, c.result, juce::String (c.entered));
         EXPECT_EQ (store->userBankName, c.name) << c.entered;
         EXPECT_EQ (bankSelector.getItemText (1), c.name) << c.entered;
-        EXPECT_EQ (bankOnDisk ().name, c.name) << c.entered;
+        EXPECT_EQ (bankOnDisk().name, c.name) << c.entered;
     }
     EXPECT_EQ (dialogs.renameDialogs[0], "Before");
 }
@@ -396,52 +396,52 @@ TEST_F (PresetOperationsTest, RenamingTakesATrimmedNonEmptyName)
 TEST_F (PresetOperationsTest, DeletingTheExpansionKeepsTheSound)
 {
     writeUserBank ({preset ("A", 0.1f)}, "Mine");
-    writeBank (veltrane::legacyUserBankFile (), "Old", {preset ("L", 0.2f)});
-    open ();
+    writeBank (veltrane::legacyUserBankFile(), "Old", {preset ("L", 0.2f)});
+    open();
     bankSelector.setSelectedId (2, juce::sendNotificationSync);
     presetSelector.setSelectedId (1, juce::sendNotificationSync);
     processor.setParameterValue ("mix", 0.1f);
 
-    store->deleteExpansion ();
+    store->deleteExpansion();
     answer (dialogs.pendingConfirmation, false);
-    EXPECT_TRUE (veltrane::userBankFile ().exists ());
+    EXPECT_TRUE (veltrane::userBankFile().exists());
 
-    store->deleteExpansion ();
+    store->deleteExpansion();
     answer (dialogs.pendingConfirmation, true);
-    EXPECT_FALSE (veltrane::userBankFile ().exists ());
-    EXPECT_FALSE (veltrane::legacyUserBankFile ().exists ());
-    EXPECT_TRUE (store->userPresets.empty ());
+    EXPECT_FALSE (veltrane::userBankFile().exists());
+    EXPECT_FALSE (veltrane::legacyUserBankFile().exists());
+    EXPECT_TRUE (store->userPresets.empty());
     EXPECT_EQ (store->userBankName, "User");
-    EXPECT_EQ (bankSelector.getSelectedId (), 1);
+    EXPECT_EQ (bankSelector.getSelectedId(), 1);
     EXPECT_EQ (bankSelector.getItemText (1), "User");
-    EXPECT_EQ (presetItems (), juce::StringArray ({"Factory Init#1"}));
+    EXPECT_EQ (presetItems(), juce::StringArray ({"Factory Init#1"}));
     EXPECT_FLOAT_EQ (plain ("mix"), 0.1f);
 }
 
 TEST_F (PresetOperationsTest, ExportingAPresetWritesTheCurrentSettingsUnderTheShownName)
 {
     writeUserBank ({preset ("Chosen", 0.1f)}, "Mine");
-    open ();
+    open();
     bankSelector.setSelectedId (2, juce::sendNotificationSync);
     presetSelector.setSelectedId (1, juce::sendNotificationSync);
     processor.setParameterValue ("mix", 0.45f);
     processor.setParameterValue ("stereoMode", 1.0f);
 
-    store->exportPreset ();
+    store->exportPreset();
     processor.setParameterValue ("mix", 0.9f); // the preset was taken when the export began
-    const auto& request = dialogs.fileRequests.back ();
+    const auto& request = dialogs.fileRequests.back();
     EXPECT_EQ (request.title, "Export Veltrane Preset");
     EXPECT_EQ (request.pattern, "*.vltp");
     EXPECT_TRUE (request.forSaving);
-    EXPECT_EQ (request.startingPoint.getFileName (), "Chosen.vltp");
-    downloads ().createDirectory ();
-    answer (dialogs.pendingFile, downloads ().getChildFile ("mine"));
+    EXPECT_EQ (request.startingPoint.getFileName(), "Chosen.vltp");
+    downloads().createDirectory();
+    answer (dialogs.pendingFile, downloads().getChildFile ("mine"));
 
     PresetRecord read;
-    const auto tree = veltrane::loadTreeFromFile (downloads ().getChildFile ("mine.vltp"));
+    const auto tree = veltrane::loadTreeFromFile (downloads().getChildFile ("mine.vltp"));
     ASSERT_TRUE (veltrane::readPresetTree (tree, read));
     EXPECT_EQ (read.name, "Chosen");
-    EXPECT_EQ (tree["bank"].toString (), "Mine");
+    EXPECT_EQ (tree["bank"].toString(), "Mine");
     EXPECT_FLOAT_EQ (read.params.mix, 0.45f);
     EXPECT_EQ (read.params.stereoMode, 1);
 }
@@ -449,32 +449,32 @@ TEST_F (PresetOperationsTest, ExportingAPresetWritesTheCurrentSettingsUnderTheSh
 TEST_F (PresetOperationsTest, PresetNamesNeverLeaveTheSuggestedFolder)
 {
     writeUserBank ({preset ("../../etc/passwd", 0.1f), preset ("...", 0.2f)});
-    open ();
+    open();
     bankSelector.setSelectedId (2, juce::sendNotificationSync);
     const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
     for (int id : {1, 2})
     {
         presetSelector.setSelectedId (id, juce::sendNotificationSync);
-        store->exportPreset ();
-        const auto suggestion = dialogs.fileRequests.back ().startingPoint;
-        EXPECT_EQ (suggestion.getParentDirectory (), documents) << id;
-        EXPECT_FALSE (suggestion.getFileName ().startsWithChar ('.')) << id;
+        store->exportPreset();
+        const auto suggestion = dialogs.fileRequests.back().startingPoint;
+        EXPECT_EQ (suggestion.getParentDirectory(), documents) << id;
+        EXPECT_FALSE (suggestion.getFileName().startsWithChar ('.')) << id;
     }
 }
 
 TEST_F (PresetOperationsTest, AnswersArrivingAfterTheEditorClosedAreDropped)
 {
     const auto file = writePresetFile ("late.vltp", preset ("Late", 0.8f));
-    open ();
-    store->importPreset ();
+    open();
+    store->importPreset();
     auto pendingFile = std::exchange (dialogs.pendingFile, nullptr);
-    store->deleteExpansion ();
+    store->deleteExpansion();
     auto pendingConfirmation = std::exchange (dialogs.pendingConfirmation, nullptr);
-    store.reset ();
+    store.reset();
 
     pendingFile (file);
     pendingConfirmation (true);
-    EXPECT_FALSE (veltrane::userBankFile ().exists ());
+    EXPECT_FALSE (veltrane::userBankFile().exists());
     EXPECT_FLOAT_EQ (plain ("mix"), 0.4f);
     EXPECT_EQ (bankSelector.onChange, nullptr);
 }
@@ -491,5 +491,5 @@ TEST (WithExtension, AddsOrReplacesOnlyWhenNeeded)
     for (const auto& c : cases)
         EXPECT_EQ (veltrane::withExtension (folder.getChildFile (c.name), ".vltb"), folder.getChildFile (c.result))
             << c.name;
-    EXPECT_EQ (veltrane::withExtension (juce::File (), ".vltp"), juce::File ());
+    EXPECT_EQ (veltrane::withExtension (juce::File(), ".vltp"), juce::File());
 }

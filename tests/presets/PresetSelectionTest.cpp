@@ -4,7 +4,7 @@ namespace
 {
 using PresetSelectionTest = PresetStoreFixture;
 
-std::vector<PresetRecord> fivePresets ()
+std::vector<PresetRecord> fivePresets()
 {
     std::vector<PresetRecord> presets;
     for (int i = 0; i < 5; ++i)
@@ -15,49 +15,49 @@ std::vector<PresetRecord> fivePresets ()
 
 TEST_F (PresetSelectionTest, OpensOnTheFactoryBank)
 {
-    writeUserBank (fivePresets (), "Mine");
-    open ();
-    EXPECT_EQ (bankSelector.getNumItems (), 2);
+    writeUserBank (fivePresets(), "Mine");
+    open();
+    EXPECT_EQ (bankSelector.getNumItems(), 2);
     EXPECT_EQ (bankSelector.getItemText (0), "Factory");
     EXPECT_EQ (bankSelector.getItemId (0), 1);
     EXPECT_EQ (bankSelector.getItemText (1), "Mine");
     EXPECT_EQ (bankSelector.getItemId (1), 2);
-    EXPECT_EQ (bankSelector.getSelectedId (), 1);
-    EXPECT_EQ (presetItems (), juce::StringArray ({"Factory Init#1"}));
-    EXPECT_EQ (presetSelector.getSelectedId (), 1);
+    EXPECT_EQ (bankSelector.getSelectedId(), 1);
+    EXPECT_EQ (presetItems(), juce::StringArray ({"Factory Init#1"}));
+    EXPECT_EQ (presetSelector.getSelectedId(), 1);
 }
 
 TEST_F (PresetSelectionTest, ShowingTheUserBankSelectsItsFirstPresetWithoutApplyingIt)
 {
-    writeUserBank (fivePresets ());
-    open ();
+    writeUserBank (fivePresets());
+    open();
     bankSelector.setSelectedId (2, juce::sendNotificationSync);
     EXPECT_TRUE (store->userBankSelected);
-    EXPECT_EQ (presetItems (), juce::StringArray ({"P1#1", "P2#2", "P3#3", "P4#4", "P5#5"}));
-    EXPECT_EQ (presetSelector.getSelectedId (), 1);
+    EXPECT_EQ (presetItems(), juce::StringArray ({"P1#1", "P2#2", "P3#3", "P4#4", "P5#5"}));
+    EXPECT_EQ (presetSelector.getSelectedId(), 1);
     EXPECT_FLOAT_EQ (plain ("mix"), 0.4f);
     EXPECT_EQ (syncs, 0);
 
     bankSelector.setSelectedId (1, juce::sendNotificationSync);
     EXPECT_FALSE (store->userBankSelected);
-    EXPECT_EQ (presetItems (), juce::StringArray ({"Factory Init#1"}));
+    EXPECT_EQ (presetItems(), juce::StringArray ({"Factory Init#1"}));
 }
 
 TEST_F (PresetSelectionTest, NamelessPresetsHaveNoEntryButKeepTheirPlace)
 {
     writeUserBank ({preset ("A", 0.1f), preset ("B", 0.2f), preset ("C", 0.3f)});
-    auto tree = veltrane::loadTreeFromFile (veltrane::userBankFile ());
+    auto tree = veltrane::loadTreeFromFile (veltrane::userBankFile());
     tree.getChild (1).setProperty ("name", "", nullptr);
-    veltrane::writeTreeToFile (tree, veltrane::userBankFile ());
-    open ();
+    veltrane::writeTreeToFile (tree, veltrane::userBankFile());
+    open();
     bankSelector.setSelectedId (2, juce::sendNotificationSync);
-    EXPECT_EQ (presetItems (), juce::StringArray ({"A#1", "C#3"}));
+    EXPECT_EQ (presetItems(), juce::StringArray ({"A#1", "C#3"}));
 
     // With only nameless presets the selector stays empty and selects nothing.
     store->userPresets = {preset ("", 0.5f)};
-    store->refreshPresetSelector ();
-    EXPECT_EQ (presetSelector.getNumItems (), 0);
-    EXPECT_EQ (presetSelector.getSelectedId (), 0);
+    store->refreshPresetSelector();
+    EXPECT_EQ (presetSelector.getNumItems(), 0);
+    EXPECT_EQ (presetSelector.getSelectedId(), 0);
 }
 
 TEST_F (PresetSelectionTest, ChoosingAUserPresetAppliesItWithFeedbackFixed)
@@ -66,7 +66,7 @@ TEST_F (PresetSelectionTest, ChoosingAUserPresetAppliesItWithFeedbackFixed)
     loud.params.feedback = 0.95f;
     loud.params.repeat = 20;
     writeUserBank ({preset ("Quiet", 0.1f), loud});
-    open ();
+    open();
     bankSelector.setSelectedId (2, juce::sendNotificationSync);
     presetSelector.setSelectedId (2, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (plain ("mix"), 0.9f);
@@ -84,8 +84,8 @@ TEST_F (PresetSelectionTest, ChoosingAUserPresetAppliesItWithFeedbackFixed)
 
 TEST_F (PresetSelectionTest, ArrowsWrapAroundTheUserBank)
 {
-    writeUserBank (fivePresets ());
-    open ();
+    writeUserBank (fivePresets());
+    open();
     bankSelector.setSelectedId (2, juce::sendNotificationSync);
     const struct
     {
@@ -96,14 +96,14 @@ TEST_F (PresetSelectionTest, ArrowsWrapAroundTheUserBank)
         presetSelector.setSelectedId (c.selectedId, juce::dontSendNotification);
         processor.setParameterValue ("mix", 0.0f);
         store->stepPreset (c.step);
-        EXPECT_EQ (presetSelector.getSelectedId (), c.expectedId) << c.selectedId << " " << c.step;
+        EXPECT_EQ (presetSelector.getSelectedId(), c.expectedId) << c.selectedId << " " << c.step;
         EXPECT_FLOAT_EQ (plain ("mix"), 0.1f * (float)c.expectedId) << c.selectedId << " " << c.step;
     }
 }
 
 TEST_F (PresetSelectionTest, ArrowsDoNothingOnAnEmptyUserBankAndNothingNewWithOnePreset)
 {
-    open ();
+    open();
     bankSelector.setSelectedId (2, juce::sendNotificationSync);
     processor.setParameterValue ("mix", 0.77f);
     for (int step : {-1, +1})
@@ -112,18 +112,18 @@ TEST_F (PresetSelectionTest, ArrowsDoNothingOnAnEmptyUserBankAndNothingNewWithOn
     EXPECT_EQ (syncs, 0);
 
     store->userPresets = {preset ("Only", 0.2f)};
-    store->refreshPresetSelector ();
+    store->refreshPresetSelector();
     for (int step : {-1, +1})
     {
         store->stepPreset (step);
-        EXPECT_EQ (presetSelector.getSelectedId (), 1);
+        EXPECT_EQ (presetSelector.getSelectedId(), 1);
     }
     EXPECT_FLOAT_EQ (plain ("mix"), 0.77f); // the selection did not change, so nothing was applied
 }
 
 TEST_F (PresetSelectionTest, ArrowsOnTheFactoryBankReapplyTheFactoryProgram)
 {
-    open ();
+    open();
     for (int step : {-1, +1})
     {
         processor.setParameterValue ("mix", 0.9f);
@@ -131,7 +131,7 @@ TEST_F (PresetSelectionTest, ArrowsOnTheFactoryBankReapplyTheFactoryProgram)
         store->stepPreset (step);
         EXPECT_FLOAT_EQ (plain ("mix"), 0.4f);
         EXPECT_FLOAT_EQ (plain ("delayMs"), 375.0f);
-        EXPECT_EQ (presetItems (), juce::StringArray ({"Factory Init#1"}));
+        EXPECT_EQ (presetItems(), juce::StringArray ({"Factory Init#1"}));
     }
     EXPECT_EQ (syncs, 2);
 
@@ -143,28 +143,28 @@ TEST_F (PresetSelectionTest, ArrowsOnTheFactoryBankReapplyTheFactoryProgram)
 
 TEST_F (PresetSelectionTest, InitRestoresTheFactoryValuesAndKeepsTheBankShown)
 {
-    writeUserBank (fivePresets ());
-    open ();
+    writeUserBank (fivePresets());
+    open();
     bankSelector.setSelectedId (2, juce::sendNotificationSync);
     presetSelector.setSelectedId (4, juce::sendNotificationSync);
     processor.setParameterValue ("width", 0.2f);
-    store->initPreset ();
+    store->initPreset();
     EXPECT_FLOAT_EQ (plain ("mix"), 0.4f);
     EXPECT_FLOAT_EQ (plain ("width"), 1.5f);
     EXPECT_FLOAT_EQ (plain ("feedback"), 0.6f);
     EXPECT_TRUE (store->userBankSelected);
-    EXPECT_EQ (bankSelector.getSelectedId (), 2);
-    EXPECT_EQ (presetSelector.getSelectedId (), 1);
+    EXPECT_EQ (bankSelector.getSelectedId(), 2);
+    EXPECT_EQ (presetSelector.getSelectedId(), 1);
     EXPECT_EQ (syncs, 2);
 }
 
 TEST_F (PresetSelectionTest, ApplyingLeavesBypassAlone)
 {
     writeUserBank ({preset ("A", 0.3f)});
-    open ();
+    open();
     processor.setParameterValue ("bypass", 1.0f);
     bankSelector.setSelectedId (2, juce::sendNotificationSync);
     store->selectPreset (1);
-    store->initPreset ();
+    store->initPreset();
     EXPECT_FLOAT_EQ (plain ("bypass"), 1.0f);
 }

@@ -35,14 +35,14 @@ protected:
     int syncs = 0, repaints = 0;
 
     // Opens the store the way the editor does: load, then fill both selectors.
-    PresetStore& open ()
+    PresetStore& open()
     {
         store = std::make_unique<PresetStore> (processor, bankSelector, presetSelector,
                                                std::make_unique<FakePresetDialogs> (dialogs));
         store->onSync = [this] { ++syncs; };
         store->onRepaint = [this] { ++repaints; };
-        store->refreshPresetSelector ();
-        store->refreshBankSelector ();
+        store->refreshPresetSelector();
+        store->refreshBankSelector();
         return *store;
     }
 
@@ -55,20 +55,20 @@ protected:
 
     juce::File writeUserBank (const std::vector<PresetRecord>& presets, const juce::String& name = "My Bank")
     {
-        return writeBank (veltrane::userBankFile (), name, presets);
+        return writeBank (veltrane::userBankFile(), name, presets);
     }
 
-    float plain (const char* id) const { return processor.parameters.getRawParameterValue (id)->load (); }
+    float plain (const char* id) const { return processor.parameters.getRawParameterValue (id)->load(); }
 
-    juce::StringArray presetItems () const
+    juce::StringArray presetItems() const
     {
         juce::StringArray items;
-        for (int i = 0; i < presetSelector.getNumItems (); ++i)
+        for (int i = 0; i < presetSelector.getNumItems(); ++i)
             items.add (presetSelector.getItemText (i) + "#" + juce::String (presetSelector.getItemId (i)));
         return items;
     }
 
-    juce::StringArray userPresetNames () const
+    juce::StringArray userPresetNames() const
     {
         juce::StringArray names;
         for (const auto& p : store->userPresets)
@@ -76,10 +76,10 @@ protected:
         return names;
     }
 
-    veltrane::BankContent bankOnDisk () const
+    veltrane::BankContent bankOnDisk() const
     {
         veltrane::BankContent content;
-        EXPECT_TRUE (veltrane::readBankTree (veltrane::loadTreeFromFile (veltrane::userBankFile ()), content));
+        EXPECT_TRUE (veltrane::readBankTree (veltrane::loadTreeFromFile (veltrane::userBankFile()), content));
         return content;
     }
 };

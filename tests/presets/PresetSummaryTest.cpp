@@ -23,7 +23,7 @@ TEST (PresetSummary, FeedbackRiskEdges)
         const char* risk;
     } cases[] = {{0.0f, "low"},       {0.5499f, "low"}, {0.55f, "medium"},
                  {0.7399f, "medium"}, {0.74f, "high"},  {0.8999f, "high"},
-                 {0.9f, "edge"},      {1.0f, "edge"},   {std::numeric_limits<float>::quiet_NaN (), "low"}};
+                 {0.9f, "edge"},      {1.0f, "edge"},   {std::numeric_limits<float>::quiet_NaN(), "low"}};
     for (const auto& c : cases)
         EXPECT_EQ (feedbackRiskOf (c.feedback), c.risk) << c.feedback;
 }
@@ -69,7 +69,7 @@ TEST (PresetSummary, LinesRoundHalvesToEven)
     {
         p.delayMs = c.delayMs;
         const auto lines = juce::StringArray::fromLines (analysisText (p));
-        ASSERT_EQ (lines.size (), 7);
+        ASSERT_EQ (lines.size(), 7);
         EXPECT_EQ (lines[1], c.line);
     }
 }

@@ -9,28 +9,28 @@
 class TemporaryHome
 {
 public:
-    TemporaryHome ()
+    TemporaryHome()
     {
         if (const char* old = std::getenv ("HOME"))
             previousHome = old;
         if (const char* config = std::getenv ("XDG_CONFIG_HOME"))
             previousConfig = config;
-        folder.createDirectory ();
-        ::setenv ("HOME", folder.getFullPathName ().toRawUTF8 (), 1);
+        folder.createDirectory();
+        ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
         ::unsetenv ("XDG_CONFIG_HOME");
     }
 
-    ~TemporaryHome ()
+    ~TemporaryHome()
     {
-        folder.deleteRecursively ();
-        if (previousHome.isNotEmpty ())
-            ::setenv ("HOME", previousHome.toRawUTF8 (), 1);
-        if (previousConfig.isNotEmpty ())
-            ::setenv ("XDG_CONFIG_HOME", previousConfig.toRawUTF8 (), 1);
+        folder.deleteRecursively();
+        if (previousHome.isNotEmpty())
+            ::setenv ("HOME", previousHome.toRawUTF8(), 1);
+        if (previousConfig.isNotEmpty())
+            ::setenv ("XDG_CONFIG_HOME", previousConfig.toRawUTF8(), 1);
     }
 
-    const juce::File& path () const { return folder; }
-    juce::File bankFolder () const { return folder.getChildFile (".config/Veltrane"); }
+    const juce::File& path() const { return folder; }
+    juce::File bankFolder() const { return folder.getChildFile (".config/Veltrane"); }
 
 private:
     juce::File folder =

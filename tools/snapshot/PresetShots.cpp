@@ -18,11 +18,11 @@ namespace
 {
 bool writePng (const juce::Image& image, const juce::File& file)
 {
-    file.deleteFile ();
+    file.deleteFile();
     juce::FileOutputStream stream (file);
     juce::PNGImageFormat png;
-    const bool written = image.isValid () && stream.openedOk () && png.writeImageToStream (image, stream);
-    std::cout << (written ? "wrote " : "could not write ") << file.getFullPathName () << '\n';
+    const bool written = image.isValid() && stream.openedOk() && png.writeImageToStream (image, stream);
+    std::cout << (written ? "wrote " : "could not write ") << file.getFullPathName() << '\n';
     return written;
 }
 
@@ -30,17 +30,17 @@ bool writePng (const juce::Image& image, const juce::File& file)
 class ScopedHome
 {
 public:
-    ScopedHome ()
+    ScopedHome()
     {
         if (const char* home = std::getenv ("HOME"))
             previous = home;
-        folder.createDirectory ();
-        ::setenv ("HOME", folder.getFullPathName ().toRawUTF8 (), 1);
+        folder.createDirectory();
+        ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
     }
-    ~ScopedHome ()
+    ~ScopedHome()
     {
-        ::setenv ("HOME", previous.toRawUTF8 (), 1);
-        folder.deleteRecursively ();
+        ::setenv ("HOME", previous.toRawUTF8(), 1);
+        folder.deleteRecursively();
     }
 
 private:
@@ -61,33 +61,33 @@ PresetRecord stagePreset (const char* name, int delayType, float mix, float diff
     return record;
 }
 
-void writeStageBank ()
+void writeStageBank()
 {
     writeTreeToFile (buildBankTree ("Stage Pack", {stagePreset ("Tape Slap", 1, 0.3f, 0.1f, 0.0f),
                                                    stagePreset ("Wide Cloud", 2, 0.55f, 0.9f, 0.4f),
                                                    stagePreset ("Bloom Wash", 3, 0.7f, 0.6f, 0.95f)}),
-                     userBankFile ());
+                     userBankFile());
 }
 } // namespace
 
 bool renderUserBankShot (const juce::File& folder)
 {
     ScopedHome home;
-    writeStageBank ();
+    writeStageBank();
     VeltraneAudioProcessor processor;
     VeltraneAudioProcessorEditor editor (processor);
     editor.setSize (980, 640);
     editor.bankSelector.setSelectedId (2, juce::sendNotificationSync);
-    editor.nextPresetButton.onClick (); // "Wide Cloud", applied
-    editor.syncEditorFromParameters ();
-    return writePng (editor.createComponentSnapshot (editor.getLocalBounds (), true, 1.0f),
+    editor.nextPresetButton.onClick(); // "Wide Cloud", applied
+    editor.syncEditorFromParameters();
+    return writePng (editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f),
                      folder.getChildFile ("editor-user-bank.png"));
 }
 
 bool renderPresetDialogShots (const juce::File& folder)
 {
     ScopedHome home;
-    writeStageBank ();
+    writeStageBank();
     VeltraneAudioProcessor processor;
     VeltraneAudioProcessorEditor editor (processor);
     editor.setSize (980, 640);
@@ -99,27 +99,26 @@ bool renderPresetDialogShots (const juce::File& folder)
     fields.presetName = "Night Drive";
     fields.delayTypeId = 3;
     auto dialog = JucePresetDialogs::createSaveDialog (fields);
-    dialog->setLookAndFeel (&editor.getLookAndFeel ());
-    bool ok = writePng (dialog->createComponentSnapshot (dialog->getLocalBounds (), true, 1.0f),
+    dialog->setLookAndFeel (&editor.getLookAndFeel());
+    bool ok = writePng (dialog->createComponentSnapshot (dialog->getLocalBounds(), true, 1.0f),
                         folder.getChildFile ("save-dialog.png"));
     dialog->setLookAndFeel (nullptr);
-    dialog.reset ();
+    dialog.reset();
 
     // The menu as the MENU button opens it, found among the desktop's windows.
-    auto& desktop = juce::Desktop::getInstance ();
-    const int windowsBefore = desktop.getNumComponents ();
-    JucePresetDialogs::createMenu ().showMenuAsync (
-        juce::PopupMenu::Options ().withTargetComponent (&editor.menuButton));
+    auto& desktop = juce::Desktop::getInstance();
+    const int windowsBefore = desktop.getNumComponents();
+    JucePresetDialogs::createMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&editor.menuButton));
     juce::Component* menuWindow = nullptr;
-    for (int i = 0; i < desktop.getNumComponents (); ++i)
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
         if (auto* window = desktop.getComponent (i); window != &editor && i >= windowsBefore - 1)
             menuWindow = window;
     ok = menuWindow != nullptr &&
-         writePng (menuWindow->createComponentSnapshot (menuWindow->getLocalBounds (), true, 1.0f),
+         writePng (menuWindow->createComponentSnapshot (menuWindow->getLocalBounds(), true, 1.0f),
                    folder.getChildFile ("expansion-menu.png")) &&
          ok;
-    juce::PopupMenu::dismissAllActiveMenus ();
-    editor.removeFromDesktop ();
+    juce::PopupMenu::dismissAllActiveMenus();
+    editor.removeFromDesktop();
     return ok;
 }
 } // namespace veltrane::snapshot
