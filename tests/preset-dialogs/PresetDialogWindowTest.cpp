@@ -37,6 +37,19 @@ void press (juce::Component& box, const juce::String& text)
             button->triggerClick();
 }
 
+template <typename Wanted> Wanted* findChild (juce::Component& parent, std::function<bool (Wanted&)> matches = nullptr)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* wanted = dynamic_cast<Wanted*> (child);
+            wanted != nullptr && (matches == nullptr || matches (*wanted)))
+            return wanted;
+        if (auto* deeper = findChild<Wanted> (*child, matches))
+            return deeper;
+    }
+    return nullptr;
+}
+
 class PresetDialogWindowTest : public ::testing::Test
 {
 protected:
@@ -163,4 +176,42 @@ TEST_F (PresetDialogWindowTest, ClosingTheEditorWithDialogsOpenDropsTheirAnswers
     ASSERT_EQ (script.stuckAt, nullptr) << script.stuckAt;
     EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), 0);
     EXPECT_TRUE (bank.existsAsFile()); // the late "Yes" deleted nothing
+}
+
+TEST_F (PresetDialogWindowTest, ABrokenFileChosenInTheFileDialogIsReported)
+{
+    const auto downloads = home.path().getChildFile ("Downloads");
+    downloads.createDirectory();
+    downloads.getChildFile ("broken.vltp").replaceWithText ("<VeltranePreset><Parameters></VeltranePreset");
+    juce::String chooserTitle;
+    juce::StringArray failureButtons;
+    Script script;
+    script.steps = {
+        {"press LOAD", [] { return true; }, [this] { editor->loadPresetButton.onClick(); }},
+        {"file dialog shown",
+         [] { return dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent()); },
+         [&]
+         {
+             auto& dialog = *juce::Component::getCurrentlyModalComponent();
+             chooserTitle = dialog.getName();
+             auto* browser = findChild<juce::FileBrowserComponent> (dialog);
+             browser->setRoot (downloads);
+             browser->setFileName ("broken.vltp");
+             findChild<juce::TextButton> (dialog, [] (juce::TextButton& b) { return b.getButtonText() == "Open"; })
+                 ->triggerClick();
+         }},
+        {"failure shown", [] { return modalBox ("Import Failed") != nullptr; },
+         [&]
+         {
+             failureButtons = buttonTexts (*modalBox ("Import Failed"));
+             press (*modalBox ("Import Failed"), "OK");
+         }},
+        {"all closed", [] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, [] {}},
+    };
+    script.run (20000);
+    ASSERT_EQ (script.stuckAt, nullptr) << script.stuckAt;
+    EXPECT_EQ (chooserTitle, "Import Veltrane Preset");
+    EXPECT_EQ (failureButtons, juce::StringArray ({"OK"}));
+    EXPECT_TRUE (store().userPresets.empty());
+    EXPECT_FALSE (veltrane::userBankFile().exists());
 }
