@@ -13,7 +13,7 @@ namespace
 {
 constexpr int framesPerIteration = 4096;
 
-Voicing openVoicing ()
+Voicing openVoicing()
 {
     Voicing v;
     v.diffuseGain = 0.7;
@@ -43,7 +43,7 @@ double input (int n) { return std::sin (n * 0.05) * 0.5; }
 void reportFrames (benchmark::State& state)
 {
     state.counters["ns_per_frame"] =
-        benchmark::Counter (static_cast<double> (state.iterations ()) * framesPerIteration * 1.0e-9,
+        benchmark::Counter (static_cast<double> (state.iterations()) * framesPerIteration * 1.0e-9,
                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
@@ -51,7 +51,7 @@ void diffusion (benchmark::State& state)
 {
     DiffusionNetwork block;
     block.prepare (48000.0);
-    const auto v = openVoicing ();
+    const auto v = openVoicing();
     for (auto _ : state)
         for (int n = 0; n < framesPerIteration; ++n)
         {
@@ -65,7 +65,7 @@ template <typename Block> void stereoBlock (benchmark::State& state)
 {
     Block block;
     block.prepare (48000.0);
-    const auto v = openVoicing ();
+    const auto v = openVoicing();
     for (auto _ : state)
         for (int n = 0; n < framesPerIteration; ++n)
             benchmark::DoNotOptimize (block.process (input (n), -input (n), v));

@@ -14,9 +14,9 @@ constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
 constexpr int blocksPerIteration = 188; // about one second
 
-EngineParameters factoryInit () { return {}; }
+EngineParameters factoryInit() { return {}; }
 
-EngineParameters fullFeedbackEngine ()
+EngineParameters fullFeedbackEngine()
 {
     EngineParameters p;
     p.feedbackEngineEnabled = true;
@@ -30,7 +30,7 @@ EngineParameters fullFeedbackEngine ()
     return p;
 }
 
-EngineParameters classicEpic ()
+EngineParameters classicEpic()
 {
     EngineParameters p;
     p.epicEngine = 1.0f;
@@ -64,8 +64,8 @@ EngineParameters automated (const EngineParameters& base, int block)
 
 void fillNoise (juce::AudioBuffer<float>& buffer, std::uint32_t& state)
 {
-    for (int c = 0; c < buffer.getNumChannels (); ++c)
-        for (int i = 0; i < buffer.getNumSamples (); ++i)
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
         {
             state ^= state << 13;
             state ^= state >> 17;
@@ -74,10 +74,10 @@ void fillNoise (juce::AudioBuffer<float>& buffer, std::uint32_t& state)
         }
 }
 
-void runEngine (benchmark::State& state, EngineParameters (*settings) (), bool automate)
+void runEngine (benchmark::State& state, EngineParameters (*settings)(), bool automate)
 {
     DelayEngine engine;
-    const auto base = settings ();
+    const auto base = settings();
     engine.setParameters (base);
     engine.prepare (sampleRate, blockSize, 2);
 
@@ -105,7 +105,7 @@ void runEngine (benchmark::State& state, EngineParameters (*settings) (), bool a
             benchmark::DoNotOptimize (block.getReadPointer (0));
         }
 
-    const auto frames = static_cast<double> (state.iterations ()) * blocksPerIteration * blockSize;
+    const auto frames = static_cast<double> (state.iterations()) * blocksPerIteration * blockSize;
     state.counters["ns_per_frame"] =
         benchmark::Counter (frames * 1.0e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["realtime_x"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsRate);
@@ -119,4 +119,4 @@ BENCHMARK_CAPTURE (runEngine, "Classic model, epic 1", classicEpic, false)->Unit
 BENCHMARK_CAPTURE (runEngine, "Gravity Bloom, everything automated every block", fullFeedbackEngine, true)
     ->Unit (benchmark::kMillisecond);
 
-BENCHMARK_MAIN ();
+BENCHMARK_MAIN();

@@ -26,15 +26,15 @@ void BloomNetwork::prepare (double sampleRate)
         line.buffer.assign ((std::size_t) (line.baseDelay + modulationRoom), 0.0);
         line.phaseIncrement = rate > 0.0 ? radiansPerSecond[k] / rate : 0.0;
     }
-    reset ();
+    reset();
 }
 
-void BloomNetwork::reset () noexcept
+void BloomNetwork::reset() noexcept
 {
     for (int k = 0; k < lineCount; ++k)
     {
         auto& line = lines[(std::size_t)k];
-        std::fill (line.buffer.begin (), line.buffer.end (), 0.0);
+        std::fill (line.buffer.begin(), line.buffer.end(), 0.0);
         line.position = 0;
         line.phase = startPhase[k];
         line.read = 0.0;
@@ -58,7 +58,7 @@ StereoSample BloomNetwork::process (double inL, double inR, const Voicing& voici
     {
         auto& line = lines[(std::size_t)k];
         const auto delay = line.baseDelay + voicing.bloomDepth * (0.5 + 0.5 * modulation[k]);
-        const auto m = readBack (line.buffer.data (), static_cast<int> (line.buffer.size ()), line.position, delay);
+        const auto m = readBack (line.buffer.data(), static_cast<int> (line.buffer.size()), line.position, delay);
         line.read = line.read + (m - line.read) * voicing.bloomReadCoef;
         r[k] = line.read;
     }
@@ -78,7 +78,7 @@ StereoSample BloomNetwork::process (double inL, double inR, const Voicing& voici
         // Only the gentle saturation bounds these lines (its slope never falls below 0.925).
         line.buffer[(std::size_t)line.position] =
             softSaturate (h[k] + (line.tone - h[k]) * voicing.bloomToneBlend, 0.25);
-        if (++line.position >= static_cast<int> (line.buffer.size ()))
+        if (++line.position >= static_cast<int> (line.buffer.size()))
             line.position = 0;
         line.phase += line.phaseIncrement;
         if (line.phase >= twoPi)

@@ -19,12 +19,12 @@ public:
     static constexpr int modulationRoom = 164;
 
     void prepare (double sampleRate);
-    void reset () noexcept;
+    void reset() noexcept;
 
     StereoSample process (double inL, double inR, const Voicing& voicing) noexcept;
 
     int baseDelay (int line) const noexcept { return lines[(std::size_t)line].baseDelay; }
-    int lineLength (int line) const noexcept { return static_cast<int> (lines[(std::size_t)line].buffer.size ()); }
+    int lineLength (int line) const noexcept { return static_cast<int> (lines[(std::size_t)line].buffer.size()); }
 
 private:
     struct Line

@@ -25,7 +25,7 @@ public:
         return differs;
     }
 
-    void invalidate () noexcept { valid = false; }
+    void invalidate() noexcept { valid = false; }
 
 private:
     std::array<std::uint64_t, N> bits{};

@@ -26,14 +26,14 @@ void DensityTaps::prepare (double sampleRate)
             channel.delay[(std::size_t)j] = static_cast<int> (limit (samples, 1.0, length - 2.0));
         }
     }
-    reset ();
+    reset();
 }
 
-void DensityTaps::reset () noexcept
+void DensityTaps::reset() noexcept
 {
     for (auto& channel : channels)
     {
-        std::fill (channel.buffer.begin (), channel.buffer.end (), 0.0);
+        std::fill (channel.buffer.begin(), channel.buffer.end(), 0.0);
         channel.position = 0;
         channel.smoothing.fill (0.0);
     }
@@ -41,11 +41,11 @@ void DensityTaps::reset () noexcept
 
 double DensityTaps::tapSum (Channel& channel, double input, double toneCoef, double toneBlend) noexcept
 {
-    const auto length = static_cast<int> (channel.buffer.size ());
+    const auto length = static_cast<int> (channel.buffer.size());
     double tap[tapCount];
     for (int j = 0; j < tapCount; ++j)
     {
-        const auto raw = readBack (channel.buffer.data (), length, channel.position, channel.delay[(std::size_t)j]);
+        const auto raw = readBack (channel.buffer.data(), length, channel.position, channel.delay[(std::size_t)j]);
         auto& sm = channel.smoothing[(std::size_t)j];
         sm = sm + (raw - sm) * toneCoef;
         tap[j] = raw + (sm - raw) * toneBlend;

@@ -16,11 +16,11 @@ public:
     static constexpr int tapCount = 4;
 
     void prepare (double sampleRate);
-    void reset () noexcept;
+    void reset() noexcept;
 
     StereoSample process (double inL, double inR, const Voicing& voicing) noexcept;
 
-    int bufferLength () const noexcept { return static_cast<int> (channels[0].buffer.size ()); }
+    int bufferLength() const noexcept { return static_cast<int> (channels[0].buffer.size()); }
     int tapDelay (int channel, int tap) const noexcept
     {
         return channels[(std::size_t)channel].delay[(std::size_t)tap];

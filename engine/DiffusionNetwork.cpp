@@ -20,15 +20,15 @@ void DiffusionNetwork::prepare (double sampleRate)
             const auto length = std::isfinite (samples) && samples > 2.0 ? static_cast<int> (samples) : 2;
             stages[(std::size_t)channel][(std::size_t)stage].buffer.assign ((std::size_t)length, 0.0);
         }
-    reset ();
+    reset();
 }
 
-void DiffusionNetwork::reset () noexcept
+void DiffusionNetwork::reset() noexcept
 {
     for (auto& channel : stages)
         for (auto& stage : channel)
         {
-            std::fill (stage.buffer.begin (), stage.buffer.end (), 0.0);
+            std::fill (stage.buffer.begin(), stage.buffer.end(), 0.0);
             stage.position = 0;
             stage.lowPass = 0.0;
         }
@@ -42,7 +42,7 @@ double DiffusionNetwork::diffuse (int channel, double x, const Voicing& voicing)
     auto v = x;
     for (auto& stage : stages[channel <= 0 ? 0 : 1])
     {
-        const auto length = static_cast<int> (stage.buffer.size ());
+        const auto length = static_cast<int> (stage.buffer.size());
         if (length == 0)
             continue;
         auto& slot = stage.buffer[(std::size_t)stage.position];
@@ -59,5 +59,5 @@ double DiffusionNetwork::diffuse (int channel, double x, const Voicing& voicing)
 
 int DiffusionNetwork::stageLength (int channel, int stage) const noexcept
 {
-    return static_cast<int> (stages[channel <= 0 ? 0 : 1][(std::size_t)stage].buffer.size ());
+    return static_cast<int> (stages[channel <= 0 ? 0 : 1][(std::size_t)stage].buffer.size());
 }

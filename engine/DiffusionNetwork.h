@@ -16,7 +16,7 @@ public:
 
     // Sizes the stage buffers for the sample rate and clears them.
     void prepare (double sampleRate);
-    void reset () noexcept;
+    void reset() noexcept;
 
     // channel 0 is left, 1 right; other values are limited to that range.
     double diffuse (int channel, double x, const Voicing& voicing) noexcept;

@@ -16,14 +16,14 @@ void EpicGrains::prepare (double sampleRate)
     phaseStep = 1.0 / window;
     for (auto& channel : channels)
         channel.buffer.assign ((std::size_t)std::ceil (2.0 * window) + 4, 0.0);
-    reset ();
+    reset();
 }
 
-void EpicGrains::reset () noexcept
+void EpicGrains::reset() noexcept
 {
     for (auto& channel : channels)
     {
-        std::fill (channel.buffer.begin (), channel.buffer.end (), 0.0);
+        std::fill (channel.buffer.begin(), channel.buffer.end(), 0.0);
         channel.writePosition = 0;
         channel.phaseA = 0.0;
         channel.phaseB = 0.5;
@@ -37,7 +37,7 @@ void EpicGrains::reset () noexcept
 
 double EpicGrains::readAt (const Channel& channel, double position) const noexcept
 {
-    const auto length = static_cast<int> (channel.buffer.size ());
+    const auto length = static_cast<int> (channel.buffer.size());
     const auto size = static_cast<double> (length);
     while (position < 0.0)
         position += size;
@@ -57,7 +57,7 @@ double EpicGrains::smearGrains (int channel, double x) noexcept
     if (channel < 0 || channel > 1)
         return x;
     auto& c = channels[(std::size_t)channel];
-    const auto length = static_cast<int> (c.buffer.size ());
+    const auto length = static_cast<int> (c.buffer.size());
     if (length == 0)
         return x;
 

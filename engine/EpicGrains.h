@@ -11,12 +11,12 @@ class EpicGrains
 {
 public:
     void prepare (double sampleRate);
-    void reset () noexcept;
+    void reset() noexcept;
 
     // channel 0 or 1; any other channel, or an unprepared stage, returns x unchanged.
     double smearGrains (int channel, double x) noexcept;
 
-    double windowLength () const noexcept { return window; }
+    double windowLength() const noexcept { return window; }
 
 private:
     struct Channel

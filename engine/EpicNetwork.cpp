@@ -32,24 +32,24 @@ void EpicNetwork::prepare (double newSampleRate)
     }
     phaseStep = sampleRate > 0.0 ? 0.5 / sampleRate : 0.0;
     grains.prepare (sampleRate);
-    reset ();
+    reset();
 }
 
-void EpicNetwork::reset () noexcept
+void EpicNetwork::reset() noexcept
 {
     for (int i = 0; i < lineCount; ++i)
     {
         auto& line = lines[(std::size_t)i];
-        std::fill (line.buffer.begin (), line.buffer.end (), 0.0);
-        std::fill (line.allpass.begin (), line.allpass.end (), 0.0);
+        std::fill (line.buffer.begin(), line.buffer.end(), 0.0);
+        std::fill (line.allpass.begin(), line.allpass.end(), 0.0);
         line.position = 0;
         line.allpassPosition = 0;
         line.phase = i * 0.125;
         line.smoothed = 0.0;
     }
-    grains.reset ();
+    grains.reset();
     settings.allpassCoef = 0.54;
-    settingsInputs.invalidate ();
+    settingsInputs.invalidate();
 }
 
 void EpicNetwork::updateSettings (double amount, double tail, double type) noexcept
@@ -114,15 +114,15 @@ StereoSample EpicNetwork::process (double inL, double inR, double amount, double
     for (int i = 0; i < lineCount; ++i)
     {
         auto& line = lines[(std::size_t)i];
-        const auto length = static_cast<int> (line.buffer.size ());
+        const auto length = static_cast<int> (line.buffer.size());
         const auto x = modulation[i] * s.depth + s.readLength[(std::size_t)i];
-        const auto r = readBack (line.buffer.data (), length, line.position, std::max (x, 5.0));
+        const auto r = readBack (line.buffer.data(), length, line.position, std::max (x, 5.0));
 
         auto& slot = line.allpass[(std::size_t)line.allpassPosition];
         const auto f = slot;
         const auto v = r - s.allpassCoef * f;
         slot = clampSafe (v);
-        if (++line.allpassPosition >= static_cast<int> (line.allpass.size ()))
+        if (++line.allpassPosition >= static_cast<int> (line.allpass.size()))
             line.allpassPosition = 0;
         const auto a = clampSafe (s.allpassCoef * v + f);
 
@@ -157,7 +157,7 @@ StereoSample EpicNetwork::process (double inL, double inR, double amount, double
     {
         auto& line = lines[(std::size_t)j];
         line.buffer[(std::size_t)line.position] = clampSafe (written[j]);
-        if (++line.position >= static_cast<int> (line.buffer.size ()))
+        if (++line.position >= static_cast<int> (line.buffer.size()))
             line.position = 0;
     }
 

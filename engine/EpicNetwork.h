@@ -17,14 +17,14 @@ public:
     static constexpr int lineCount = 8;
 
     void prepare (double sampleRate);
-    void reset () noexcept;
+    void reset() noexcept;
 
     // amount 0..1 (acts as at most 0.8), tail 0..1, type the smoothed type position 0..3.
     StereoSample process (double inL, double inR, double amount, double tail, double type) noexcept;
 
     int nominalLength (int line) const noexcept { return lines[(std::size_t)line].nominalLength; }
     double lineGain (int line, double amount, double tail, double type) noexcept;
-    double grainWindowLength () const noexcept { return grains.windowLength (); }
+    double grainWindowLength() const noexcept { return grains.windowLength(); }
 
 private:
     struct Line

@@ -7,10 +7,10 @@
 void WetLayers::prepare (double sampleRate)
 {
     epicNetwork.prepare (sampleRate);
-    coefficientInputs.invalidate ();
+    coefficientInputs.invalidate();
 }
 
-void WetLayers::reset () noexcept { epicNetwork.reset (); }
+void WetLayers::reset() noexcept { epicNetwork.reset(); }
 
 WetLayers::Coefficients WetLayers::computeCoefficients (const WetLayerSettings& s, const Voicing& v) noexcept
 {

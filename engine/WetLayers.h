@@ -36,7 +36,7 @@ class WetLayers
 {
 public:
     void prepare (double sampleRate);
-    void reset () noexcept;
+    void reset() noexcept;
 
     StereoSample process (const WetLayerInputs& in, const WetLayerSettings& settings, const Voicing& voicing) noexcept;
 

@@ -65,9 +65,9 @@ TEST_P (BloomModulationDepth, FirstEchoOfLineZero)
 {
     BloomNetwork network;
     network.prepare (48000.0);
-    const auto first = firstNonZeroAfterImpulse (network, transparentBloom (GetParam ().depth), 8000);
-    EXPECT_GE (first, GetParam ().earliest);
-    EXPECT_LE (first, GetParam ().latest);
+    const auto first = firstNonZeroAfterImpulse (network, transparentBloom (GetParam().depth), 8000);
+    EXPECT_GE (first, GetParam().earliest);
+    EXPECT_LE (first, GetParam().latest);
 }
 
 INSTANTIATE_TEST_SUITE_P (Depths, BloomModulationDepth,
@@ -115,7 +115,7 @@ TEST (BloomNetwork, ResetClearsTheLines)
     const auto v = transparentBloom (0.0);
     for (int n = 0; n < 100; ++n)
         network.process (1.0, 1.0, v);
-    network.reset ();
+    network.reset();
     for (int n = 0; n < 8000; ++n)
     {
         const auto out = network.process (0.0, 0.0, v);

@@ -26,7 +26,7 @@ TEST (DensityTaps, TapDelaysAt48k)
 {
     DensityTaps taps;
     taps.prepare (48000.0);
-    EXPECT_EQ (taps.bufferLength (), 6244);
+    EXPECT_EQ (taps.bufferLength(), 6244);
     const int expected[2][4] = {{816, 1392, 2256, 3792}, {912, 1776, 2928, 4656}};
     for (int c = 0; c < 2; ++c)
         for (int j = 0; j < 4; ++j)

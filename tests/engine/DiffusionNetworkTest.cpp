@@ -31,7 +31,7 @@ class DiffusionStageLength : public ::testing::TestWithParam<StageLengthCase>
 
 TEST_P (DiffusionStageLength, FollowsTheSampleRate)
 {
-    const auto c = GetParam ();
+    const auto c = GetParam();
     DiffusionNetwork network;
     network.prepare (c.sampleRate);
     EXPECT_EQ (network.stageLength (c.channel, c.stage), c.expected);
@@ -64,7 +64,7 @@ TEST (DiffusionNetwork, UndampedChainKeepsTheImpulseEnergy)
     network.prepare (48000.0);
     for (const auto gain : {0.16, 0.5, 0.92})
     {
-        network.reset ();
+        network.reset();
         const auto v = plainAllpass (gain, 1.0);
         double energy = 0.0;
         for (int n = 0; n < 48000 * 20; ++n)
@@ -116,8 +116,8 @@ TEST (DiffusionNetwork, NonFiniteInputIsNotStored)
     DiffusionNetwork network;
     network.prepare (48000.0);
     const auto v = plainAllpass (0.9, 1.0);
-    network.diffuse (0, std::numeric_limits<double>::quiet_NaN (), v);
-    network.diffuse (1, std::numeric_limits<double>::infinity (), v);
+    network.diffuse (0, std::numeric_limits<double>::quiet_NaN(), v);
+    network.diffuse (1, std::numeric_limits<double>::infinity(), v);
     for (int n = 0; n < 48000; ++n)
     {
         ASSERT_TRUE (std::isfinite (network.diffuse (0, 0.0, v))) << n;

@@ -23,23 +23,23 @@ class EngineControlAudible : public ::testing::TestWithParam<ControlCase>
 TEST_P (EngineControlAudible, ChangesTheOutput)
 {
     auto settings = plainSettings (120.0f);
-    GetParam ().base (settings);
+    GetParam().base (settings);
     auto changed = settings;
-    GetParam ().change (changed);
+    GetParam().change (changed);
 
     const auto input = noiseBurst (2, 48000, 2400, 0.5);
     const auto a = render (settings, input);
     const auto b = render (changed, input);
     double difference = 0.0, level = 0.0;
     for (int c = 0; c < 2; ++c)
-        for (int i = 5760; i < input.getNumSamples (); ++i)
+        for (int i = 5760; i < input.getNumSamples(); ++i)
         {
             const auto d = a.getSample (c, i) - b.getSample (c, i);
             ASSERT_TRUE (std::isfinite (b.getSample (c, i)));
             difference += d * d;
             level += a.getSample (c, i) * a.getSample (c, i);
         }
-    EXPECT_GT (difference, 1.0e-3 * level) << GetParam ().name;
+    EXPECT_GT (difference, 1.0e-3 * level) << GetParam().name;
 }
 
 void classic (EngineParameters&) {}
@@ -77,8 +77,8 @@ INSTANTIATE_TEST_SUITE_P (
     [] (const auto& info)
     {
         std::string name = info.param.name;
-        std::replace (name.begin (), name.end (), ' ', '_');
-        std::replace (name.begin (), name.end (), '-', '_');
+        std::replace (name.begin(), name.end(), ' ', '_');
+        std::replace (name.begin(), name.end(), '-', '_');
         return name;
     });
 } // namespace

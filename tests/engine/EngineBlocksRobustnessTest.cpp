@@ -62,12 +62,12 @@ struct AllBlocks
         settings.weights = {0.0, 0.0, 0.0, 1.0};
     }
 
-    void resetAll () noexcept
+    void resetAll() noexcept
     {
-        diffusion.reset ();
-        bloom.reset ();
-        taps.reset ();
-        layers.reset ();
+        diffusion.reset();
+        bloom.reset();
+        taps.reset();
+        layers.reset();
     }
 
     StereoSample run (double inL, double inR, int position) noexcept
@@ -84,13 +84,13 @@ double hostile (int n)
     switch (n % 7)
     {
     case 0:
-        return std::numeric_limits<double>::quiet_NaN ();
+        return std::numeric_limits<double>::quiet_NaN();
     case 1:
-        return std::numeric_limits<double>::infinity ();
+        return std::numeric_limits<double>::infinity();
     case 2:
         return -1.0e300;
     case 3:
-        return std::numeric_limits<double>::denorm_min ();
+        return std::numeric_limits<double>::denorm_min();
     default:
         return std::sin (n * 0.37) * 3.9;
     }
@@ -102,8 +102,8 @@ class EngineBlocksAtRate : public ::testing::TestWithParam<double>
 
 TEST_P (EngineBlocksAtRate, HostileInputNeverEscapesAsNonFinite)
 {
-    AllBlocks blocks (GetParam ());
-    const auto samples = static_cast<int> (std::min (GetParam () * 0.5, 96000.0));
+    AllBlocks blocks (GetParam());
+    const auto samples = static_cast<int> (std::min (GetParam() * 0.5, 96000.0));
     for (int n = 0; n < samples; ++n)
     {
         const auto x = n < samples / 4 ? hostile (n) : 0.0;
@@ -128,11 +128,11 @@ TEST (EngineBlocks, ProcessingAllocatesNothing)
         veltrane::testing::AllocationCounter counter;
         for (int n = 0; n < 48000; ++n)
             blocks.run (std::sin (n * 0.01), std::cos (n * 0.01), n);
-        blocks.diffusion.reset ();
-        blocks.bloom.reset ();
-        blocks.taps.reset ();
-        blocks.layers.reset ();
-        allocations = counter.allocations ();
+        blocks.diffusion.reset();
+        blocks.bloom.reset();
+        blocks.taps.reset();
+        blocks.layers.reset();
+        allocations = counter.allocations();
     }
     EXPECT_EQ (allocations, 0u);
 }
@@ -142,10 +142,10 @@ TEST (EngineBlocks, ResetReturnsEveryBlockToItsPreparedState)
     AllBlocks used (48000.0), fresh (48000.0);
     for (int n = 0; n < 20000; ++n)
         used.run (std::sin (n * 0.02), std::sin (n * 0.03), n);
-    used.diffusion.reset ();
-    used.bloom.reset ();
-    used.taps.reset ();
-    used.layers.reset ();
+    used.diffusion.reset();
+    used.bloom.reset();
+    used.taps.reset();
+    used.layers.reset();
     for (int n = 0; n < 20000; ++n)
     {
         const auto x = n < 100 ? 0.5 : 0.0;

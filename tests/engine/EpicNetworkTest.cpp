@@ -30,7 +30,7 @@ class EpicLineGain : public ::testing::TestWithParam<GainCase>
 
 TEST_P (EpicLineGain, FollowsTailAndType)
 {
-    const auto c = GetParam ();
+    const auto c = GetParam();
     EpicNetwork network;
     network.prepare (48000.0);
     EXPECT_NEAR (network.lineGain (c.line, c.amount, c.tail, c.type), c.expected, 1.0e-4);
@@ -134,8 +134,8 @@ class EpicGrainWindow : public ::testing::TestWithParam<WindowCase>
 TEST_P (EpicGrainWindow, FortyMillisecondsAtLeast256Samples)
 {
     EpicGrains grains;
-    grains.prepare (GetParam ().sampleRate);
-    EXPECT_EQ (grains.windowLength (), GetParam ().window);
+    grains.prepare (GetParam().sampleRate);
+    EXPECT_EQ (grains.windowLength(), GetParam().window);
 }
 
 INSTANTIATE_TEST_SUITE_P (Rates, EpicGrainWindow,

@@ -29,7 +29,7 @@ struct NeutralSetting
 {
     WetLayerSettings settings;
     Voicing voicing;
-    NeutralSetting ()
+    NeutralSetting()
     {
         settings.feedbackAmount = fixedFeedback;
         settings.tailAmount = 0.5;
@@ -87,7 +87,7 @@ class WetLayerSources : public ::testing::TestWithParam<LayerCase>
 // Each layer brings in its own source signal and nothing else.
 TEST_P (WetLayerSources, LayerAddsItsSource)
 {
-    const auto c = GetParam ();
+    const auto c = GetParam();
     WetLayers layers;
     layers.prepare (48000.0);
     NeutralSetting setting;
