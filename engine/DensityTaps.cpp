@@ -1,7 +1,6 @@
 #include "engine/DensityTaps.h"
 
 #include "engine/EngineHelpers.h"
-#include "engine/ReadBack.h"
 
 #include <cmath>
 
@@ -39,13 +38,29 @@ void DensityTaps::reset() noexcept
     }
 }
 
+namespace
+{
+// readBack for a delay of whole samples (already within 1..length - 2): the same
+// interpolation with a fraction of exactly 0, so the result keeps its bits, without the
+// floating-point index arithmetic.
+double readWholeSamples (const double* line, int length, int writePos, int delay) noexcept
+{
+    auto i0 = writePos - delay;
+    if (i0 < 0)
+        i0 += length;
+    const auto i1 = i0 + 1 < length ? i0 + 1 : 0;
+    return line[i0] + (line[i1] - line[i0]) * 0.0;
+}
+} // namespace
+
 double DensityTaps::tapSum (Channel& channel, double input, double toneCoef, double toneBlend) noexcept
 {
     const auto length = static_cast<int> (channel.buffer.size());
     double tap[tapCount];
     for (int j = 0; j < tapCount; ++j)
     {
-        const auto raw = readBack (channel.buffer.data(), length, channel.position, channel.delay[(std::size_t)j]);
+        const auto raw =
+            readWholeSamples (channel.buffer.data(), length, channel.position, channel.delay[(std::size_t)j]);
         auto& sm = channel.smoothing[(std::size_t)j];
         sm = sm + (raw - sm) * toneCoef;
         tap[j] = raw + (sm - raw) * toneBlend;
