@@ -14,14 +14,18 @@ template <std::size_t N> class ChangeDetector
 public:
     bool changed (const std::array<double, N>& values) noexcept
     {
+        std::array<std::uint64_t, N> now;
         bool differs = !valid;
         for (std::size_t i = 0; i < N; ++i)
         {
-            const auto b = std::bit_cast<std::uint64_t> (values[i]);
-            differs |= b != bits[i];
-            bits[i] = b;
+            now[i] = std::bit_cast<std::uint64_t> (values[i]);
+            differs |= now[i] != bits[i];
         }
-        valid = true;
+        if (differs)
+        {
+            bits = now;
+            valid = true;
+        }
         return differs;
     }
 
