@@ -2,6 +2,7 @@
 
 #include "clap/PluginInterfaces.h"
 #include "clap/TextCopy.h"
+#include "processor/UntrustedXml.h"
 #include "processor/VeltraneAudioProcessor.h"
 
 #include <cstdlib>
@@ -225,7 +226,7 @@ bool PluginInstance::loadState (const clap_istream& stream)
     }
 
     // The processor ignores what it cannot read; the host must hear of it as a failure.
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData (), (int)block.getSize ());
+    const auto xml = veltrane::readUntrustedXmlFromBinary (block.getData (), (int)block.getSize ());
     if (xml == nullptr || !xml->hasTagName (processor->parameters.state.getType ().toString ()))
         return false;
     {

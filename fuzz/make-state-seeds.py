@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the seed corpus of set_state_fuzzer: saved plug-in states in the binary XML
-envelope (magic "VC2!", little-endian length, UTF-8 XML, zero byte).
+"""Writes the seed corpora of set_state_fuzzer and clap_state_fuzzer (the CLAP state is the
+same block): saved plug-in states in the binary XML envelope (magic "VC2!", little-endian
+length, UTF-8 XML, zero byte).
 Run from this folder when the saved-state format changes."""
 import os
 import struct
@@ -45,7 +46,8 @@ seeds = {
     "param-without-value": document(with_changes()).replace('<PARAM id="tail" value="0.5"/>', '<PARAM id="tail"/>'),
 }
 
-os.makedirs("corpus/set_state_fuzzer", exist_ok=True)
-for name, xml in seeds.items():
-    with open(f"corpus/set_state_fuzzer/{name}.state", "wb") as f:
-        f.write(envelope(xml))
+for target in ("set_state_fuzzer", "clap_state_fuzzer"):
+    os.makedirs(f"corpus/{target}", exist_ok=True)
+    for name, xml in seeds.items():
+        with open(f"corpus/{target}/{name}.state", "wb") as f:
+            f.write(envelope(xml))

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/EngineParameters.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace veltrane::fuzzing
+{
+// The document reader takes a file: the input is written to this process's scratch file
+// and read back from there, as the plug-in reads a preset or bank the user picked.
+juce::ValueTree loadTreeFromBytes (const uint8_t* data, size_t size);
+
+// Applies settings read from a document to a prepared processor, as a preset load does,
+// and checks that every parameter then holds a finite value within its range and that a
+// block of audio comes out finite.
+void applyAndCheck (const EngineParameters& settings);
+} // namespace veltrane::fuzzing
