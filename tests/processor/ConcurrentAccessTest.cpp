@@ -2,6 +2,8 @@
 // parameters and programs, runs the editor's timer and asks for a panic. These tests are
 // what the ThreadSanitizer stage runs; in the plain build they check that processing
 // stays finite and that the message thread's last word is what the parameters hold.
+#include "presets/DocumentFiles.h"
+#include "presets/PresetDocument.h"
 #include "processor/VeltraneAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -155,4 +157,28 @@ TEST (ConcurrentAccess, EditorTimerWhileTheAudioThreadRuns)
         }
     }
     EXPECT_EQ (audio.nonFiniteSamples (), 0);
+}
+
+TEST (ConcurrentAccess, PresetFilesLoadedWhileTheAudioThreadRuns)
+{
+    const juce::TemporaryFile file (".vltp");
+    VeltraneAudioProcessor processor;
+    AudioThread audio (processor);
+    PresetRecord written;
+    for (int round = 0; round < 30; ++round)
+    {
+        written.name = "Round " + juce::String (round);
+        written.delayType = written.params.delayType = round % 4;
+        written.params.epicEngine = (float)(round % 2);
+        written.params.freeze = round % 3 == 0;
+        written.params.delayMs = 10.0f + (float)round * 200.0f;
+        ASSERT_TRUE (veltrane::writeTreeToFile (veltrane::buildPresetTree (written, "User"), file.getFile ()));
+        PresetRecord read;
+        ASSERT_TRUE (veltrane::readPresetTree (veltrane::loadTreeFromFile (file.getFile ()), read));
+        processor.applyEngineParameters (read.params);
+    }
+
+    EXPECT_EQ (audio.nonFiniteSamples (), 0);
+    EXPECT_FLOAT_EQ (plain (processor, "delayType"), (float)written.delayType);
+    EXPECT_NEAR (plain (processor, "delayMs"), written.params.delayMs, 0.01f);
 }
