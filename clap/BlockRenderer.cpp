@@ -1,6 +1,7 @@
 #include "clap/BlockRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace veltrane::clap
 {
@@ -17,6 +18,7 @@ void BlockRenderer::prepare (uint32_t frames, int channelCount)
     numChannels = std::clamp (channelCount, 1, maxChannels);
     spare.setSize (numChannels, (int)maxFrames);
     midi.ensureSize (16);
+    quietFrames = 0.0;
 }
 
 void BlockRenderer::release ()
@@ -53,6 +55,7 @@ int32_t BlockRenderer::process (const clap_process& p) noexcept
     }
     if (output != nullptr)
         output->constant_mask = 0;
+    const bool inputIsQuiet = isBelow (quietLevel, output, outputChannels, frames);
 
     playHead.update (p.transport);
 
@@ -76,12 +79,26 @@ int32_t BlockRenderer::process (const clap_process& p) noexcept
     render (position, frames);
     parameters.sendEditsToHost (p.out_events);
 
-    for (int ch = 0; ch < numChannels; ++ch)
-        if ((uint32_t)ch < outputChannels && output->data32[ch] != nullptr)
-            if (std::any_of (output->data32[ch], output->data32[ch] + frames, [] (float s) { return s != 0.0f; }))
-                return processContinue;
+    const bool quiet = inputIsQuiet && isBelow (quietLevel, output, outputChannels, frames);
+    quietFrames = quiet ? quietFrames + frames : 0.0;
+    if (quietFrames > processor.getTailLengthSeconds () * processor.getSampleRate ())
+        return processSleep;
+    if (!isBelow (0.0f, output, outputChannels, frames))
+        return processContinue;
     // Silent now, but repeats may still be on their way: the host keeps us for the tail.
     return processTail;
+}
+
+bool BlockRenderer::isBelow (float level, const clap_audio_buffer* output, uint32_t channelCount,
+                             uint32_t frames) noexcept
+{
+    for (uint32_t ch = 0; ch < channelCount && ch < (uint32_t)maxChannels; ++ch)
+        if (output->data32[ch] != nullptr)
+            // Written so that a NaN counts as sound.
+            if (std::any_of (output->data32[ch], output->data32[ch] + frames,
+                             [level] (float s) { return !(std::abs (s) <= level); }))
+                return false;
+    return true;
 }
 
 void BlockRenderer::render (uint32_t start, uint32_t end) noexcept

@@ -30,6 +30,9 @@ private:
 
     void applyEvent (const clap_abi::clap_event_header& header) noexcept;
     void render (uint32_t start, uint32_t end) noexcept;
+    // True when every sample of the first channelCount channels is within ±level.
+    static bool isBelow (float level, const clap_abi::clap_audio_buffer* output, uint32_t channelCount,
+                         uint32_t frames) noexcept;
 
     juce::AudioProcessor& processor;
     ParameterBridge& parameters;
@@ -41,5 +44,10 @@ private:
     juce::AudioBuffer<float> spare; // stands in for channels the host did not give
     juce::AudioBuffer<float> view;
     juce::MidiBuffer midi;
+    // Frames of quiet input and quiet output in a row; a tail's worth means the repeats have
+    // died away and the host may stop calling until sound comes in again. Quiet is below
+    // 24-bit resolution: the loop's double-precision state takes minutes more to reach zero.
+    static constexpr float quietLevel = 1.0f / (1 << 24);
+    double quietFrames = 0.0;
 };
 } // namespace veltrane::clap

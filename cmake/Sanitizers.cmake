@@ -21,4 +21,9 @@ if(veltrane_sanitizers)
   # printing a report that nobody reads. -g1 keeps stack traces readable at a fraction of -g.
   add_compile_options(-fsanitize=${veltrane_sanitizers} -fno-sanitize-recover=all -fno-omit-frame-pointer -g1)
   add_link_options(-fsanitize=${veltrane_sanitizers})
+  # Instrumented JUCE makes large objects; lld links them in a fraction of GNU ld's time.
+  find_program(VELTRANE_LLD ld.lld)
+  if(VELTRANE_LLD AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    add_link_options(-fuse-ld=lld)
+  endif()
 endif()

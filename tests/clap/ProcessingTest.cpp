@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <string>
 
 namespace
@@ -138,6 +141,44 @@ TEST_F (ClapProcessing, StatusTellsWhetherTheOutputCarriesSound)
 
     Audio empty (2);
     EXPECT_EQ (host->process (empty), processTail); // a block of no frames
+}
+
+TEST_F (ClapProcessing, SleepsOnceTheTailOfSilenceHasPassed)
+{
+    auto host = makeHost ();
+    auto sound = clap_test::noise (2, blockSize, 3);
+    ASSERT_EQ (host->process (sound), processContinue);
+
+    // Silence in; the repeats die away below 24-bit resolution, then a full tail (8 s) of that
+    // lets the host stop calling.
+    const uint32_t tailFrames = 8 * 48000;
+    const float quiet = 1.0f / (1 << 24);
+    uint32_t silentFrames = 0, quietOutputFrames = 0;
+    int32_t status = processTail;
+    while (status != processSleep && silentFrames < 120 * 48000)
+    {
+        Audio silence (2, std::vector<float> (blockSize, 0.0f));
+        status = host->process (silence);
+        silentFrames += blockSize;
+        const bool blockIsQuiet =
+            std::all_of (silence.begin (), silence.end (),
+                         [quiet] (const auto& channel) {
+                             return std::all_of (channel.begin (), channel.end (),
+                                                 [quiet] (float s) { return std::abs (s) <= quiet; });
+                         });
+        quietOutputFrames = blockIsQuiet ? quietOutputFrames + blockSize : 0;
+        if (status != processSleep)
+        {
+            ASSERT_LE (quietOutputFrames, tailFrames) << "still awake after a tail of quiet";
+        }
+    }
+    EXPECT_EQ (status, processSleep);
+    EXPECT_GT (quietOutputFrames, tailFrames);
+
+    // Sound wakes it; the count of quiet frames starts again.
+    EXPECT_EQ (host->process (sound), processContinue);
+    Audio silence (2, std::vector<float> (blockSize, 0.0f));
+    EXPECT_NE (host->process (silence), processSleep);
 }
 
 TEST_F (ClapProcessing, MissingBuffersAndChannelsNeverCrash)
