@@ -21,6 +21,17 @@ if(veltrane_sanitizers)
   # printing a report that nobody reads. -g1 keeps stack traces readable at a fraction of -g.
   add_compile_options(-fsanitize=${veltrane_sanitizers} -fno-sanitize-recover=all -fno-omit-frame-pointer -g1)
   add_link_options(-fsanitize=${veltrane_sanitizers})
+  # A plug-in module gets the sanitizer runtime from the instrumented program that loads it
+  # (test host, lv2 helper), so its references to the runtime stay open: the last -z wins
+  # over the --no-undefined that the modules are linked with.
+  function(veltrane_let_modules_take_the_runtime_from_their_host)
+    foreach(module Veltrane_LV2 Veltrane_CLAP)
+      if(TARGET ${module})
+        target_link_options(${module} PRIVATE "-Wl,-z,undefs")
+      endif()
+    endforeach()
+  endfunction()
+  cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL veltrane_let_modules_take_the_runtime_from_their_host)
   # Instrumented JUCE makes large objects; lld links them in a fraction of GNU ld's time.
   find_program(VELTRANE_LLD ld.lld)
   if(VELTRANE_LLD AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")

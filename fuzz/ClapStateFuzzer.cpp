@@ -117,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const bool accepted = load (*loaded, data, size, piece);
     loaded->host.runMainLoop ();
     processAndCheckFinite (*loaded);
-    if (! accepted)
+    if (!accepted)
         return 0;
 
     std::vector<uint8_t> saved;

@@ -2,6 +2,7 @@
 // unknown origin. What an instance saves after any load must give another instance the
 // same settings, and the loaded settings must never make the processor produce non-finite audio.
 #include "fuzz/FuzzCheck.h"
+#include "fuzz/FuzzSupport.h"
 #include "processor/ParameterIds.h"
 #include "processor/VeltraneAudioProcessor.h"
 
@@ -14,33 +15,6 @@
 
 namespace
 {
-constexpr int blockSize = 256;
-
-VeltraneAudioProcessor& preparedProcessor ()
-{
-    // Kept for the whole run: building the parameter tree for every input would
-    // drown the parser in set-up cost.
-    static auto* processor = []
-    {
-        auto* p = new VeltraneAudioProcessor ();
-        p->prepareToPlay (48000.0, blockSize);
-        return p;
-    }();
-    return *processor;
-}
-
-void processAndCheckFinite (VeltraneAudioProcessor& processor)
-{
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < blockSize; ++i)
-            buffer.setSample (c, i, std::sin ((float)i * 0.05f + (float)c) * 0.5f);
-    juce::MidiBuffer midi;
-    processor.processBlock (buffer, midi);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < blockSize; ++i)
-            VELTRANE_FUZZ_CHECK (std::isfinite (buffer.getSample (c, i)));
-}
 // Same program and same parameter values. Values are compared with a tolerance: a value
 // on a skewed range comes back from normalised form one float step away (375 as 374.99997).
 bool sameSettings (VeltraneAudioProcessor& a, VeltraneAudioProcessor& b)

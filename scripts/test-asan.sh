@@ -17,4 +17,4 @@ if ! cmake --build "$build" -j "$(nproc)" >"$build/build.log" 2>&1; then
 fi
 
 source "$here/scripts/sanitizer-options.sh"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -E "${VELTRANE_ASAN_EXCLUDE:-^$}"
+bash "$here/scripts/run-ctest-quietly.sh" "$build" -E "${VELTRANE_ASAN_EXCLUDE:-^$}"

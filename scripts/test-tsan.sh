@@ -22,4 +22,4 @@ if ! cmake --build "$build" -j "$(nproc)" --target veltrane_tests clap_host_test
 fi
 
 source "$here/scripts/sanitizer-options.sh"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -R "$pattern" --no-tests=error
+bash "$here/scripts/run-ctest-quietly.sh" "$build" -R "$pattern" --no-tests=error

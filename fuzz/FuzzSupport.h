@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/EngineParameters.h"
+#include "processor/VeltraneAudioProcessor.h"
 
 #include <juce_core/juce_core.h>
 
@@ -9,6 +10,13 @@
 
 namespace veltrane::fuzzing
 {
+// One processor for the whole run, prepared at 48 kHz: building the parameter tree for
+// every input would drown the code under test in set-up cost.
+VeltraneAudioProcessor& preparedProcessor ();
+
+// Processes a block of a sine through it and checks that every sample comes out finite.
+void processAndCheckFinite (VeltraneAudioProcessor& processor);
+
 // The document reader takes a file: the input is written to this process's scratch file
 // and read back from there, as the plug-in reads a preset or bank the user picked.
 juce::ValueTree loadTreeFromBytes (const uint8_t* data, size_t size);
