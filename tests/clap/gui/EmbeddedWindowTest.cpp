@@ -164,7 +164,7 @@ TEST_F (ClapWindow, OpensEmbeddedAtItsOwnSize)
     const auto [w, h] = size ();
     EXPECT_EQ (w, 980u);
     EXPECT_EQ (h, 640u);
-    EXPECT_TRUE (pumpUntil ([&] { return embeddedWindowIs (w, h); }));
+    EXPECT_TRUE (pumpUntil ([&, w = w, h = h] { return embeddedWindowIs (w, h); }));
     EXPECT_TRUE (pumpUntil ([&] { return parent.colourCount (parent.children ().at (0)) > 4; })) << "nothing painted";
     EXPECT_FALSE (host.fds.empty ()) << "JUCE's event loop is watched through the host";
     EXPECT_FALSE (gui->set_transient (host.plugin (), nullptr));
@@ -201,7 +201,7 @@ TEST_F (ClapWindow, ResizesWithinItsLimits)
         EXPECT_EQ (h, c.expectedH);
         EXPECT_TRUE (gui->set_size (host.plugin (), w, h));
         EXPECT_EQ (size (), std::make_pair (w, h));
-        EXPECT_TRUE (pumpUntil ([&] { return embeddedWindowIs (w, h); }));
+        EXPECT_TRUE (pumpUntil ([&, w = w, h = h] { return embeddedWindowIs (w, h); }));
     }
 
     EXPECT_FALSE (gui->set_size (host.plugin (), 300, 200)) << "a size outside the limits is not taken as asked";
@@ -222,7 +222,7 @@ TEST_F (ClapWindow, HidesAndShowsAgain)
             return children.empty () || !parent.geometry (children[0]).mapped;
         }));
     ASSERT_TRUE (gui->show (host.plugin ()));
-    EXPECT_TRUE (pumpUntil ([&] { return embeddedWindowIs (w, h); }));
+    EXPECT_TRUE (pumpUntil ([&, w = w, h = h] { return embeddedWindowIs (w, h); }));
 }
 
 TEST_F (ClapWindow, ClosesAndReopensWithoutLeaks)
