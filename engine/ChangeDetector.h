@@ -30,6 +30,7 @@ public:
     }
 
     void invalidate() noexcept { valid = false; }
+    bool isValid() const noexcept { return valid; }
 
 private:
     std::array<std::uint64_t, N> bits{};

@@ -102,8 +102,11 @@ StereoSample DelayEngine::processFrame (StereoSample dry, int channels) noexcept
 {
     const auto c = smoothers.next ();
 
+    // Within a block the stored switches stay put, so repeated smoother values mean every
+    // value derived from them below can be reused without comparing its inputs.
+    const bool steady = settingsRepeated = smoothers.repeatedLastValues ();
     const auto feedbackEngine = stored.feedbackEngineEnabled ? 1.0 : 0.0;
-    if (voicingInputs.changed ({c.diffusionAmount, c.bloomAmount, c.throwAmount, c.densityAmount, c.smearAmount,
+    if (!steady && voicingInputs.changed ({c.diffusionAmount, c.bloomAmount, c.throwAmount, c.densityAmount, c.smearAmount,
                                 c.epicAmount, c.typePosition, feedbackEngine, c.dampingCoef, c.tailAmount,
                                 c.freezeAmount}))
     {
@@ -141,7 +144,7 @@ StereoSample DelayEngine::processFrame (StereoSample dry, int channels) noexcept
     const StereoSample merged{(bloom.left * v.bloomReturn + diffused.left) / bloomNorm,
                               (bloom.right * v.bloomReturn + diffused.right) / bloomNorm};
     const auto taps = densityTaps.process (merged.left, merged.right, v);
-    if (loopGainInputs.changed ({c.feedbackAmount, c.repeatCount, c.throwAmount, c.freezeAmount, v.feedbackScale}))
+    if (!steady && loopGainInputs.changed ({c.feedbackAmount, c.repeatCount, c.throwAmount, c.freezeAmount, v.feedbackScale}))
         loopGain = feedbackGain (c.feedbackAmount, c.repeatCount, c.throwAmount, c.freezeAmount, v.feedbackScale);
     const auto G = loopGain;
     const auto tapsNorm = 0.18 * v.tapsReturn + 1.0;
@@ -170,6 +173,7 @@ StereoSample DelayEngine::processFrame (StereoSample dry, int channels) noexcept
     layerSettings.typePosition = c.typePosition;
     layerSettings.driveAmount = c.driveAmount;
     layerSettings.weights = weights;
+    layerSettings.repeated = steady;
     const auto wetOut =
         wetLayers.process ({wet, diffused, bloom, taps, gated, mainLines.writePosition ()}, layerSettings, v);
 
@@ -210,7 +214,7 @@ StereoSample DelayEngine::inject (StereoSample g, const SmoothedControls& c, con
 
 void DelayEngine::writeLines (StereoSample h, StereoSample e, const SmoothedControls& c, const Voicing& v) noexcept
 {
-    if (writeMatrixInputs.changed ({c.crossGain, c.straightGain, v.crossTwist}))
+    if (!settingsRepeated && writeMatrixInputs.changed ({c.crossGain, c.straightGain, v.crossTwist}))
     {
         matrixNorm = std::sqrt (c.crossGain * c.crossGain + c.straightGain * c.straightGain + 1.0e-9);
         twistNorm = std::sqrt (v.crossTwist * v.crossTwist + 1.0);
@@ -236,7 +240,7 @@ StereoSample DelayEngine::outputStage (StereoSample o, StereoSample dry, double 
     const StereoSample w{(m + s) * duckGain, (m - s) * duckGain};
 
     // Equal-power mix; throw pushes it toward 92 % wet.
-    if (mixInputs.changed ({c.mixAmount, c.throwAmount}))
+    if (!settingsRepeated && mixInputs.changed ({c.mixAmount, c.throwAmount}))
     {
         const auto x = limit01 ((0.92 - c.mixAmount) * c.throwAmount + c.mixAmount);
         const auto theta = x * std::numbers::pi / 2.0;

@@ -64,6 +64,7 @@ private:
     StereoSample softener;
 
     // Values derived from the smoothed settings, kept while their inputs stand still.
+    bool settingsRepeated = false; // this frame's settings equal the previous frame's
     ChangeDetector<11> voicingInputs;
     Voicing voicing;
     TypeWeights typeWeights;

@@ -99,6 +99,7 @@ void EngineSmoothers::setTargets (const EngineParameters& p, double sr) noexcept
 
 SmoothedControls EngineSmoothers::next () noexcept
 {
+    repeated = settled;
     if (settled)
         return settledValues;
     const auto c = advance ();

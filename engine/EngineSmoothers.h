@@ -17,6 +17,8 @@ public:
     void prepare (const EngineParameters& stored, double sampleRate) noexcept;
     void setTargets (const EngineParameters& stored, double sampleRate) noexcept;
     SmoothedControls next () noexcept;
+    // True when the last next() handed out exactly the values of the one before it.
+    bool repeatedLastValues () const noexcept { return repeated; }
 
 private:
     SmoothedControls advance () noexcept;
@@ -31,4 +33,5 @@ private:
     // Once every ramp has ended the values stay put until the next targets arrive.
     SmoothedControls settledValues;
     bool settled = false;
+    bool repeated = false;
 };

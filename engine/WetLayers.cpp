@@ -67,7 +67,8 @@ StereoSample WetLayers::process (const WetLayerInputs& in, const WetLayerSetting
     // The smoothed settings sit still most of the time, so the coefficients usually carry over.
     const auto& s = settings;
     const auto& v = voicing;
-    if (coefficientInputs.changed ({s.throwAmount, s.feedbackAmount, s.freezeAmount, s.epicAmount, s.driveAmount,
+    if (!(settings.repeated && coefficientInputs.isValid()) &&
+        coefficientInputs.changed ({s.throwAmount, s.feedbackAmount, s.freezeAmount, s.epicAmount, s.driveAmount,
                                     s.weights.pingWeight, s.weights.cloudWeight, s.weights.gravityWeight,
                                     v.intensityBias, v.bloomReturn, v.layerLevel, v.tapsLayer, v.diffuseMix,
                                     v.gritAmount, v.wobbleDepth}))

@@ -27,6 +27,9 @@ struct WetLayerSettings
     double typePosition = 0.0;
     double driveAmount = 0.0;
     TypeWeights weights;
+    // Set when the settings and the voicing are those of the previous call, so the
+    // coefficients carry over without comparing their inputs.
+    bool repeated = false;
 };
 
 // Shapes what the listener hears without touching what circulates: blends the raw echo
