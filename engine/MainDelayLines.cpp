@@ -79,22 +79,50 @@ double MainDelayLines::read (int channel, double x) const noexcept
     return line[static_cast<size_t> (i0)] + (line[static_cast<size_t> (i1)] - line[static_cast<size_t> (i0)]) * f;
 }
 
+StereoSample MainDelayLines::readLines (double x, int linesRead) const noexcept
+{
+    StereoSample out;
+    if (linesRead < 1)
+        return out;
+    if (x < 1.0)
+        x = 1.0;
+    else if (x > lineLength - 3)
+        x = lineLength - 3;
+    if (lineLength <= 4 || static_cast<int> (lines[0].size ()) != lineLength
+        || static_cast<int> (lines[1].size ()) != lineLength)
+        return out;
+
+    auto p = writePos - x;
+    while (p < 0.0)
+        p += lineLength;
+    auto i0 = static_cast<int> (p);
+    if (i0 >= lineLength)
+        i0 -= lineLength;
+    const auto i1 = static_cast<size_t> (i0 + 1 < lineLength ? i0 + 1 : 0);
+    const auto j = static_cast<size_t> (i0);
+    const auto f = p - std::floor (p);
+    out.left = lines[0][j] + (lines[0][i1] - lines[0][j]) * f;
+    if (linesRead > 1)
+        out.right = lines[1][j] + (lines[1][i1] - lines[1][j]) * f;
+    return out;
+}
+
 StereoSample MainDelayLines::readWet (int linesRead) noexcept
 {
     StereoSample wet;
-    double* sides[] = {&wet.left, &wet.right};
-    for (int k = 0; k < linesRead && k < 2; ++k)
+    if (countdown < 1)
     {
-        if (countdown < 1)
-        {
-            *sides[k] = read (k, current);
-        }
-        else
-        {
-            const auto w = fadeProgress ();
-            const auto a = read (k, from);
-            *sides[k] = a + (read (k, to) - a) * w;
-        }
+        wet = readLines (current, linesRead);
+    }
+    else
+    {
+        const auto w = fadeProgress ();
+        const auto a = readLines (from, linesRead);
+        const auto b = readLines (to, linesRead);
+        if (linesRead > 0)
+            wet.left = a.left + (b.left - a.left) * w;
+        if (linesRead > 1)
+            wet.right = a.right + (b.right - a.right) * w;
     }
 
     if (countdown >= 1 && --countdown == 0)

@@ -40,6 +40,8 @@ public:
 
 private:
     double fadeProgress () const noexcept;
+    // Both lines share the write position, so one index computation serves every line read.
+    StereoSample readLines (double delay, int linesRead) const noexcept;
 
     std::array<std::vector<double>, 2> lines;
     int lineLength = 0;
