@@ -58,25 +58,7 @@ void MainDelayLines::moveTo (double t) noexcept
 
 double MainDelayLines::read (int channel, double x) const noexcept
 {
-    const auto& line = lines[channel <= 0 ? 0 : 1];
-    if (x < 1.0)
-        x = 1.0;
-    else if (x > lineLength - 3)
-        x = lineLength - 3;
-    if (lineLength <= 4 || static_cast<int> (line.size ()) != lineLength)
-        return 0.0;
-
-    auto p = writePos - x;
-    while (p < 0.0)
-        p += lineLength;
-    // p is in 0..lineLength, reaching lineLength only when a tiny negative value rounds up
-    // on the wrap; compares instead of divisions keep the indices in range.
-    auto i0 = static_cast<int> (p);
-    if (i0 >= lineLength)
-        i0 -= lineLength;
-    const auto i1 = i0 + 1 < lineLength ? i0 + 1 : 0;
-    const auto f = p - std::floor (p);
-    return line[static_cast<size_t> (i0)] + (line[static_cast<size_t> (i1)] - line[static_cast<size_t> (i0)]) * f;
+    return channel <= 0 ? readLines (x, 1).left : readLines (x, 2).right;
 }
 
 StereoSample MainDelayLines::readLines (double x, int linesRead) const noexcept
@@ -95,6 +77,8 @@ StereoSample MainDelayLines::readLines (double x, int linesRead) const noexcept
     auto p = writePos - x;
     while (p < 0.0)
         p += lineLength;
+    // p is in 0..lineLength, reaching lineLength only when a tiny negative value rounds up
+    // on the wrap; compares instead of divisions keep the indices in range.
     auto i0 = static_cast<int> (p);
     if (i0 >= lineLength)
         i0 -= lineLength;
