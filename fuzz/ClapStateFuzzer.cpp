@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -21,13 +22,13 @@ constexpr uint32_t blockSize = 256;
 
 struct Instance
 {
-    clap_test::TestHost host{clap_test::veltraneLibrary ().factory ()};
+    clap_test::TestHost host{clap_test::veltraneLibrary().factory()};
     const clap_plugin* plugin = nullptr;
     const clap_plugin_state* state = nullptr;
 
-    Instance ()
+    Instance()
     {
-        plugin = host.create ();
+        plugin = host.create();
         VELTRANE_FUZZ_CHECK (plugin != nullptr);
         VELTRANE_FUZZ_CHECK (host.activate (48000.0, blockSize));
         state = host.extension<clap_plugin_state> (extState);
@@ -52,7 +53,8 @@ int64_t readPiece (const clap_istream* stream, void* buffer, uint64_t capacity)
 {
     auto& source = *static_cast<Source*> (stream->ctx);
     const size_t count = std::min ({(size_t)capacity, source.piece, source.size - source.position});
-    std::memcpy (buffer, source.data + source.position, count);
+    if (count > 0)
+        std::memcpy (buffer, source.data + source.position, count);
     source.position += count;
     return (int64_t)count;
 }
@@ -61,7 +63,7 @@ int64_t appendTo (const clap_ostream* stream, const void* buffer, uint64_t size)
 {
     auto& bytes = *static_cast<std::vector<uint8_t>*> (stream->ctx);
     const auto* first = static_cast<const uint8_t*> (buffer);
-    bytes.insert (bytes.end (), first, first + size);
+    bytes.insert (bytes.end(), first, first + size);
     return (int64_t)size;
 }
 
@@ -86,14 +88,14 @@ void processAndCheckFinite (Instance& instance)
 
 void checkSameParameterValues (Instance& a, Instance& b)
 {
-    const auto& params = a.host.params ();
+    const auto& params = a.host.params();
     clap_param_info info{};
     for (uint32_t i = 0; i < params.count (a.plugin); ++i)
     {
         VELTRANE_FUZZ_CHECK (params.get_info (a.plugin, i, &info));
         double x = 0.0, y = 0.0;
         VELTRANE_FUZZ_CHECK (params.get_value (a.plugin, info.id, &x));
-        VELTRANE_FUZZ_CHECK (b.host.params ().get_value (b.plugin, info.id, &y));
+        VELTRANE_FUZZ_CHECK (b.host.params().get_value (b.plugin, info.id, &y));
         // A value on a skewed range comes back from normalised form one float step away.
         if (std::abs (x - y) > 1.0e-5 * std::max (1.0, std::abs (x)))
         {
@@ -106,8 +108,16 @@ void checkSameParameterValues (Instance& a, Instance& b)
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    loaded = new Instance ();
-    reloaded = new Instance ();
+    loaded = new Instance();
+    reloaded = new Instance();
+    // The instances go before the library they came from: this runs ahead of the library's
+    // static destructor, which was registered earlier, when the first instance opened it.
+    std::atexit (
+        []
+        {
+            delete loaded;
+            delete reloaded;
+        });
     return 0;
 }
 
@@ -115,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     const size_t piece = size % 3 == 0 ? size + 1 : 1 + size % 61;
     const bool accepted = load (*loaded, data, size, piece);
-    loaded->host.runMainLoop ();
+    loaded->host.runMainLoop();
     processAndCheckFinite (*loaded);
     if (!accepted)
         return 0;
@@ -123,8 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     std::vector<uint8_t> saved;
     const clap_ostream sink{&saved, appendTo};
     VELTRANE_FUZZ_CHECK (loaded->state->save (loaded->plugin, &sink));
-    VELTRANE_FUZZ_CHECK (load (*reloaded, saved.data (), saved.size (), saved.size ()));
-    reloaded->host.runMainLoop ();
+    VELTRANE_FUZZ_CHECK (load (*reloaded, saved.data(), saved.size(), saved.size()));
+    reloaded->host.runMainLoop();
     checkSameParameterValues (*loaded, *reloaded);
     return 0;
 }

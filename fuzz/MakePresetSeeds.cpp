@@ -60,7 +60,7 @@ std::vector<PresetRecord> examples ()
 
 bool write (const juce::ValueTree& tree, const juce::File& file)
 {
-    if (writeTreeToFile (tree, file))
+    if (veltrane::writeTreeToFile (tree, file))
         return true;
     std::fprintf (stderr, "cannot write %s\n", file.getFullPathName ().toRawUTF8 ());
     return false;

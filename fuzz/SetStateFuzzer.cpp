@@ -42,9 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     if (size > (size_t)std::numeric_limits<int>::max ())
         return 0;
-    auto& processor = preparedProcessor ();
+    auto& processor = veltrane::fuzzing::preparedProcessor ();
     processor.setStateInformation (data, (int)size);
-    processAndCheckFinite (processor);
+    veltrane::fuzzing::processAndCheckFinite (processor);
 
     juce::MemoryBlock saved;
     processor.getStateInformation (saved);

@@ -42,7 +42,8 @@ struct ReadStream
         {
             auto& self = *static_cast<ReadStream*> (i->ctx);
             const auto n = std::min<uint64_t> ({size, self.step, self.data.size () - self.position});
-            std::memcpy (buffer, self.data.data () + self.position, n);
+            if (n > 0) // an empty vector's data () may be null, which memcpy must not get
+                std::memcpy (buffer, self.data.data () + self.position, n);
             self.position += n;
             return (int64_t)n;
         };

@@ -126,7 +126,7 @@ TEST_F (PresetOperationsTest, ImportingSomethingThatIsNotAPresetChangesNothing)
         writeTextFile ("malformed.vltp", "<VeltranePreset name=\"N\"><Parameters></VeltranePreset"),
         writeTextFile ("binary.vltp", std::string ("\x7f"
                                                    "ELF\x02\x01\x01\0\0\0\0\0\xff\xfe",
-                                                   16)),
+                                                   14)),
         writeTextFile ("latin1.vltp", "<VeltranePreset name=\"\xE9t\xE9\"><Parameters/></VeltranePreset>"),
         writeTextFile ("deep.vltp", deep),
     };
