@@ -1,5 +1,9 @@
 #!/usr/bin/env bash
-# Builds everything (plug-ins, tools, tests, benchmarks) and runs every test.
+# Builds everything (plug-ins, tools, tests, benchmarks) and runs every test, then the
+# reliability stages: the test suite under AddressSanitizer and UndefinedBehaviorSanitizer,
+# each fuzz target for a bounded time, and the threaded tests under ThreadSanitizer.
+#   VELTRANE_SKIP_SANITIZERS=1  stops after the main tests (for quick local runs)
+#   VELTRANE_FUZZ_SECONDS=N     seconds per fuzz target (default 60)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="${VELTRANE_BUILD_DIR:-$here/build/test}"
@@ -11,3 +15,14 @@ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DVELTRANE_BUILD_TESTS=ON -DVELTRANE_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build "$build"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+
+if [ "${VELTRANE_SKIP_SANITIZERS:-0}" = 1 ]; then exit 0; fi
+stage() { # title script
+  local start=$SECONDS
+  echo "== $1"
+  bash "$here/scripts/$2"
+  echo "== $1: passed in $((SECONDS - start)) s"
+}
+stage "AddressSanitizer + UndefinedBehaviorSanitizer" test-asan.sh
+stage "fuzzing" fuzz.sh
+stage "ThreadSanitizer" test-tsan.sh
