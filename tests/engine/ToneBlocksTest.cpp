@@ -58,7 +58,9 @@ TEST (FeedbackGain, FallsToOnePointEightPercentAfterTheRepeats)
         const double r = (0.5 * amount + 0.75) * repeat;
         const double g = feedbackGain (amount, repeat, 0.0, 0.0, 1.0);
         if (g > 0.02 && g < 0.92)
+        {
             EXPECT_NEAR (std::pow (g, r), 0.018, 1.0e-12) << repeat;
+        }
     }
     EXPECT_NEAR (feedbackGain (amount, 8.0, 0.0, 0.0, 1.0), 0.62, 0.005);
     EXPECT_NEAR (feedbackGain (amount, 32.0, 0.0, 0.0, 1.0), 0.8874, 1.0e-4);

@@ -10,6 +10,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
+#include <unistd.h>
 #include <iostream>
 
 namespace veltrane::snapshot
@@ -45,7 +46,7 @@ public:
 
 private:
     juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("veltrane-snapshot-home", "", false);
+                            .getNonexistentChildFile ("veltrane-snapshot-home-" + juce::String (::getpid()), "", false);
     juce::String previous;
 };
 
