@@ -14,7 +14,10 @@ export CCACHE_BASEDIR="$here" CCACHE_NOHASHDIR=true
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DVELTRANE_BUILD_TESTS=ON -DVELTRANE_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build "$build"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+# Tests run with a HOME of their own, so no test reads or changes the user's presets.
+test_home=$(mktemp -d)
+trap 'rm -rf "$test_home"' EXIT
+HOME="$test_home" ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 
 if [ "${VELTRANE_SKIP_SANITIZERS:-0}" = 1 ]; then exit 0; fi
 stage() { # title script
