@@ -112,37 +112,54 @@ TEST_F (RenderToolTest, OutputEqualsTheProcessorDrivenDirectly)
 
 TEST_F (RenderToolTest, APresetFileRendersLikeItsSettings)
 {
-    const auto preset = folder.getChildFile ("slap.vltp");
-    preset.replaceWithText (R"(<VeltranePreset name="Slap" delayType="1">
-                                 <Parameters mix="0.7" tempoSync="0" delayMs="35" repeat="3" feedback="0.95"/>
-                               </VeltranePreset>)");
-    const auto fromPreset = folder.getChildFile ("preset.wav");
-    const auto fromSettings = folder.getChildFile ("settings.wav");
-    const juce::StringArray common { "--tail", "0.1", "--bit-depth", "32f" };
-    auto withPreset = juce::StringArray { input.getFullPathName(), fromPreset.getFullPathName(), "--preset",
-                                          preset.getFullPathName() };
-    withPreset.addArray (common);
-    // The header's delay type wins; feedback is always 0.6 once applied.
-    auto withSettings = juce::StringArray { input.getFullPathName(), fromSettings.getFullPathName(), "--set", "mix=0.7",
-                                            "--set", "tempoSync=0", "--set", "delayMs=35", "--set", "repeat=3",
-                                            "--set", "delayType=1" };
-    withSettings.addArray (common);
-    ASSERT_EQ (runRenderer (withPreset).exitCode, 0);
-    ASSERT_EQ (runRenderer (withSettings).exitCode, 0);
+    const struct
+    {
+        const char* document;
+        juce::StringArray settings;
+    } cases[] = {
+        // The header's delay type wins; feedback is always 0.6 once applied.
+        { R"(<VeltranePreset name="Slap" delayType="1">
+               <Parameters mix="0.7" tempoSync="0" delayMs="35" repeat="3" feedback="0.95"/>
+             </VeltranePreset>)",
+          { "--set", "mix=0.7", "--set", "tempoSync=0", "--set", "delayMs=35", "--set", "repeat=3", "--set",
+            "delayType=1" } },
+        // An older document: another root, and a 0..1 "motion" amount instead of the repeat count.
+        { R"(<Preset name="Old" delayType="3">
+               <Parameters mix="0.6" tempoSync="0" delayMs="50" motion="0.5"/>
+             </Preset>)",
+          { "--set", "mix=0.6", "--set", "tempoSync=0", "--set", "delayMs=50", "--set", "repeat=14", "--set",
+            "delayType=3" } },
+    };
+    for (const auto& c : cases)
+    {
+        const auto preset = folder.getChildFile ("preset.vltp");
+        preset.replaceWithText (c.document);
+        const auto fromPreset = folder.getChildFile ("preset.wav");
+        const auto fromSettings = folder.getChildFile ("settings.wav");
+        const juce::StringArray common { "--tail", "0.1", "--bit-depth", "32f" };
+        auto withPreset = juce::StringArray { input.getFullPathName(), fromPreset.getFullPathName(), "--preset",
+                                              preset.getFullPathName() };
+        withPreset.addArray (common);
+        auto withSettings = juce::StringArray { input.getFullPathName(), fromSettings.getFullPathName() };
+        withSettings.addArray (c.settings);
+        withSettings.addArray (common);
+        ASSERT_EQ (runRenderer (withPreset).exitCode, 0);
+        ASSERT_EQ (runRenderer (withSettings).exitCode, 0);
 
-    double rate = 0.0;
-    const auto a = readWav (fromPreset, rate);
-    const auto b = readWav (fromSettings, rate);
-    ASSERT_EQ (a.getNumSamples(), b.getNumSamples());
-    const auto dry = readWav (input, rate);
-    bool differsFromDry = false;
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < a.getNumSamples(); ++i)
-        {
-            ASSERT_EQ (a.getSample (c, i), b.getSample (c, i)) << "channel " << c << " sample " << i;
-            differsFromDry = differsFromDry || (i < dry.getNumSamples() && a.getSample (c, i) != dry.getSample (c, i));
-        }
-    EXPECT_TRUE (differsFromDry);
+        double rate = 0.0;
+        const auto a = readWav (fromPreset, rate);
+        const auto b = readWav (fromSettings, rate);
+        ASSERT_EQ (a.getNumSamples(), b.getNumSamples());
+        const auto dry = readWav (input, rate);
+        bool differsFromDry = false;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < a.getNumSamples(); ++i)
+            {
+                ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << c.document << " channel " << ch << " sample " << i;
+                differsFromDry = differsFromDry || (i < dry.getNumSamples() && a.getSample (ch, i) != dry.getSample (ch, i));
+            }
+        EXPECT_TRUE (differsFromDry);
+    }
 }
 
 TEST_F (RenderToolTest, DefaultTailEndsAfterOneQuietSecondAndMonoStaysMono)
