@@ -100,7 +100,7 @@ void DelayEngine::startBlock () noexcept
 
 StereoSample DelayEngine::processFrame (StereoSample dry, int channels) noexcept
 {
-    const auto c = smoothers.next ();
+    const auto& c = smoothers.next ();
 
     // Within a block the stored switches stay put, so repeated smoother values mean every
     // value derived from them below can be reused without comparing its inputs.

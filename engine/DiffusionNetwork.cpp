@@ -18,7 +18,9 @@ void DiffusionNetwork::prepare (double sampleRate)
             // The stage delays by its whole buffer: it reads the slot it is about to overwrite.
             const auto samples = std::ceil (stageMs[channel][stage] * sampleRate / 1000.0) + 1.0;
             const auto length = std::isfinite (samples) && samples > 2.0 ? static_cast<int> (samples) : 2;
-            stages[(std::size_t)channel][(std::size_t)stage].buffer.assign ((std::size_t)length, 0.0);
+            auto& s = stages[(std::size_t)channel][(std::size_t)stage];
+            s.buffer.assign ((std::size_t)length, 0.0);
+            s.length = length;
         }
     reset();
 }
@@ -42,10 +44,10 @@ double DiffusionNetwork::diffuse (int channel, double x, const Voicing& voicing)
     auto v = x;
     for (auto& stage : stages[channel <= 0 ? 0 : 1])
     {
-        const auto length = static_cast<int> (stage.buffer.size());
+        const auto length = stage.length;
         if (length == 0)
             continue;
-        auto& slot = stage.buffer[(std::size_t)stage.position];
+        auto& slot = stage.buffer.data()[stage.position];
         const auto e = slot;
         stage.lowPass = stage.lowPass + (e - stage.lowPass) * dampCoef;
         const auto y = e + (stage.lowPass - e) * dampBlend - gain * v;

@@ -27,6 +27,7 @@ private:
     struct Stage
     {
         std::vector<double> buffer;
+        int length = 0; // the buffer's size, kept as an int for the per-sample loop
         int position = 0;
         double lowPass = 0.0;
     };

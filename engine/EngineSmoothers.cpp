@@ -97,18 +97,11 @@ void EngineSmoothers::setTargets (const EngineParameters& p, double sr) noexcept
     dampingCoef.setTargetValue (dampingCoefficient (p.dampingHz, sr));
 }
 
-SmoothedControls EngineSmoothers::next () noexcept
+void EngineSmoothers::step () noexcept
 {
-    repeated = settled;
-    if (settled)
-        return settledValues;
-    const auto c = advance ();
+    values = advance ();
     if (!anySmoothing ())
-    {
-        settledValues = c;
         settled = true;
-    }
-    return c;
 }
 
 bool EngineSmoothers::anySmoothing () const noexcept

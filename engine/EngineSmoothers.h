@@ -16,11 +16,20 @@ public:
     // Ramp length 40 ms; values snap to the stored settings without a ramp.
     void prepare (const EngineParameters& stored, double sampleRate) noexcept;
     void setTargets (const EngineParameters& stored, double sampleRate) noexcept;
-    SmoothedControls next () noexcept;
+    // This sample's values; the reference stays valid until the next call. Once every ramp
+    // has ended the values are handed out again without touching the smoothers.
+    const SmoothedControls& next () noexcept
+    {
+        repeated = settled;
+        if (!settled)
+            step ();
+        return values;
+    }
     // True when the last next() handed out exactly the values of the one before it.
     bool repeatedLastValues () const noexcept { return repeated; }
 
 private:
+    void step () noexcept;
     SmoothedControls advance () noexcept;
     bool anySmoothing () const noexcept;
 
@@ -30,8 +39,9 @@ private:
         repeatCount, densityAmount, smearAmount, tailAmount, typePosition, freezeAmount, throwAmount, outputLevel,
         straightGain, crossGain, pingAmount, lowCutCoef, highCutCoef, dampingCoef;
 
-    // Once every ramp has ended the values stay put until the next targets arrive.
-    SmoothedControls settledValues;
+    // The last values handed out; once every ramp has ended they stay put until the next
+    // targets arrive.
+    SmoothedControls values;
     bool settled = false;
     bool repeated = false;
 };
