@@ -161,8 +161,8 @@ StereoSample DelayEngine::processFrame (StereoSample dry, int channels) noexcept
     }
 
     const auto drive = std::min (std::max (0.5 * c.driveAmount + 0.26 * v.gritAmount, 0.0), 1.0);
-    const StereoSample shaped{softSaturate (harshnessGuard.process (0, fed.left, v, G), drive),
-                              softSaturate (harshnessGuard.process (1, fed.right, v, G), drive)};
+    const auto guarded = harshnessGuard.process (fed, v, G);
+    const StereoSample shaped{softSaturate (guarded.left, drive), softSaturate (guarded.right, drive)};
 
     WetLayerSettings layerSettings;
     layerSettings.throwAmount = c.throwAmount;

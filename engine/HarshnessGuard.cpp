@@ -35,21 +35,22 @@ void HarshnessGuard::prepare (double sampleRate) noexcept
     reductionRelease = std::exp (-1.0 / (0.26 * sr));
 }
 
-double HarshnessGuard::process (int channel, double x, const Voicing& voicing, double G) noexcept
+double HarshnessGuard::updateShared (const Voicing& voicing, double G) noexcept
 {
-    if (!std::isfinite (x))
-        return 0.0;
-    if (!(sr > 0.0) || voicing.guardAmount <= 0.001)
-        return x;
-
-    auto& s = states[channel <= 0 ? 0 : 1];
     const auto a = limit01 (voicing.guardAmount);
-    const auto fc = limit (6200.0 - 2100.0 * a, 3200.0, 7200.0);
 
     if (gainInputs.changed ({G}))
         gainRamp = rampBetween (0.74, 0.985, G);
     if (splitInputs.changed ({voicing.guardAmount}))
+    {
+        const auto fc = limit (6200.0 - 2100.0 * a, 3200.0, 7200.0);
         splitCoef = 1.0 - std::exp (-2.0 * std::numbers::pi * fc / sr);
+    }
+    return a;
+}
+
+double HarshnessGuard::reduce (State& s, double x, double a) noexcept
+{
     s.split = s.split + splitCoef * (x - s.split);
     const auto hi = x - s.split;
 
@@ -64,4 +65,28 @@ double HarshnessGuard::process (int channel, double x, const Voicing& voicing, d
 
     const auto gh = limit (1.0 - 0.74 * s.reduction, 0.24, 1.0);
     return clampSafe (hi * gh + s.split);
+}
+
+double HarshnessGuard::process (int channel, double x, const Voicing& voicing, double G) noexcept
+{
+    if (!std::isfinite (x))
+        return 0.0;
+    if (!(sr > 0.0) || voicing.guardAmount <= 0.001)
+        return x;
+
+    const auto a = updateShared (voicing, G);
+    return reduce (states[channel <= 0 ? 0 : 1], x, a);
+}
+
+StereoSample HarshnessGuard::process (StereoSample x, const Voicing& voicing, double G) noexcept
+{
+    const auto finiteOrSilence = [] (double v) { return std::isfinite (v) ? v : 0.0; };
+    if (!(sr > 0.0) || voicing.guardAmount <= 0.001)
+        return {finiteOrSilence (x.left), finiteOrSilence (x.right)};
+
+    // Both channels share the guard amount and feedback gain, so the cached values are
+    // checked once for the pair.
+    const auto a = updateShared (voicing, G);
+    return {std::isfinite (x.left) ? reduce (states[0], x.left, a) : 0.0,
+            std::isfinite (x.right) ? reduce (states[1], x.right, a) : 0.0};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ChangeDetector.h"
+#include "engine/StereoSample.h"
 #include "engine/Voicing.h"
 
 #include <array>
@@ -16,12 +17,18 @@ public:
 
     // G is this sample's feedback gain.
     double process (int channel, double x, const Voicing& voicing, double G) noexcept;
+    // Both channels of one sample; the same as a call per channel.
+    StereoSample process (StereoSample x, const Voicing& voicing, double G) noexcept;
 
 private:
     struct State
     {
         double split = 0.0, highEnvelope = 0.0, fullEnvelope = 0.0, reduction = 0.0;
     };
+
+    // Brings the values shared by both channels up to date; returns the limited guard amount.
+    double updateShared (const Voicing& voicing, double G) noexcept;
+    double reduce (State& s, double x, double a) noexcept;
 
     std::array<State, 2> states{};
     double sr = 0.0;
