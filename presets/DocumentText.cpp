@@ -1,5 +1,7 @@
 #include "presets/DocumentText.h"
 
+#include "processor/UntrustedXml.h"
+
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -151,6 +153,8 @@ std::optional<juce::String> readDocumentText (const juce::File& file)
     if (!isStrictUtf8 (reinterpret_cast<const unsigned char*> (data), size))
         return std::nullopt;
     if (!hasSoundStructure (data, size, maxElementDepth))
+        return std::nullopt;
+    if (hasProcessingInstructionAfterRoot (std::string_view (data, size)))
         return std::nullopt;
     return juce::String::fromUTF8 (data, (int)size);
 }

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <string_view>
+
 namespace veltrane
 {
 namespace
@@ -19,24 +21,40 @@ bool envelopeTextIsUtf8 (const void* data, int sizeInBytes)
 bool hasRepeatedAttribute (const juce::XmlElement& element)
 {
     juce::StringArray names;
-    for (int i = 0; i < element.getNumAttributes (); ++i)
+    for (int i = 0; i < element.getNumAttributes(); ++i)
         names.add (element.getAttributeName (i));
     names.sort (false);
-    for (int i = 1; i < names.size (); ++i)
+    for (int i = 1; i < names.size(); ++i)
         if (names[i] == names[i - 1])
             return true;
 
-    for (const auto* child : element.getChildIterator ())
+    for (const auto* child : element.getChildIterator())
         if (hasRepeatedAttribute (*child))
             return true;
     return false;
 }
 } // namespace
 
+bool hasProcessingInstructionAfterRoot (std::string_view text)
+{
+    size_t root = 0;
+    while ((root = text.find ('<', root)) != std::string_view::npos &&
+           (text.substr (root, 2) == "<?" || text.substr (root, 2) == "<!"))
+        ++root;
+    return root != std::string_view::npos && text.find ("<?", root) != std::string_view::npos;
+}
+
 std::unique_ptr<juce::XmlElement> readUntrustedXmlFromBinary (const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= 0 || !envelopeTextIsUtf8 (data, sizeInBytes))
         return nullptr;
+    if (sizeInBytes > 8)
+    {
+        const auto length = (int)juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+        const auto* text = static_cast<const char*> (data) + 8;
+        if (length > 0 && hasProcessingInstructionAfterRoot ({text, (size_t)juce::jmin (sizeInBytes - 8, length)}))
+            return nullptr;
+    }
     auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr || hasRepeatedAttribute (*xml))
         return nullptr;

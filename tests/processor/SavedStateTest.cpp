@@ -115,6 +115,10 @@ TEST_F (SavedStateTest, MalformedBlocksChangeNothing)
         rawEnvelope ("<VeltraneParameters><PARAM id=\"mix\" value=\"0.9\xf8\"/></VeltraneParameters>"),
         rawEnvelope (validDocument + "\xff"),
         rawEnvelope (validDocument + "<!--\xe2\x82"),
+        // The framework's reader would never return from these.
+        rawEnvelope ("<VeltraneParameters><?pi x?>text<PARAM id=\"mix\" value=\"0.9\"/></VeltraneParameters>"),
+        rawEnvelope ("<?xml version=\"1.0\"?><VeltraneParameters><PARAM id=\"mix\" value=\"0.9\"/> <?x?>a"
+                     "</VeltraneParameters>"),
         // An attribute twice is not XML either; read anyway, the saved state would lose a parameter.
         rawEnvelope ("<VeltraneParameters><PARAM id=\"tail\" id=\"mix\" value=\"0.9\"/></VeltraneParameters>"),
         rawEnvelope ("<VeltraneParameters factoryProgram=\"0\" factoryProgram=\"0\"><PARAM id=\"mix\" value=\"0.9\"/>"
