@@ -3,7 +3,7 @@
 # reliability stages: the test suite under AddressSanitizer and UndefinedBehaviorSanitizer,
 # each fuzz target for a bounded time, and the threaded tests under ThreadSanitizer.
 #   VELTRANE_SKIP_SANITIZERS=1  stops after the main tests (for quick local runs)
-#   VELTRANE_FUZZ_SECONDS=N     seconds per fuzz target (default 60)
+#   VELTRANE_FUZZ_RUNS=N        inputs per fuzz target (default 16000, fixed seed)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="${VELTRANE_BUILD_DIR:-$here/build/test}"
