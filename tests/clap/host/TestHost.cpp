@@ -237,7 +237,12 @@ int32_t TestHost::run (std::vector<std::vector<float>>& inputAudio, std::vector<
     process.out_events = (out != nullptr ? out : &discarded)->list ();
 
     const AudioThreadScope audioThread;
-    return instance->process (instance, &process);
+    if (beforeProcess)
+        beforeProcess ();
+    const int32_t status = instance->process (instance, &process);
+    if (afterProcess)
+        afterProcess ();
+    return status;
 }
 
 void TestHost::runMainLoop ()

@@ -9,6 +9,7 @@
 #include "clap/abi/State.h"
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -53,6 +54,10 @@ public:
                      OutputEvents* out = nullptr, const clap_abi::clap_event_transport* transport = nullptr);
     int32_t processOutOfPlace (std::vector<std::vector<float>>& input, std::vector<std::vector<float>>& output,
                                const InputEvents* in = nullptr, OutputEvents* out = nullptr);
+
+    // Called on the processing thread right before and right after the plug-in's process;
+    // a benchmark times what lies between.
+    std::function<void ()> beforeProcess, afterProcess;
 
     // One turn of the host's main loop: due timers, ready file descriptors, callbacks.
     void runMainLoop ();
