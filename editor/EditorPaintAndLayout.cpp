@@ -74,7 +74,8 @@ void VeltraneAudioProcessorEditor::resized ()
     outputGainCaption.setBounds (layout.outputGain.caption);
     outputGainFader.setBounds (layout.outputGain.control);
 
-    meterRepaintArea = getLocalBounds ();
+    inputMeterArea = veltrane::meterGroupPaintArea (layout.inputMeters);
+    outputMeterArea = veltrane::meterGroupPaintArea (layout.outputMeters);
 }
 
 juce::String VeltraneAudioProcessorEditor::getTempoText () const

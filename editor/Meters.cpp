@@ -26,23 +26,25 @@ juce::String decibelText (float decibels)
     return juce::String (decibels, 1) + " dB";
 }
 
-bool MeterDisplay::update (const MeterLevels& levels) noexcept
+MeterChange MeterDisplay::update (const MeterLevels& levels) noexcept
 {
     const std::array<float, 4> peaks{levels.inputLeft, levels.inputRight, levels.outputLeft, levels.outputRight};
     auto glide = [] (float stored, float fresh) { return fresh < stored ? stored * 0.82f + fresh * 0.18f : fresh; };
 
-    bool changed = false;
+    MeterChange change;
     for (size_t i = 0; i < peaks.size (); ++i)
     {
         const float position = glide (meterPosition[i], toMeterPosition (peaks[i]));
         const float decibels = glide (meterDecibels[i], toDecibels (peaks[i]));
         if (std::abs (position - meterPosition[i]) > 0.002f || std::abs (decibels - meterDecibels[i]) > 0.05f)
-            changed = true;
+            (i < 2 ? change.input : change.output) = true;
         meterPosition[i] = position;
         meterDecibels[i] = decibels;
     }
-    return changed;
+    return change;
 }
+
+juce::Rectangle<int> meterGroupPaintArea (juce::Rectangle<int> bounds) noexcept { return bounds.expanded (1); }
 
 void drawMeterGroup (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::String& title, float leftPosition,
                      float rightPosition, float leftDecibels, float rightDecibels)

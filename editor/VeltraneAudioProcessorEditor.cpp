@@ -125,13 +125,12 @@ void VeltraneAudioProcessorEditor::timerCallback ()
     if (!juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown ())
         processor.undoManager.beginNewTransaction ();
 
-    if (meters.update (processor.getMeterLevels ()))
-    {
-        if (meterRepaintArea.isEmpty ())
-            repaint ();
-        else
-            repaint (meterRepaintArea.getIntersection (getLocalBounds ()));
-    }
+    // Moving meters change nothing but their own groups, so nothing else is painted again.
+    const auto moved = meters.update (processor.getMeterLevels ());
+    if (moved.input)
+        repaint (inputMeterArea);
+    if (moved.output)
+        repaint (outputMeterArea);
 
     const int feedbackEngineState = readRaw (id::feedbackEngine) > 0.5f ? 1 : 0;
     if (feedbackEngineState != lastFeedbackEngine)

@@ -6,6 +6,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -46,7 +47,11 @@ public:
     double getDisplayBpm () const noexcept { return displayBpm; }
     bool isMsModeShown () const noexcept { return msModeShown; }
     const veltrane::MeterDisplay& getMeterDisplay () const noexcept { return meters; }
-    juce::Rectangle<int> getMeterRepaintArea () const noexcept { return meterRepaintArea; }
+    // What a meter tick repaints: the input group's area, then the output group's.
+    std::array<juce::Rectangle<int>, 2> getMeterRepaintAreas () const noexcept
+    {
+        return {inputMeterArea, outputMeterArea};
+    }
     // The text under the time block, such as "120 BPM GRID".
     juce::String getTempoText () const;
 
@@ -102,7 +107,7 @@ private:
     bool restoringHistory = false; // set while undo or redo runs
     int lastFeedbackEngine = -1;
     int timerTicks = 0;
-    juce::Rectangle<int> meterRepaintArea;
+    juce::Rectangle<int> inputMeterArea, outputMeterArea;
     veltrane::MeterDisplay meters;
 
     // Knobs with the parameter each one is attached to, in attachment order.

@@ -79,7 +79,10 @@ TEST_F (EditorTest, OpensAtTheDefaultSizeWithEveryControlInPlace)
     ASSERT_EQ (editor->getHeight (), 640);
     for (const auto& expected : defaultWindow)
         EXPECT_EQ (expected.control (*editor).getBounds (), expected.bounds) << expected.name;
-    EXPECT_EQ (editor->getMeterRepaintArea (), Rectangle<int> (0, 0, 980, 640));
+    // A meter tick repaints the two meter groups and their outlines, nothing else.
+    const auto meterAreas = editor->getMeterRepaintAreas ();
+    EXPECT_EQ (meterAreas[0], Rectangle<int> (35, 441, 178, 168));
+    EXPECT_EQ (meterAreas[1], Rectangle<int> (751, 431, 194, 178));
 }
 
 TEST_F (EditorTest, FreeTimeModeShowsTheMillisecondKnobInTheNoteArea)

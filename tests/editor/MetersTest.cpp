@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -75,6 +76,95 @@ TEST (MeterBallistics, NonFiniteLevelsReadAsSilence)
         EXPECT_EQ (display.meterPosition[i], 0.0f);
         EXPECT_EQ (display.meterDecibels[i], -80.0f);
     }
+}
+
+TEST (MeterBallistics, TellsWhichGroupMoved)
+{
+    struct Case
+    {
+        const char* what;
+        MeterLevels levels;
+        bool input, output;
+    };
+    veltrane::MeterDisplay display;
+    display.update ({0.5f, 0.5f, 0.5f, 0.5f});
+    for (const auto& c : {Case{"nothing new", {0.5f, 0.5f, 0.5f, 0.5f}, false, false},
+                          Case{"right input rises", {0.5f, 0.9f, 0.5f, 0.5f}, true, false},
+                          Case{"left output rises", {0.5f, 0.9f, 0.8f, 0.5f}, false, true},
+                          Case{"both fall", {0.0f, 0.9f, 0.8f, 0.0f}, true, true}})
+    {
+        const auto moved = display.update (c.levels);
+        EXPECT_EQ (moved.input, c.input) << c.what;
+        EXPECT_EQ (moved.output, c.output) << c.what;
+        EXPECT_EQ ((bool)moved, c.input || c.output) << c.what;
+    }
+}
+
+// Plays blocks of a sine at the given peak, then runs one timer tick of the editor.
+void playAndTick (VeltraneAudioProcessor& processor, VeltraneAudioProcessorEditor& editor, float peak, int blocks)
+{
+    juce::AudioBuffer<float> buffer (2, 256);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 256; ++i)
+            buffer.setSample (c, i, peak * std::sin (0.05f * (float)i));
+    juce::MidiBuffer midi;
+    for (int b = 0; b < blocks; ++b)
+        processor.processBlock (buffer, midi);
+    editor.timerCallback ();
+}
+
+// Pixels in which some channel differs by more than the tolerance.
+int differingPixels (const juce::Image& a, const juce::Image& b, int tolerance)
+{
+    int count = 0;
+    for (int y = 0; y < a.getHeight (); ++y)
+        for (int x = 0; x < a.getWidth (); ++x)
+        {
+            const auto p = a.getPixelAt (x, y);
+            const auto q = b.getPixelAt (x, y);
+            const int largest = std::max ({std::abs (p.getRed () - q.getRed ()), std::abs (p.getGreen () - q.getGreen ()),
+                                           std::abs (p.getBlue () - q.getBlue ()), std::abs (p.getAlpha () - q.getAlpha ())});
+            count += largest > tolerance ? 1 : 0;
+        }
+    return count;
+}
+
+TEST_F (EditorTest, RepaintingOnlyTheMeterAreasGivesTheWholeNewPicture)
+{
+    processor.prepareToPlay (48000.0, 256);
+    const auto bounds = editor->getLocalBounds ();
+    playAndTick (processor, *editor, 0.9f, 10);
+    auto shown = editor->createComponentSnapshot (bounds, true, 1.0f);
+    const auto before = shown.createCopy ();
+    const auto decibelsBefore = editor->getMeterDisplay ().meterDecibels;
+
+    // Silence shorter than the delay: input and output both fall.
+    playAndTick (processor, *editor, 0.0f, 20);
+    const auto decibelsAfter = editor->getMeterDisplay ().meterDecibels;
+    ASSERT_LT (decibelsAfter[0], decibelsBefore[0] - 1.0f); // both groups have moved
+    ASSERT_LT (decibelsAfter[2], decibelsBefore[2] - 1.0f);
+
+    // As a window repaints: the asked-for areas are cleared and painted again, the rest stays.
+    juce::RectangleList<int> areas;
+    for (const auto& area : editor->getMeterRepaintAreas ())
+        areas.add (area);
+    for (const auto& area : areas)
+        shown.clear (area);
+    {
+        juce::Graphics g (shown);
+        g.reduceClipRegion (areas);
+        editor->paintEntireComponent (g, true);
+    }
+    const auto whole = editor->createComponentSnapshot (bounds, true, 1.0f);
+    EXPECT_GT (differingPixels (before, whole, 8), 100); // the meters look different now
+    // JUCE's gradient fills may round the last column of a clipped region by one level.
+    EXPECT_EQ (differingPixels (shown, whole, 1), 0);
+    // The areas are the two meter groups, a small part of the window.
+    int repainted = 0;
+    for (const auto& area : areas)
+        repainted += area.getWidth () * area.getHeight ();
+    EXPECT_LT (repainted * 8, bounds.getWidth () * bounds.getHeight ());
+    processor.releaseResources ();
 }
 
 TEST_F (EditorTest, TimerShowsTheProcessorsPeaks)

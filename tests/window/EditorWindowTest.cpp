@@ -1,6 +1,7 @@
 // Opens the editor as a top-level window on the X display given by DISPLAY and drives it
 // through the real message loop: the 66 ms timer, attachments updated from another thread,
-// meters fed by an audio thread, undo steps, clicks on value boxes and a resize.
+// meters fed by an audio thread, undo steps, clicks on value boxes and a resize; and which
+// parts of the window moving meters have painted again.
 
 #include "editor/VeltraneAudioProcessorEditor.h"
 #include "processor/VeltraneAudioProcessor.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -56,6 +58,96 @@ public:
     PaintCounter () { setInterceptsMouseClicks (false, false); }
     void paint (juce::Graphics&) override { ++paints; }
 };
+
+// An editor that notes, for each paint, whether the region being painted reached beyond
+// the meter groups.
+class RegionRecordingEditor : public VeltraneAudioProcessorEditor
+{
+public:
+    using VeltraneAudioProcessorEditor::VeltraneAudioProcessorEditor;
+    int paints = 0, paintsBeyondMeters = 0;
+
+    void paint (juce::Graphics& g) override
+    {
+        ++paints;
+        juce::RectangleList<int> rest (getLocalBounds ());
+        for (const auto& area : getMeterRepaintAreas ())
+            rest.subtract (area);
+        if (std::any_of (rest.begin (), rest.end (), [&g] (const auto& r) { return g.clipRegionIntersects (r); }))
+            ++paintsBeyondMeters;
+        VeltraneAudioProcessorEditor::paint (g);
+    }
+};
+
+TEST (EditorWindow, MovingMetersRepaintNothingElse)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty ())
+        GTEST_SKIP () << "needs an X display";
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    VeltraneAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
+    auto editor = std::make_unique<RegionRecordingEditor> (processor);
+    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor->setVisible (true);
+
+    // Loud and soft stretches shorter than a meter tick, so the meters never settle.
+    std::atomic<bool> playing{false}, finished{false};
+    std::thread audio (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (2, 256);
+            juce::MidiBuffer midi;
+            for (int block = 0; !finished; ++block)
+            {
+                const float peak = playing ? ((block / 8) % 2 == 0 ? 0.8f : 0.1f) : 0.0f;
+                for (int i = 0; i < 256; ++i)
+                    for (int c = 0; c < 2; ++c)
+                        buffer.setSample (c, i, peak * std::sin ((float)i * 0.2f));
+                processor.processBlock (buffer, midi);
+                std::this_thread::sleep_for (std::chrono::milliseconds (5));
+            }
+        });
+
+    int paintsSeen = 0, paintsAtStart = 0, beyondAtStart = 0;
+    juce::uint32 steadySince = juce::Time::getMillisecondCounter ();
+    // True once no paint has happened for half a second.
+    const auto paintsStopped = [&]
+    {
+        const auto now = juce::Time::getMillisecondCounter ();
+        if (editor->paints != paintsSeen)
+        {
+            paintsSeen = editor->paints;
+            steadySince = now;
+        }
+        return now - steadySince > 500;
+    };
+    Script script;
+    script.steps = {
+        {"window shown and painted", [&] { return editor->isShowing () && editor->paints > 0; }, [] {}},
+        {"first pictures done", paintsStopped,
+         [&]
+         {
+             paintsAtStart = editor->paints;
+             beyondAtStart = editor->paintsBeyondMeters;
+             playing = true;
+         }},
+        {"twenty meter repaints", [&] { return editor->paints >= paintsAtStart + 20; }, [] {}},
+    };
+    script.run (20000);
+
+    finished = true;
+    audio.join ();
+    const int paints = editor->paints - paintsAtStart;
+    const int beyond = editor->paintsBeyondMeters - beyondAtStart;
+    editor.reset ();
+    processor.releaseResources ();
+
+    ASSERT_EQ (script.stuckAt, nullptr) << "never got past: " << script.stuckAt;
+    // JUCE's X11 window asks once for the whole window some time after it was mapped (seen
+    // under a bare Xvfb), whether or not anything moves; every other paint stays in the meters.
+    EXPECT_LE (beyond, 1) << "of " << paints << " paints while only the meters moved";
+}
 
 TEST (EditorWindow, LivesInARealWindowAndFollowsTheHost)
 {
