@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+using namespace veltrane::engine;
+
 namespace
 {
 constexpr int framesPerIteration = 4096;

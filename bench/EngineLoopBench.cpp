@@ -3,7 +3,15 @@
 #include "engine/DelayEngine.h"
 #include "engine/EngineParameters.h"
 
+#include "FlushDenormals.h"
+
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+using namespace veltrane::engine;
 
 #include <cmath>
 #include <cstdint>
@@ -62,15 +70,30 @@ EngineParameters automated (const EngineParameters& base, int block)
     return p;
 }
 
-void fillNoise (juce::AudioBuffer<float>& buffer, std::uint32_t& state)
+// One block of stereo samples, handed to the engine as channel pointers.
+struct StereoBlock
 {
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
+    std::array<std::vector<float>, 2> channels{std::vector<float> (blockSize), std::vector<float> (blockSize)};
+    std::array<float*, 2> pointers{channels[0].data(), channels[1].data()};
+
+    void copyFrom (const StereoBlock& other)
+    {
+        for (size_t c = 0; c < channels.size(); ++c)
+            std::copy (other.channels[c].begin(), other.channels[c].end(), channels[c].begin());
+    }
+
+    void process (DelayEngine& engine) noexcept { engine.process (pointers.data(), 2, blockSize); }
+};
+
+void fillNoise (StereoBlock& block, std::uint32_t& state)
+{
+    for (auto& channel : block.channels)
+        for (auto& sample : channel)
         {
             state ^= state << 13;
             state ^= state >> 17;
             state ^= state << 5;
-            buffer.setSample (c, i, 0.5f * (static_cast<float> (state) / 4294967295.0f * 2.0f - 1.0f));
+            sample = 0.5f * (static_cast<float> (state) / 4294967295.0f * 2.0f - 1.0f);
         }
 }
 
@@ -81,7 +104,7 @@ void runEngine (benchmark::State& state, EngineParameters (*settings)(), bool au
     engine.setParameters (base);
     engine.prepare (sampleRate, blockSize, 2);
 
-    juce::AudioBuffer<float> noise (2, blockSize), block (2, blockSize);
+    StereoBlock noise, block;
     std::uint32_t seed = 0x2545f491u;
     fillNoise (noise, seed);
 
@@ -89,20 +112,20 @@ void runEngine (benchmark::State& state, EngineParameters (*settings)(), bool au
     int blockIndex = 0;
     for (int b = 0; b < 2 * blocksPerIteration; ++b, ++blockIndex)
     {
-        block.makeCopyOf (noise, true);
+        block.copyFrom (noise);
         engine.setParameters (automate ? automated (base, blockIndex) : base);
-        engine.process (block);
+        block.process (engine);
     }
 
     // The processor runs the engine with denormals flushed; so does the benchmark.
-    juce::ScopedNoDenormals noDenormals;
+    const ScopedFlushDenormals flushDenormals;
     for (auto _ : state)
         for (int b = 0; b < blocksPerIteration; ++b, ++blockIndex)
         {
-            block.makeCopyOf (noise, true);
+            block.copyFrom (noise);
             engine.setParameters (automate ? automated (base, blockIndex) : base);
-            engine.process (block);
-            benchmark::DoNotOptimize (block.getReadPointer (0));
+            block.process (engine);
+            benchmark::DoNotOptimize (block.channels[0].data());
         }
 
     const auto frames = static_cast<double> (state.iterations()) * blocksPerIteration * blockSize;

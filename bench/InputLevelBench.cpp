@@ -22,11 +22,11 @@ enum class Input
 
 void fill (juce::AudioBuffer<float>& buffer, Input input, juce::Random& random)
 {
-    const float smallest = std::numeric_limits<float>::denorm_min ();
-    for (int c = 0; c < buffer.getNumChannels (); ++c)
-        for (int i = 0; i < buffer.getNumSamples (); ++i)
+    const float smallest = std::numeric_limits<float>::denorm_min();
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
         {
-            const float noise = random.nextFloat () * 2.0f - 1.0f;
+            const float noise = random.nextFloat() * 2.0f - 1.0f;
             switch (input)
             {
             case Input::audio:
@@ -65,7 +65,7 @@ void processBlocks (benchmark::State& state, Input input, float epicEngine, bool
         }
         for (int block = 0; block < (int)(10.0 * sampleRate) / blockSize; ++block)
         {
-            buffer.clear ();
+            buffer.clear();
             processor.processBlock (buffer, midi);
         }
     }
@@ -80,7 +80,7 @@ void processBlocks (benchmark::State& state, Input input, float epicEngine, bool
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
     // Seconds of CPU per stereo frame, and seconds of audio per second of CPU.
-    const auto frames = static_cast<double> (state.iterations ()) * blockSize;
+    const auto frames = static_cast<double> (state.iterations()) * blockSize;
     state.counters["time_per_frame"] =
         benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["realtime_factor"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsRate);

@@ -111,7 +111,6 @@ void VeltraneAudioProcessorEditor::connectActions ()
             const juce::ScopedValueSetter<bool> restoring (restoringHistory, true);
             processor.redo ();
         });
-    initPresetButton.onClick = thenResync ([this] { processor.loadFactoryProgram (0); });
     killButton.onClick = [this] { processor.requestPanic (); };
     panicButton.onClick = [this] { processor.requestPanic (); };
     timeModeSwitch.onClick = [this] { switchTimeMode (); };

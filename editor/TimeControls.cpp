@@ -64,7 +64,7 @@ void VeltraneAudioProcessorEditor::switchTimeMode ()
     {
         // Leaving sync keeps the musical time: the note at the current tempo, in milliseconds.
         const int division = notes::limitDivision (juce::roundToInt (readRaw (id::noteDivision)));
-        const double ms = 60000.0 / readHostBpm () * noteDivisionBeats (division);
+        const double ms = 60000.0 / readHostBpm () * veltrane::engine::noteDivisionBeats (division);
         setParameterAsGesture (id::delayMs, (float)std::clamp (ms, 1.0, 8000.0));
     }
     syncEditorFromParameters ();
@@ -85,12 +85,12 @@ void VeltraneAudioProcessorEditor::refreshFeedbackEngineControls ()
 
 void VeltraneAudioProcessorEditor::applyDelayTypeChoice ()
 {
-    struct Voicing
+    struct TypeRouting
     {
         int delayType, stereoMode, feedbackEngine;
     };
     // Each delay type brings its own stereo routing and engine switch.
-    static constexpr Voicing voicings[] = {
+    static constexpr TypeRouting routings[] = {
         {0, 0, 0}, // Ceruvan Sync: STRAIGHT
         {1, 2, 0}, // Razo Zuvo: PING
         {2, 1, 1}, // Diffusion Cloud: CROSS, engine on
@@ -102,7 +102,7 @@ void VeltraneAudioProcessorEditor::applyDelayTypeChoice ()
         return;
     }
     const int type = delayTypeSelector.getSelectedId () - 1;
-    const auto& row = voicings[std::clamp (type, 0, 3)];
+    const auto& row = routings[std::clamp (type, 0, 3)];
     setParameterAsGesture (id::delayType, (float)row.delayType);
     setParameterAsGesture (id::stereoMode, (float)row.stereoMode);
     setParameterAsGesture (id::feedbackEngine, (float)row.feedbackEngine);

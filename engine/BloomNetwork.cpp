@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace veltrane::engine
+{
 namespace
 {
 constexpr double twoPi = 6.283185307179586;
@@ -93,3 +95,4 @@ StereoSample BloomNetwork::process (double inL, double inR, const Voicing& voici
         outputNorm = std::sqrt (0.24 * side * side + 1.0);
     return {(t + s) / outputNorm, (t - s) / outputNorm};
 }
+} // namespace veltrane::engine

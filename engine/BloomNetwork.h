@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace veltrane::engine
+{
 // Four slowly modulated delay lines (43.7 to 149.3 ms) recirculating through a sign
 // matrix, so each echo grows a swelling, chorused halo. With bloomGate at or below 0 the
 // network outputs silence and its lines hold their content until the gate opens again.
@@ -42,3 +44,4 @@ private:
     ChangeDetector<1> sideInputs;
     double outputNorm = 1.0;
 };
+} // namespace veltrane::engine

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace veltrane::engine
+{
 // Remembers the exact bits of the inputs a derived value was last computed from, so the
 // value is computed again only when one of them changed. The smoothed settings sit still
 // most of the time, which makes most per-sample derivations reusable. Comparing bits keeps
@@ -36,3 +38,4 @@ private:
     std::array<std::uint64_t, N> bits{};
     bool valid = false;
 };
+} // namespace veltrane::engine

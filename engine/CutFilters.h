@@ -2,12 +2,14 @@
 
 #include <array>
 
+namespace veltrane::engine
+{
 // The low cut (one pole, one zero high-pass) and high cut (one-pole low-pass) that the
 // delayed signal meets first in the feedback path, one pair per channel.
 class CutFilters
 {
 public:
-    void reset () noexcept { states = {}; }
+    void reset() noexcept { states = {}; }
 
     double process (int channel, double x, double lowCutCoef, double highCutCoef) noexcept
     {
@@ -26,3 +28,4 @@ private:
     };
     std::array<State, 2> states{};
 };
+} // namespace veltrane::engine

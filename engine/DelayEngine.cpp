@@ -10,6 +10,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace veltrane::engine
+{
 namespace
 {
 // Announced block sizes beyond this only add spare line length; capping them keeps a
@@ -31,50 +33,54 @@ void DelayEngine::prepare (double sampleRate, int maximumBlockSize, int numChann
 
     smoothers.prepare (stored, sr);
     mainLines.prepare (sr, blockSize);
-    mainLines.jumpTo (delayLengthSamples (stored, sr, mainLines.length ()));
+    mainLines.jumpTo (delayLengthSamples (stored, sr, mainLines.length()));
     harshnessGuard.prepare (sr);
-    voicingInputs.invalidate ();
-    loopGainInputs.invalidate ();
-    writeMatrixInputs.invalidate ();
-    mixInputs.invalidate ();
     ducking.prepare (sr);
     diffusion.prepare (sr);
     bloomNetwork.prepare (sr);
     densityTaps.prepare (sr);
     wetLayers.prepare (sr);
-    reset ();
+    reset();
 }
 
-void DelayEngine::reset () noexcept
+void DelayEngine::reset() noexcept
 {
-    mainLines.reset ();
-    cutFilters.reset ();
-    harshnessGuard.reset ();
-    ducking.reset ();
-    diffusion.reset ();
-    bloomNetwork.reset ();
-    densityTaps.reset ();
-    wetLayers.reset ();
+    mainLines.reset();
+    cutFilters.reset();
+    harshnessGuard.reset();
+    ducking.reset();
+    diffusion.reset();
+    bloomNetwork.reset();
+    densityTaps.reset();
+    wetLayers.reset();
     softener = {};
 }
 
-void DelayEngine::process (juce::AudioBuffer<float>& buffer) noexcept { processBuffer (buffer); }
-
-void DelayEngine::process (juce::AudioBuffer<double>& buffer) noexcept { processBuffer (buffer); }
-
-template <typename Sample> void DelayEngine::processBuffer (juce::AudioBuffer<Sample>& buffer) noexcept
+void DelayEngine::process (float* const* channels, int channelCount, int frames) noexcept
 {
+    processChannels (channels, channelCount, frames);
+}
+
+void DelayEngine::process (double* const* channels, int channelCount, int frames) noexcept
+{
+    processChannels (channels, channelCount, frames);
+}
+
+template <typename Sample>
+void DelayEngine::processChannels (Sample* const* data, int channels, int numSamples) noexcept
+{
+    const auto silence = [&] (int fromChannel)
+    {
+        for (int j = fromChannel; j < channels; ++j)
+            std::fill (data[j], data[j] + numSamples, Sample{});
+    };
     if (sr <= 0.0)
     {
-        buffer.clear ();
+        silence (0);
         return;
     }
 
-    startBlock ();
-
-    const int channels = buffer.getNumChannels ();
-    const int numSamples = buffer.getNumSamples ();
-    Sample* const* data = buffer.getArrayOfWritePointers ();
+    startBlock();
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -88,68 +94,78 @@ template <typename Sample> void DelayEngine::processBuffer (juce::AudioBuffer<Sa
             data[j][i] = static_cast<Sample> (j == 0 ? out.left : out.right);
     }
 
-    for (int j = outputChannels; j < channels; ++j)
-        buffer.clear (j, 0, numSamples);
+    silence (outputChannels);
 }
 
-void DelayEngine::startBlock () noexcept
+void DelayEngine::startBlock() noexcept
 {
     smoothers.setTargets (stored, sr);
-    mainLines.moveTo (delayLengthSamples (stored, sr, mainLines.length ()));
+    mainLines.moveTo (delayLengthSamples (stored, sr, mainLines.length()));
 }
 
+// One sample, in the order the signal flows: smoothed settings, line reads, input gate and
+// ducking, the feedback path, the wet layers, injection and line writes, the output mix.
 StereoSample DelayEngine::processFrame (StereoSample dry, int channels) noexcept
 {
-    const auto& c = smoothers.next ();
-
-    // Within a block the stored switches stay put, so repeated smoother values mean every
-    // value derived from them below can be reused without comparing its inputs.
-    const bool steady = settingsRepeated = smoothers.repeatedLastValues ();
-    const auto feedbackEngine = stored.feedbackEngineEnabled ? 1.0 : 0.0;
-    if (!steady && voicingInputs.changed ({c.diffusionAmount, c.bloomAmount, c.throwAmount, c.densityAmount, c.smearAmount,
-                                c.epicAmount, c.typePosition, feedbackEngine, c.dampingCoef, c.tailAmount,
-                                c.freezeAmount}))
-    {
-        typeWeights = typeWeightsAt (c.typePosition);
-        VoicingInputs inputs;
-        inputs.diffusion = c.diffusionAmount;
-        inputs.bloom = std::min (std::max (c.bloomAmount + 0.3 * c.throwAmount, 0.0), 1.0);
-        inputs.density = 0.5 * c.densityAmount;
-        inputs.smear = c.smearAmount;
-        inputs.epic = c.epicAmount;
-        inputs.typePosition = c.typePosition;
-        inputs.feedbackEngineEnabled = stored.feedbackEngineEnabled;
-        voicing = computeVoicing (inputs, typeWeights);
-        completeVoicing (voicing, c.dampingCoef, c.tailAmount, c.freezeAmount);
-    }
-    const auto& v = voicing;
-    const auto& weights = typeWeights;
+    const auto& c = smoothers.next();
+    // Within a block the stored switches stay put, so settings that repeat the previous
+    // frame's leave every derived value as it was.
+    const bool settingsMoved = !smoothers.repeatedLastValues();
+    if (settingsMoved)
+        derived = deriveControls (c, stored.feedbackEngineEnabled);
+    const auto& v = derived.voicing;
 
     // A mono buffer reads only the left line and hears it on both sides.
     auto wet = mainLines.readWet (std::min (channels, 2));
     if (channels == 1)
         wet.right = wet.left;
 
-    const StereoSample gated{(1.0 - c.freezeAmount) * dry.left, (1.0 - c.freezeAmount) * dry.right};
+    const auto open = 1.0 - c.freezeAmount; // freeze closes the input to the lines
+    const StereoSample gated{open * dry.left, open * dry.right};
 
     const auto envelope = ducking.process (dry.left, dry.right);
     const auto duckGain = limit01 (1.0 - (1.0 - 0.65 * c.throwAmount) * c.duckAmount * 0.85 * envelope);
 
-    // Feedback path
+    const auto feedback = feedbackPath (wet, c, v);
+
+    WetLayerSettings layerSettings;
+    layerSettings.throwAmount = c.throwAmount;
+    layerSettings.feedbackAmount = c.feedbackAmount;
+    layerSettings.freezeAmount = c.freezeAmount;
+    layerSettings.epicAmount = c.epicAmount;
+    layerSettings.tailAmount = c.tailAmount;
+    layerSettings.typePosition = c.typePosition;
+    layerSettings.driveAmount = c.driveAmount;
+    layerSettings.weights = derived.weights;
+    layerSettings.repeated = !settingsMoved;
+    const auto wetOut = wetLayers.process (
+        {wet, feedbackTaps.diffused, feedbackTaps.bloom, feedbackTaps.taps, gated, mainLines.writePosition()},
+        layerSettings, v);
+
+    writeLines (feedback, inject (gated, c), c);
+
+    return outputStage (wetOut, dry, duckGain, c);
+}
+
+// Cut filters, diffusion, bloom, density taps, loop gain, softener, harshness guard and
+// saturation: what goes back into the lines from what came out of them.
+StereoSample DelayEngine::feedbackPath (StereoSample wet, const SmoothedControls& c, const Voicing& v) noexcept
+{
     const StereoSample cut{cutFilters.process (0, wet.left, c.lowCutCoef, c.highCutCoef),
                            cutFilters.process (1, wet.right, c.lowCutCoef, c.highCutCoef)};
     const StereoSample diffused{diffusion.diffuse (0, cut.left, v), diffusion.diffuse (1, cut.right, v)};
     const auto bloom = bloomNetwork.process (diffused.left, diffused.right, v);
+
     const auto bloomNorm = 0.48 * v.bloomReturn + 1.0;
-    const StereoSample merged{(bloom.left * v.bloomReturn + diffused.left) / bloomNorm,
-                              (bloom.right * v.bloomReturn + diffused.right) / bloomNorm};
-    const auto taps = densityTaps.process (merged.left, merged.right, v);
-    if (!steady && loopGainInputs.changed ({c.feedbackAmount, c.repeatCount, c.throwAmount, c.freezeAmount, v.feedbackScale}))
-        loopGain = feedbackGain (c.feedbackAmount, c.repeatCount, c.throwAmount, c.freezeAmount, v.feedbackScale);
-    const auto G = loopGain;
+    const StereoSample withBloom{(bloom.left * v.bloomReturn + diffused.left) / bloomNorm,
+                                 (bloom.right * v.bloomReturn + diffused.right) / bloomNorm};
+    const auto taps = densityTaps.process (withBloom.left, withBloom.right, v);
+    feedbackTaps = {diffused, bloom, taps};
+
+    const auto G = derived.loopGain;
     const auto tapsNorm = 0.18 * v.tapsReturn + 1.0;
-    StereoSample fed{clampSafe ((taps.left * v.tapsReturn + merged.left) / tapsNorm * G),
-                     clampSafe ((taps.right * v.tapsReturn + merged.right) / tapsNorm * G)};
+    StereoSample fed{clampSafe ((taps.left * v.tapsReturn + withBloom.left) / tapsNorm * G),
+                     clampSafe ((taps.right * v.tapsReturn + withBloom.right) / tapsNorm * G)};
 
     if (v.feedbackSoften > 0.001)
     {
@@ -160,93 +176,69 @@ StereoSample DelayEngine::processFrame (StereoSample dry, int channels) noexcept
         fed.right = fed.right + (softener.right - fed.right) * v.feedbackSoften;
     }
 
-    const auto drive = std::min (std::max (0.5 * c.driveAmount + 0.26 * v.gritAmount, 0.0), 1.0);
     const auto guarded = harshnessGuard.process (fed, v, G);
-    const StereoSample shaped{softSaturate (guarded.left, drive), softSaturate (guarded.right, drive)};
-
-    WetLayerSettings layerSettings;
-    layerSettings.throwAmount = c.throwAmount;
-    layerSettings.feedbackAmount = c.feedbackAmount;
-    layerSettings.freezeAmount = c.freezeAmount;
-    layerSettings.epicAmount = c.epicAmount;
-    layerSettings.tailAmount = c.tailAmount;
-    layerSettings.typePosition = c.typePosition;
-    layerSettings.driveAmount = c.driveAmount;
-    layerSettings.weights = weights;
-    layerSettings.repeated = steady;
-    const auto wetOut =
-        wetLayers.process ({wet, diffused, bloom, taps, gated, mainLines.writePosition ()}, layerSettings, v);
-
-    writeLines (shaped, inject (gated, c, v, weights), c, v);
-
-    return outputStage (wetOut, dry, duckGain, c, v);
+    return {softSaturate (guarded.left, derived.saturation), softSaturate (guarded.right, derived.saturation)};
 }
 
-StereoSample DelayEngine::inject (StereoSample g, const SmoothedControls& c, const Voicing& v,
-                                  const TypeWeights& w) const noexcept
+// The gated input as it enters the lines: ping sends it as a mono sum into the left line
+// only, and every type but the plain one twists it between the sides and saturates it.
+StereoSample DelayEngine::inject (StereoSample g, const SmoothedControls& c) const noexcept
 {
-    // Ping sends the input as a mono sum into the left line only.
+    const auto& v = derived.voicing;
+    const auto& w = derived.weights;
     StereoSample e{(((g.left + g.right) / 2.0 - g.left) * c.pingAmount + g.left) * 0.52,
                    (1.0 - c.pingAmount) * g.right * 0.52};
 
-    const auto P = std::min (0.44 * w.pingWeight + 0.64 * w.cloudWeight + 0.94 * w.gravityWeight, 1.0);
-    if (P <= 0.001)
+    const auto typeShare = std::min (0.44 * w.pingWeight + 0.64 * w.cloudWeight + 0.94 * w.gravityWeight, 1.0);
+    if (typeShare <= 0.001)
         return e;
 
-    // Every type but the plain one twists the injected input between the sides.
-    const auto y = limit ((0.28 * w.pingWeight + 0.82 + 0.34 * w.gravityWeight) * v.crossTwist, 0.0, 0.42);
-    const auto n = std::sqrt (y * y + 1.0);
-    auto jL = (y * e.right + e.left) / n;
-    auto jR = (e.right - y * e.left) / n;
+    const auto twist = limit ((0.28 * w.pingWeight + 0.82 + 0.34 * w.gravityWeight) * v.crossTwist, 0.0, 0.42);
+    const auto twistNorm = std::sqrt (twist * twist + 1.0);
+    auto jL = (twist * e.right + e.left) / twistNorm;
+    auto jR = (e.right - twist * e.left) / twistNorm;
 
-    const auto x = std::min ((0.5 * w.pingWeight + 1.45) * v.gritAmount + 0.04 * w.gravityWeight, 1.0);
-    if (x > 0.001)
+    const auto grit = std::min ((0.5 * w.pingWeight + 1.45) * v.gritAmount + 0.04 * w.gravityWeight, 1.0);
+    if (grit > 0.001)
     {
-        jL = softSaturate (jL * (0.54 * x + 1.0), x);
-        jR = softSaturate (jR * (0.54 * x + 1.0), x);
+        jL = softSaturate (jL * (0.54 * grit + 1.0), grit);
+        jR = softSaturate (jR * (0.54 * grit + 1.0), grit);
     }
 
-    const auto a = limit ((0.14 * v.diffuseMix + 0.24 + 0.1 * v.bloomReturn + 0.22 * v.gritAmount) * P, 0.0, 0.54);
-    e.left = e.left + (jL - e.left) * a;
-    e.right = e.right + (jR - e.right) * a;
+    const auto blend =
+        limit ((0.14 * v.diffuseMix + 0.24 + 0.1 * v.bloomReturn + 0.22 * v.gritAmount) * typeShare, 0.0, 0.54);
+    e.left = e.left + (jL - e.left) * blend;
+    e.right = e.right + (jR - e.right) * blend;
     return e;
 }
 
-void DelayEngine::writeLines (StereoSample h, StereoSample e, const SmoothedControls& c, const Voicing& v) noexcept
+// The stereo-mode matrix: straight, crossed or ping-pong, after the voicing's cross twist.
+void DelayEngine::writeLines (StereoSample h, StereoSample e, const SmoothedControls& c) noexcept
 {
-    if (!settingsRepeated && writeMatrixInputs.changed ({c.crossGain, c.straightGain, v.crossTwist}))
-    {
-        matrixNorm = std::sqrt (c.crossGain * c.crossGain + c.straightGain * c.straightGain + 1.0e-9);
-        twistNorm = std::sqrt (v.crossTwist * v.crossTwist + 1.0);
-    }
-    const auto u = (h.right - v.crossTwist * h.left) / twistNorm;
-    const auto s = (v.crossTwist * h.right + h.left) / twistNorm;
-    mainLines.write ((u * c.crossGain + s * c.straightGain) / matrixNorm + e.left,
-                     (s * c.crossGain + u * c.straightGain) / matrixNorm + e.right);
+    const auto twist = derived.voicing.crossTwist;
+    const auto u = (h.right - twist * h.left) / derived.twistNorm;
+    const auto s = (twist * h.right + h.left) / derived.twistNorm;
+    mainLines.write ((u * c.crossGain + s * c.straightGain) / derived.matrixNorm + e.left,
+                     (s * c.crossGain + u * c.straightGain) / derived.matrixNorm + e.right);
 }
 
-StereoSample DelayEngine::outputStage (StereoSample o, StereoSample dry, double duckGain, const SmoothedControls& c,
-                                       const Voicing& v) noexcept
+// Wet spread and width, ducking, then the equal-power mix with the dry input and the output level.
+StereoSample DelayEngine::outputStage (StereoSample o, StereoSample dry, double duckGain,
+                                       const SmoothedControls& c) const noexcept
 {
-    if (std::abs (v.wetSpread) > 0.001)
+    const auto spread = derived.voicing.wetSpread;
+    if (std::abs (spread) > 0.001)
     {
-        const auto m = (o.left + o.right) / 2.0;
-        const auto s = (o.left - o.right) / 2.0 * limit (1.0 + v.wetSpread, 0.62, 1.9);
-        o = {m + s, m - s};
+        const auto mid = (o.left + o.right) / 2.0;
+        const auto side = (o.left - o.right) / 2.0 * limit (1.0 + spread, 0.62, 1.9);
+        o = {mid + side, mid - side};
     }
 
-    const auto m = (o.left + o.right) / 2.0;
-    const auto s = (o.left - o.right) / 2.0 * limit (c.widthAmount, 0.0, 1.5);
-    const StereoSample w{(m + s) * duckGain, (m - s) * duckGain};
+    const auto mid = (o.left + o.right) / 2.0;
+    const auto side = (o.left - o.right) / 2.0 * limit (c.widthAmount, 0.0, 1.5);
+    const StereoSample ducked{(mid + side) * duckGain, (mid - side) * duckGain};
 
-    // Equal-power mix; throw pushes it toward 92 % wet.
-    if (!settingsRepeated && mixInputs.changed ({c.mixAmount, c.throwAmount}))
-    {
-        const auto x = limit01 ((0.92 - c.mixAmount) * c.throwAmount + c.mixAmount);
-        const auto theta = x * std::numbers::pi / 2.0;
-        wetGain = std::sin (theta);
-        dryGain = std::cos (theta);
-    }
-    return {clampSafe ((wetGain * w.left + dryGain * dry.left) * c.outputLevel),
-            clampSafe ((wetGain * w.right + dryGain * dry.right) * c.outputLevel)};
+    return {clampSafe ((derived.wetGain * ducked.left + derived.dryGain * dry.left) * c.outputLevel),
+            clampSafe ((derived.wetGain * ducked.right + derived.dryGain * dry.right) * c.outputLevel)};
 }
+} // namespace veltrane::engine

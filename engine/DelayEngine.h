@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/BloomNetwork.h"
-#include "engine/ChangeDetector.h"
 #include "engine/CutFilters.h"
 #include "engine/DensityTaps.h"
+#include "engine/DerivedControls.h"
 #include "engine/DiffusionNetwork.h"
 #include "engine/DuckingEnvelope.h"
 #include "engine/EngineParameters.h"
@@ -15,11 +15,11 @@
 #include "engine/Voicing.h"
 #include "engine/WetLayers.h"
 
-#include <juce_audio_basics/juce_audio_basics.h>
-
+namespace veltrane::engine
+{
 // The whole signal processor. Audio-thread calls (setParameters, process) never
 // allocate, lock or throw; buffers are sized in prepare. All arithmetic is in double
-// precision whatever the buffer's sample type.
+// precision whatever the sample type.
 class DelayEngine
 {
 public:
@@ -27,29 +27,35 @@ public:
     void setParameters (const EngineParameters& values) noexcept;
     void prepare (double sampleRate, int maximumBlockSize, int numChannels);
     // Clears all audio state; the smoothers, stored settings and delay time stay.
-    void reset () noexcept;
-    void process (juce::AudioBuffer<float>& buffer) noexcept;
-    void process (juce::AudioBuffer<double>& buffer) noexcept;
+    void reset() noexcept;
+    // Processes `frames` samples of `channelCount` channels in place.
+    void process (float* const* channels, int channelCount, int frames) noexcept;
+    void process (double* const* channels, int channelCount, int frames) noexcept;
 
-    const EngineParameters& storedParameters () const noexcept { return stored; }
+    // Any buffer that hands out its channels the way the framework's audio buffer does.
+    template <typename Buffer> void process (Buffer& buffer) noexcept
+    {
+        process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples());
+    }
+
+    const EngineParameters& storedParameters() const noexcept { return stored; }
 
     // Highest sample rate the engine sizes its buffers for; above it the engine stays
     // unprepared and silent rather than reserving gigabytes.
     static constexpr double maximumSampleRate = 768000.0;
 
 private:
-    template <typename Sample> void processBuffer (juce::AudioBuffer<Sample>& buffer) noexcept;
-    void startBlock () noexcept;
+    template <typename Sample> void processChannels (Sample* const* channels, int channelCount, int frames) noexcept;
+    void startBlock() noexcept;
 
     // One sample of the loop. `channels` is the buffer's channel count; the result is the
     // output for channel 0 and for every channel from 1 up.
     StereoSample processFrame (StereoSample dry, int channels) noexcept;
-    StereoSample inject (StereoSample gated, const SmoothedControls& c, const Voicing& v,
-                         const TypeWeights& w) const noexcept;
-    void writeLines (StereoSample feedback, StereoSample injected, const SmoothedControls& c,
-                     const Voicing& v) noexcept;
-    StereoSample outputStage (StereoSample wetOut, StereoSample dry, double duckGain, const SmoothedControls& c,
-                              const Voicing& v) noexcept;
+    StereoSample feedbackPath (StereoSample wet, const SmoothedControls& c, const Voicing& v) noexcept;
+    StereoSample inject (StereoSample gated, const SmoothedControls& c) const noexcept;
+    void writeLines (StereoSample feedback, StereoSample injected, const SmoothedControls& c) noexcept;
+    StereoSample outputStage (StereoSample wetOut, StereoSample dry, double duckGain,
+                              const SmoothedControls& c) const noexcept;
 
     EngineParameters stored;
     EngineSmoothers smoothers;
@@ -63,19 +69,16 @@ private:
     WetLayers wetLayers;
     StereoSample softener;
 
-    // Values derived from the smoothed settings, kept while their inputs stand still.
-    bool settingsRepeated = false; // this frame's settings equal the previous frame's
-    ChangeDetector<11> voicingInputs;
-    Voicing voicing;
-    TypeWeights typeWeights;
-    ChangeDetector<5> loopGainInputs;
-    double loopGain = 0.0;
-    ChangeDetector<3> writeMatrixInputs;
-    double matrixNorm = 1.0, twistNorm = 1.0;
-    ChangeDetector<2> mixInputs;
-    double wetGain = 0.0, dryGain = 1.0;
+    // Worked out from the smoothed settings whenever they move.
+    DerivedControls derived;
+    // The feedback path's intermediate signals of this sample, which the wet layers also hear.
+    struct FeedbackTaps
+    {
+        StereoSample diffused, bloom, taps;
+    } feedbackTaps;
 
     double sr = 0.0;
     int blockSize = 1;
     int outputChannels = 1;
 };
+} // namespace veltrane::engine

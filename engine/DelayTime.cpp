@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace veltrane::engine
+{
 namespace
 {
 // Indexed by the noteDivision choice; the dotted and triplet whole notes and thirty-seconds
@@ -32,7 +34,7 @@ constexpr std::array<double, 18> beatsPerDivision{
 
 double noteDivisionBeats (int index) noexcept
 {
-    const int last = static_cast<int> (beatsPerDivision.size ()) - 1;
+    const int last = static_cast<int> (beatsPerDivision.size()) - 1;
     return beatsPerDivision[static_cast<size_t> (index < 0 ? 0 : std::min (index, last))];
 }
 
@@ -54,3 +56,4 @@ double delayLengthSamples (const EngineParameters& stored, double sr, int lineLe
         return 1.0;
     return std::min (samples, static_cast<double> (std::max (lineLength - 3, 1)));
 }
+} // namespace veltrane::engine

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace veltrane::engine
+{
 namespace
 {
 // Tap times in milliseconds; the right side is offset so the clusters do not coincide.
@@ -95,3 +97,4 @@ StereoSample DensityTaps::process (double inL, double inR, const Voicing& voicin
     const auto n = shapeNorm;
     return {(mid2 + side2) / n * voicing.tapsLevel, (mid2 - side2) / n * voicing.tapsLevel};
 }
+} // namespace veltrane::engine

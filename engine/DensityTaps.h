@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace veltrane::engine
+{
 // Four short echoes (17 to 97 ms) of the signal entering it, per channel, so each repeat
 // becomes a cluster. With tapsLevel at or below 0 it outputs silence and stands still.
 class DensityTaps
@@ -43,3 +45,4 @@ private:
     ChangeDetector<3> shapeInputs;
     double midFromSide = 0.0, sideFromSide = 0.0, sideFromMid = 0.0, shapeNorm = 1.0;
 };
+} // namespace veltrane::engine

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace veltrane::engine
+{
 namespace
 {
 // Stage lengths in milliseconds, mutually prime-ish so the echoes do not line up.
@@ -63,3 +65,4 @@ int DiffusionNetwork::stageLength (int channel, int stage) const noexcept
 {
     return static_cast<int> (stages[channel <= 0 ? 0 : 1][(std::size_t)stage].buffer.size());
 }
+} // namespace veltrane::engine

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace veltrane::engine
+{
 // Smears each echo into a short cloud: per channel, four allpass stages in series, each
 // with a damping low-pass in its delay path. With diffuseMix 0 the stages still run and
 // fill, but the output equals the input.
@@ -34,3 +36,4 @@ private:
 
     std::array<std::array<Stage, stagesPerChannel>, 2> stages;
 };
+} // namespace veltrane::engine

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace veltrane::engine
+{
 // Follows the input's peak level (5 ms attack, 180 ms release) so the wet signal can be
 // pulled under the input.
 class DuckingEnvelope
@@ -14,7 +16,7 @@ public:
         release = std::exp (-1.0 / (0.18 * sr));
     }
 
-    void reset () noexcept { envelope = 0.0; }
+    void reset() noexcept { envelope = 0.0; }
 
     // A non-finite input sample counts as silence, so one bad sample cannot stick the
     // envelope (and with it the wet signal) at a non-finite value.
@@ -29,9 +31,8 @@ public:
         return envelope;
     }
 
-    double value () const noexcept { return envelope; }
-
 private:
     double envelope = 0.0;
     double attack = 0.0, release = 0.0;
 };
+} // namespace veltrane::engine

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace veltrane::engine
+{
 // Stateless helpers shared by the engine's blocks.
 
 // Guards every value written into a delay line and every output sample: non-finite
@@ -37,3 +39,4 @@ inline double softSaturate (double x, double amount) noexcept
     const auto s = std::sqrt (1.0 + 0.18 * (x * x) * (d * d));
     return x + (x / s - x) * 0.3 * am;
 }
+} // namespace veltrane::engine

@@ -5,12 +5,14 @@
 
 #include <cmath>
 
+namespace veltrane::engine
+{
 namespace
 {
 double levelFromDb (double db) noexcept { return std::pow (10.0, db * 0.05); }
 
 // The engine always runs with a feedback setting of 0.6, taken as the 32-bit value.
-double fixedFeedbackAmount () noexcept { return shapeFeedback (static_cast<double> (0.6f)); }
+double fixedFeedbackAmount() noexcept { return shapeFeedback (static_cast<double> (0.6f)); }
 
 struct StereoGains
 {
@@ -41,11 +43,11 @@ void EngineSmoothers::prepare (const EngineParameters& p, double sr) noexcept
     const auto snap = [rampSteps] (Smoother& s, double value)
     {
         s.reset (rampSteps);
-        s.setCurrentAndTargetValue (value);
+        s.setCurrentAndTarget (value);
     };
 
     snap (mixAmount, p.mix);
-    snap (feedbackAmount, fixedFeedbackAmount ());
+    snap (feedbackAmount, fixedFeedbackAmount());
     snap (duckAmount, p.duck);
     snap (widthAmount, p.width);
     snap (diffusionAmount, p.diffusion);
@@ -72,73 +74,74 @@ void EngineSmoothers::prepare (const EngineParameters& p, double sr) noexcept
 void EngineSmoothers::setTargets (const EngineParameters& p, double sr) noexcept
 {
     settled = false;
-    mixAmount.setTargetValue (limit01 (p.mix));
-    feedbackAmount.setTargetValue (fixedFeedbackAmount ());
-    duckAmount.setTargetValue (limit01 (p.duck));
-    widthAmount.setTargetValue (limit (p.width, 0.0, 1.5));
-    diffusionAmount.setTargetValue (limit01 (p.diffusion));
-    bloomAmount.setTargetValue (limit01 (p.bloom));
-    epicAmount.setTargetValue (limit01 (p.epicEngine));
-    driveAmount.setTargetValue (limit01 (p.drive));
-    repeatCount.setTargetValue (limit (p.repeat, 1.0, 32.0));
-    densityAmount.setTargetValue (limit01 (p.density));
-    smearAmount.setTargetValue (limit01 (p.smear));
-    tailAmount.setTargetValue (limit01 (p.tail));
-    typePosition.setTargetValue (limit (p.delayType, 0.0, 3.0));
-    freezeAmount.setTargetValue (p.freeze ? 1.0 : 0.0);
-    throwAmount.setTargetValue (p.throwActive ? 1.0 : 0.0);
-    outputLevel.setTargetValue (levelFromDb (p.outputGainDb));
+    mixAmount.setTarget (limit01 (p.mix));
+    feedbackAmount.setTarget (fixedFeedbackAmount());
+    duckAmount.setTarget (limit01 (p.duck));
+    widthAmount.setTarget (limit (p.width, 0.0, 1.5));
+    diffusionAmount.setTarget (limit01 (p.diffusion));
+    bloomAmount.setTarget (limit01 (p.bloom));
+    epicAmount.setTarget (limit01 (p.epicEngine));
+    driveAmount.setTarget (limit01 (p.drive));
+    repeatCount.setTarget (limit (p.repeat, 1.0, 32.0));
+    densityAmount.setTarget (limit01 (p.density));
+    smearAmount.setTarget (limit01 (p.smear));
+    tailAmount.setTarget (limit01 (p.tail));
+    typePosition.setTarget (limit (p.delayType, 0.0, 3.0));
+    freezeAmount.setTarget (p.freeze ? 1.0 : 0.0);
+    throwAmount.setTarget (p.throwActive ? 1.0 : 0.0);
+    outputLevel.setTarget (levelFromDb (p.outputGainDb));
     const auto gains = stereoGainsFor (p.stereoMode);
-    straightGain.setTargetValue (gains.straight);
-    crossGain.setTargetValue (gains.cross);
-    pingAmount.setTargetValue (gains.ping);
-    lowCutCoef.setTargetValue (lowCutCoefficient (p.lowCutHz, sr));
-    highCutCoef.setTargetValue (highCutCoefficient (p.highCutHz, p.lowCutHz, sr));
-    dampingCoef.setTargetValue (dampingCoefficient (p.dampingHz, sr));
+    straightGain.setTarget (gains.straight);
+    crossGain.setTarget (gains.cross);
+    pingAmount.setTarget (gains.ping);
+    lowCutCoef.setTarget (lowCutCoefficient (p.lowCutHz, sr));
+    highCutCoef.setTarget (highCutCoefficient (p.highCutHz, p.lowCutHz, sr));
+    dampingCoef.setTarget (dampingCoefficient (p.dampingHz, sr));
 }
 
-void EngineSmoothers::step () noexcept
+void EngineSmoothers::step() noexcept
 {
-    values = advance ();
-    if (!anySmoothing ())
+    values = advance();
+    if (!anySmoothing())
         settled = true;
 }
 
-bool EngineSmoothers::anySmoothing () const noexcept
+bool EngineSmoothers::anySmoothing() const noexcept
 {
     for (const auto* s : {&mixAmount,    &feedbackAmount, &duckAmount,  &widthAmount,   &diffusionAmount, &bloomAmount,
                           &epicAmount,   &driveAmount,    &repeatCount, &densityAmount, &smearAmount,     &tailAmount,
                           &typePosition, &freezeAmount,   &throwAmount, &outputLevel,   &straightGain,    &crossGain,
                           &pingAmount,   &lowCutCoef,     &highCutCoef, &dampingCoef})
-        if (s->isSmoothing ())
+        if (s->isMoving())
             return true;
     return false;
 }
 
-SmoothedControls EngineSmoothers::advance () noexcept
+SmoothedControls EngineSmoothers::advance() noexcept
 {
     SmoothedControls c;
-    c.mixAmount = mixAmount.getNextValue ();
-    c.feedbackAmount = feedbackAmount.getNextValue ();
-    c.duckAmount = duckAmount.getNextValue ();
-    c.widthAmount = widthAmount.getNextValue ();
-    c.diffusionAmount = diffusionAmount.getNextValue ();
-    c.bloomAmount = bloomAmount.getNextValue ();
-    c.epicAmount = epicAmount.getNextValue ();
-    c.driveAmount = driveAmount.getNextValue ();
-    c.repeatCount = repeatCount.getNextValue ();
-    c.densityAmount = densityAmount.getNextValue ();
-    c.smearAmount = smearAmount.getNextValue ();
-    c.tailAmount = tailAmount.getNextValue ();
-    c.typePosition = typePosition.getNextValue ();
-    c.freezeAmount = freezeAmount.getNextValue ();
-    c.throwAmount = throwAmount.getNextValue ();
-    c.outputLevel = outputLevel.getNextValue ();
-    c.straightGain = straightGain.getNextValue ();
-    c.crossGain = crossGain.getNextValue ();
-    c.pingAmount = pingAmount.getNextValue ();
-    c.lowCutCoef = lowCutCoef.getNextValue ();
-    c.highCutCoef = highCutCoef.getNextValue ();
-    c.dampingCoef = dampingCoef.getNextValue ();
+    c.mixAmount = mixAmount.next();
+    c.feedbackAmount = feedbackAmount.next();
+    c.duckAmount = duckAmount.next();
+    c.widthAmount = widthAmount.next();
+    c.diffusionAmount = diffusionAmount.next();
+    c.bloomAmount = bloomAmount.next();
+    c.epicAmount = epicAmount.next();
+    c.driveAmount = driveAmount.next();
+    c.repeatCount = repeatCount.next();
+    c.densityAmount = densityAmount.next();
+    c.smearAmount = smearAmount.next();
+    c.tailAmount = tailAmount.next();
+    c.typePosition = typePosition.next();
+    c.freezeAmount = freezeAmount.next();
+    c.throwAmount = throwAmount.next();
+    c.outputLevel = outputLevel.next();
+    c.straightGain = straightGain.next();
+    c.crossGain = crossGain.next();
+    c.pingAmount = pingAmount.next();
+    c.lowCutCoef = lowCutCoef.next();
+    c.highCutCoef = highCutCoef.next();
+    c.dampingCoef = dampingCoef.next();
     return c;
 }
+} // namespace veltrane::engine

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "engine/EngineParameters.h"
+#include "engine/LinearRamp.h"
 #include "engine/SmoothedControls.h"
 
-#include <juce_audio_basics/juce_audio_basics.h>
-
+namespace veltrane::engine
+{
 // The fixed feedback setting shaped into the loop's feedback amount.
 double shapeFeedback (double x) noexcept;
 
@@ -18,22 +19,22 @@ public:
     void setTargets (const EngineParameters& stored, double sampleRate) noexcept;
     // This sample's values; the reference stays valid until the next call. Once every ramp
     // has ended the values are handed out again without touching the smoothers.
-    const SmoothedControls& next () noexcept
+    const SmoothedControls& next() noexcept
     {
         repeated = settled;
         if (!settled)
-            step ();
+            step();
         return values;
     }
     // True when the last next() handed out exactly the values of the one before it.
-    bool repeatedLastValues () const noexcept { return repeated; }
+    bool repeatedLastValues() const noexcept { return repeated; }
 
 private:
-    void step () noexcept;
-    SmoothedControls advance () noexcept;
-    bool anySmoothing () const noexcept;
+    void step() noexcept;
+    SmoothedControls advance() noexcept;
+    bool anySmoothing() const noexcept;
 
-    using Smoother = juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear>;
+    using Smoother = LinearRamp;
 
     Smoother mixAmount, feedbackAmount, duckAmount, widthAmount, diffusionAmount, bloomAmount, epicAmount, driveAmount,
         repeatCount, densityAmount, smearAmount, tailAmount, typePosition, freezeAmount, throwAmount, outputLevel,
@@ -45,3 +46,4 @@ private:
     bool settled = false;
     bool repeated = false;
 };
+} // namespace veltrane::engine

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace veltrane::engine
+{
 namespace
 {
 constexpr double pi = 3.141592653589793;
@@ -87,3 +89,4 @@ double EpicGrains::smearGrains (int channel, double x) noexcept
     c.smoothed = c.smoothed + (v - c.smoothed) * 0.22;
     return clampSafe (c.smoothed);
 }
+} // namespace veltrane::engine

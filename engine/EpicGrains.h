@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace veltrane::engine
+{
 // The epic engine's grain stage: per channel, two sine-weighted windows half a window
 // apart, each holding the sample that was newest when it began. The result is a stepped,
 // smoothed sample-and-hold trace of its input, refreshed every half window.
@@ -38,3 +40,4 @@ private:
     double sinePhaseA = 0.0, sinePhaseB = 0.0;
     double sineA = 0.0, sineB = 0.0;
 };
+} // namespace veltrane::engine

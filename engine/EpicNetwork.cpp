@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace veltrane::engine
+{
 namespace
 {
 constexpr double twoPi = 6.283185307179586;
@@ -164,3 +166,4 @@ StereoSample EpicNetwork::process (double inL, double inR, double amount, double
     return {clampSafe ((s.grainLevel * sL + 0.55 * (y[0] - y[1] + y[2] - y[3])) * s.outputLevel),
             clampSafe ((0.55 * (y[4] - y[5] + y[6] - y[7]) + s.grainLevel * sR) * s.outputLevel)};
 }
+} // namespace veltrane::engine

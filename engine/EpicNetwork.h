@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace veltrane::engine
+{
 // The epic engine: an eight-line feedback delay network with modulated reads, an allpass
 // in every line, Hadamard mixing and tanh-limited recirculation, plus a grain stage that
 // feeds a faint held component back in. Its decay follows the tail and the delay type.
@@ -24,7 +26,6 @@ public:
 
     int nominalLength (int line) const noexcept { return lines[(std::size_t)line].nominalLength; }
     double lineGain (int line, double amount, double tail, double type) noexcept;
-    double grainWindowLength() const noexcept { return grains.windowLength(); }
 
 private:
     struct Line
@@ -63,3 +64,4 @@ private:
     Settings settings;
     ChangeDetector<3> settingsInputs;
 };
+} // namespace veltrane::engine

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace veltrane::engine
+{
 // The loop gain per pass: chosen so that an echo falls to 1.8 % (-35 dB) after about
 // `repeatCount` repeats, raised by throw and freeze, then scaled by the voicing.
 inline double feedbackGain (double feedbackAmount, double repeatCount, double throwAmount, double freezeAmount,
@@ -15,3 +17,4 @@ inline double feedbackGain (double feedbackAmount, double repeatCount, double th
     g = limit (std::max (0.985 * throwAmount, g), 0.0, 0.992);
     return limit (std::max (0.992 * freezeAmount, g) * feedbackScale, 0.0, 0.992);
 }
+} // namespace veltrane::engine

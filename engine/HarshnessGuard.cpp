@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace veltrane::engine
+{
 namespace
 {
 // Smoothstep of v between lo and hi; a step at hi when they meet.
@@ -25,8 +27,8 @@ double follow (double envelope, double level, double attack, double release) noe
 void HarshnessGuard::prepare (double sampleRate) noexcept
 {
     sr = sampleRate;
-    splitInputs.invalidate ();
-    gainInputs.invalidate ();
+    splitInputs.invalidate();
+    gainInputs.invalidate();
     if (!(std::isfinite (sr) && sr > 0.0))
         return;
     envelopeAttack = std::exp (-1.0 / (0.018 * sr));
@@ -57,8 +59,8 @@ double HarshnessGuard::reduce (State& s, double x, double a) noexcept
     s.highEnvelope = follow (s.highEnvelope, std::abs (hi), envelopeAttack, envelopeRelease);
     s.fullEnvelope = follow (s.fullEnvelope, std::abs (x), envelopeAttack, envelopeRelease);
 
-    const auto k = limit01 (rampBetween (0.46, 0.82, s.highEnvelope / (s.fullEnvelope + 1.0e-6)) *
-                            gainRamp * a * rampBetween (0.018, 0.18, s.highEnvelope));
+    const auto k = limit01 (rampBetween (0.46, 0.82, s.highEnvelope / (s.fullEnvelope + 1.0e-6)) * gainRamp * a *
+                            rampBetween (0.018, 0.18, s.highEnvelope));
 
     const auto rc = k > s.reduction ? reductionAttack : reductionRelease;
     s.reduction = (1.0 - rc) * k + rc * s.reduction;
@@ -90,3 +92,4 @@ StereoSample HarshnessGuard::process (StereoSample x, const Voicing& voicing, do
     return {std::isfinite (x.left) ? reduce (states[0], x.left, a) : 0.0,
             std::isfinite (x.right) ? reduce (states[1], x.right, a) : 0.0};
 }
+} // namespace veltrane::engine

@@ -6,6 +6,8 @@
 
 #include <array>
 
+namespace veltrane::engine
+{
 // A dynamic high-band reducer for the feedback path: it only acts when the feedback gain
 // is high and the recirculating sound turns bright, then cuts the band above 3.2..7.2 kHz
 // by up to 76 %.
@@ -13,7 +15,7 @@ class HarshnessGuard
 {
 public:
     void prepare (double sampleRate) noexcept;
-    void reset () noexcept { states = {}; }
+    void reset() noexcept { states = {}; }
 
     // G is this sample's feedback gain.
     double process (int channel, double x, const Voicing& voicing, double G) noexcept;
@@ -40,3 +42,4 @@ private:
     ChangeDetector<1> gainInputs;
     double gainRamp = 0.0;
 };
+} // namespace veltrane::engine

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace veltrane::engine
+{
 namespace
 {
 // The lines hold up to 8 s at the sample rate plus the largest block and 4 spare samples.
@@ -30,16 +32,16 @@ void MainDelayLines::jumpTo (double delaySamples) noexcept
     countdown = 0;
 }
 
-void MainDelayLines::reset () noexcept
+void MainDelayLines::reset() noexcept
 {
     for (auto& line : lines)
-        std::fill (line.begin (), line.end (), 0.0);
+        std::fill (line.begin(), line.end(), 0.0);
     writePos = 0;
     countdown = 0;
     from = to = current;
 }
 
-double MainDelayLines::fadeProgress () const noexcept
+double MainDelayLines::fadeProgress() const noexcept
 {
     return limit01 (static_cast<double> (fadeLength - countdown) / static_cast<double> (fadeLength));
 }
@@ -50,7 +52,7 @@ void MainDelayLines::moveTo (double t) noexcept
         return;
     // A change during a crossfade restarts from the single tap reached so far.
     if (countdown > 0)
-        current = from + (to - from) * fadeProgress ();
+        current = from + (to - from) * fadeProgress();
     from = current;
     to = t;
     countdown = fadeLength;
@@ -70,8 +72,8 @@ StereoSample MainDelayLines::readLines (double x, int linesRead) const noexcept
         x = 1.0;
     else if (x > lineLength - 3)
         x = lineLength - 3;
-    if (lineLength <= 4 || static_cast<int> (lines[0].size ()) != lineLength
-        || static_cast<int> (lines[1].size ()) != lineLength)
+    if (lineLength <= 4 || static_cast<int> (lines[0].size()) != lineLength ||
+        static_cast<int> (lines[1].size()) != lineLength)
         return out;
 
     auto p = writePos - x;
@@ -100,7 +102,7 @@ StereoSample MainDelayLines::readWet (int linesRead) noexcept
     }
     else
     {
-        const auto w = fadeProgress ();
+        const auto w = fadeProgress();
         const auto a = readLines (from, linesRead);
         const auto b = readLines (to, linesRead);
         if (linesRead > 0)
@@ -123,3 +125,4 @@ void MainDelayLines::write (double left, double right) noexcept
     if (++writePos >= lineLength)
         writePos = 0;
 }
+} // namespace veltrane::engine

@@ -5,6 +5,8 @@
 #include <array>
 #include <vector>
 
+namespace veltrane::engine
+{
 // The two main delay lines with their shared write position, and the read taps that
 // crossfade over 25 ms whenever the delay time moves by more than 2 samples.
 class MainDelayLines
@@ -16,10 +18,10 @@ public:
     // Puts every tap on this delay with no crossfade running.
     void jumpTo (double delaySamples) noexcept;
     // Silences the lines and ends any crossfade; the current tap stays.
-    void reset () noexcept;
+    void reset() noexcept;
 
-    int length () const noexcept { return lineLength; }
-    int writePosition () const noexcept { return writePos; }
+    int length() const noexcept { return lineLength; }
+    int writePosition() const noexcept { return writePos; }
 
     // Block start: a new delay time more than 2 samples away from the target starts a
     // crossfade from wherever the running one has got to.
@@ -35,11 +37,11 @@ public:
     // Writes this sample into both lines and advances the write position.
     void write (double left, double right) noexcept;
 
-    double currentTap () const noexcept { return current; }
-    bool crossfading () const noexcept { return countdown > 0; }
+    double currentTap() const noexcept { return current; }
+    bool crossfading() const noexcept { return countdown > 0; }
 
 private:
-    double fadeProgress () const noexcept;
+    double fadeProgress() const noexcept;
     // Both lines share the write position, so one index computation serves every line read.
     StereoSample readLines (double delay, int linesRead) const noexcept;
 
@@ -50,3 +52,4 @@ private:
     int countdown = 0;
     double current = 1.0, from = 1.0, to = 1.0;
 };
+} // namespace veltrane::engine

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace veltrane::engine
+{
 namespace
 {
 template <typename Real> Real clampOrKeep (Real value, Real fallback, Real lo, Real hi) noexcept
@@ -62,3 +64,4 @@ EngineParameters sanitiseParameters (const EngineParameters& in, const EnginePar
 
     return out;
 }
+} // namespace veltrane::engine

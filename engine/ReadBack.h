@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace veltrane::engine
+{
 // Reads a circular line `delay` samples behind its write position, interpolating linearly.
 // The delay is held to 1..length - 2 so a read never reaches the sample about to be
 // written; a NaN delay reads one sample back.
@@ -25,3 +27,4 @@ inline double readBack (const double* line, int length, int writePos, double del
     const auto i1 = i0 + 1 < length ? i0 + 1 : 0;
     return line[i0] + (line[i1] - line[i0]) * (p - whole);
 }
+} // namespace veltrane::engine

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace veltrane::engine
+{
 // This sample's value of every smoothed engine control, read once per sample.
 struct SmoothedControls
 {
@@ -26,3 +28,4 @@ struct SmoothedControls
     double highCutCoef = 0.0;
     double dampingCoef = 0.0;
 };
+} // namespace veltrane::engine

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace veltrane::engine
+{
 namespace
 {
 constexpr double twoPi = 2.0 * std::numbers::pi;
@@ -56,3 +58,4 @@ double dampingCoefficient (double dampingHz, double sr) noexcept
     const auto target = 1.0 - std::exp (-twoPi * a / sr);
     return target < 0.001 ? 0.001 : std::min (target, 1.0);
 }
+} // namespace veltrane::engine

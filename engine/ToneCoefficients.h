@@ -1,5 +1,7 @@
 #pragma once
 
+namespace veltrane::engine
+{
 // Coefficients of the feedback path's one-pole filters for a sample rate sr. An unusable
 // sample rate (zero, negative, not finite) gives the neutral fallbacks.
 
@@ -16,3 +18,4 @@ double dampingCoefficient (double dampingHz, double sr) noexcept;
 
 // The low cut limited to 10 Hz..0.4 sr, as both forms see it.
 double limitedLowCut (double lowCutHz, double sr) noexcept;
+} // namespace veltrane::engine

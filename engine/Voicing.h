@@ -1,5 +1,7 @@
 #pragma once
 
+namespace veltrane::engine
+{
 // The per-sample voicing coefficients that the feedback-path blocks and the wet layers
 // read. Rebuilt every sample from the smoothed settings (see VoicingModel.h), so that a
 // change of delay type or engine control morphs instead of switching.
@@ -54,3 +56,4 @@ struct TypeWeights
     double cloudWeight = 0.0;
     double gravityWeight = 0.0;
 };
+} // namespace veltrane::engine

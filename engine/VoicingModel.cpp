@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 
+namespace veltrane::engine
+{
 namespace
 {
 // Per delay type: how the engine controls scale and bias the voicing.
@@ -172,3 +174,4 @@ void completeVoicing (Voicing& v, double d, double tailAmount, double freezeAmou
     v.bloomOutput *= (1.0 - 0.12 * freezeAmount);
     v.tapsLayer *= (1.0 - 0.1 * freezeAmount);
 }
+} // namespace veltrane::engine

@@ -2,6 +2,8 @@
 
 #include "engine/Voicing.h"
 
+namespace veltrane::engine
+{
 // How much of each delay type the smoothed type position (0..3) holds.
 TypeWeights typeWeightsAt (double typePosition) noexcept;
 
@@ -24,3 +26,4 @@ Voicing computeVoicing (const VoicingInputs& in, const TypeWeights& weights) noe
 // Fills in the damping-dependent tone coefficients and scales the layer levels by freeze
 // and tail.
 void completeVoicing (Voicing& voicing, double dampingCoef, double tailAmount, double freezeAmount) noexcept;
+} // namespace veltrane::engine

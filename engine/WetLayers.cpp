@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace veltrane::engine
+{
 void WetLayers::prepare (double sampleRate)
 {
     epicNetwork.prepare (sampleRate);
@@ -122,3 +124,4 @@ StereoSample WetLayers::process (const WetLayerInputs& in, const WetLayerSetting
     }
     return {oL, oR};
 }
+} // namespace veltrane::engine

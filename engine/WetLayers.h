@@ -5,6 +5,8 @@
 #include "engine/StereoSample.h"
 #include "engine/Voicing.h"
 
+namespace veltrane::engine
+{
 // The signals of one sample that the wet layers shape into the wet output.
 struct WetLayerInputs
 {
@@ -72,3 +74,4 @@ private:
     Coefficients coefficients;
     ChangeDetector<15> coefficientInputs;
 };
+} // namespace veltrane::engine

@@ -46,7 +46,7 @@ juce::ValueTree loadTreeFromBytes (const uint8_t* data, size_t size)
     return loadTreeFromFile (scratch.getFile ());
 }
 
-void applyAndCheck (const EngineParameters& settings)
+void applyAndCheck (const veltrane::engine::EngineParameters& settings)
 {
     auto& processor = preparedProcessor ();
     processor.applyEngineParameters (settings);

@@ -24,5 +24,5 @@ juce::ValueTree loadTreeFromBytes (const uint8_t* data, size_t size);
 // Applies settings read from a document to a prepared processor, as a preset load does,
 // and checks that every parameter then holds a finite value within its range and that a
 // block of audio comes out finite.
-void applyAndCheck (const EngineParameters& settings);
+void applyAndCheck (const veltrane::engine::EngineParameters& settings);
 } // namespace veltrane::fuzzing

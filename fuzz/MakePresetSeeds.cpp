@@ -9,7 +9,7 @@
 
 namespace
 {
-PresetRecord record (const char* name, int delayType, void (*adjust) (EngineParameters&))
+PresetRecord record (const char* name, int delayType, void (*adjust) (veltrane::engine::EngineParameters&))
 {
     PresetRecord r;
     r.name = name;
@@ -22,9 +22,9 @@ PresetRecord record (const char* name, int delayType, void (*adjust) (EnginePara
 std::vector<PresetRecord> examples ()
 {
     return {
-        record ("Init", 0, [] (EngineParameters&) {}),
+        record ("Init", 0, [] (veltrane::engine::EngineParameters&) {}),
         record ("Frozen Bloom", 3,
-                [] (EngineParameters& p)
+                [] (veltrane::engine::EngineParameters& p)
                 {
                     p.tempoSync = false;
                     p.delayMs = 8000.0f;
@@ -35,7 +35,7 @@ std::vector<PresetRecord> examples ()
                     p.stereoMode = 2;
                 }),
         record ("Epic Throw", 2,
-                [] (EngineParameters& p)
+                [] (veltrane::engine::EngineParameters& p)
                 {
                     p.epicEngine = 1.0f;
                     p.epicEngineMode = 1;
@@ -45,7 +45,7 @@ std::vector<PresetRecord> examples ()
                     p.noteDivision = 17;
                 }),
         record ("Dark Tape \xc3\xa9", 1,
-                [] (EngineParameters& p)
+                [] (veltrane::engine::EngineParameters& p)
                 {
                     p.lowCutHz = 1000.0f;
                     p.highCutHz = 1000.0f;

@@ -57,7 +57,7 @@ int32_t repeatFromMotion (const juce::var& motion)
 juce::String orDefault (const juce::String& text, const char* fallback) { return text.isEmpty() ? fallback : text; }
 } // namespace
 
-juce::ValueTree buildParametersTree (const EngineParameters& p)
+juce::ValueTree buildParametersTree (const veltrane::engine::EngineParameters& p)
 {
     juce::ValueTree tree (parametersType);
     for (const auto& field : presetFields)
@@ -98,9 +98,9 @@ juce::ValueTree buildPresetTree (const PresetRecord& record, const juce::String&
     return tree;
 }
 
-EngineParameters readParametersTree (const juce::ValueTree& parameters)
+veltrane::engine::EngineParameters readParametersTree (const juce::ValueTree& parameters)
 {
-    EngineParameters p;
+    veltrane::engine::EngineParameters p;
     for (const auto& field : presetFields)
     {
         const auto* value = parameters.getPropertyPointer (field.attribute);

@@ -9,11 +9,11 @@
 namespace veltrane
 {
 juce::ValueTree buildPresetTree (const PresetRecord& record, const juce::String& bankName);
-juce::ValueTree buildParametersTree (const EngineParameters& p);
+juce::ValueTree buildParametersTree (const veltrane::engine::EngineParameters& p);
 
 // Fills record and returns true, or returns false and leaves record untouched.
 bool readPresetTree (const juce::ValueTree& tree, PresetRecord& record);
 
 // Absent attributes keep their defaults; values are not clamped here (applying a preset does that).
-EngineParameters readParametersTree (const juce::ValueTree& parameters);
+veltrane::engine::EngineParameters readParametersTree (const juce::ValueTree& parameters);
 } // namespace veltrane

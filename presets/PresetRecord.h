@@ -12,5 +12,5 @@ struct PresetRecord
 {
     juce::String name;
     int32_t delayType = 0; // 0 Ceruvan Sync, 1 Razo Zuvo, 2 Diffusion Cloud, 3 Gravity Bloom
-    EngineParameters params;
+    veltrane::engine::EngineParameters params;
 };

@@ -30,7 +30,7 @@ juce::String feedbackRiskOf (float feedback)
     return "low";
 }
 
-float epicAmountOf (const EngineParameters& p)
+float epicAmountOf (const veltrane::engine::EngineParameters& p)
 {
     if (p.epicEngineMode == 0)
         return juce::jlimit (0.0f, 1.0f, p.epicEngine);
@@ -45,7 +45,7 @@ float epicAmountOf (const EngineParameters& p)
     return juce::jlimit (0.0f, 1.0f, sum);
 }
 
-juce::String analysisText (const EngineParameters& p)
+juce::String analysisText (const veltrane::engine::EngineParameters& p)
 {
     const float mixPercent = p.mix * 100.0f;
     const float epicPercent = epicAmountOf (p) * 100.0f;

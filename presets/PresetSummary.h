@@ -11,8 +11,8 @@ namespace veltrane
 juce::String feedbackRiskOf (float feedback);
 
 // How much of the epic tail a preset brings in, 0..1.
-float epicAmountOf (const EngineParameters& p);
+float epicAmountOf (const veltrane::engine::EngineParameters& p);
 
 // Seven lines joined by a line feed, no line feed after the last.
-juce::String analysisText (const EngineParameters& p);
+juce::String analysisText (const veltrane::engine::EngineParameters& p);
 } // namespace veltrane

@@ -7,7 +7,7 @@
 struct FactoryProgram
 {
     juce::String name;
-    EngineParameters values;
+    veltrane::engine::EngineParameters values;
 };
 
 namespace veltrane

@@ -96,12 +96,12 @@ float VeltraneAudioProcessor::rawValue (int parameterIndex) const noexcept
     return rawValues[(size_t) parameterIndex]->load (std::memory_order_relaxed);
 }
 
-EngineParameters VeltraneAudioProcessor::captureEngineParameters() const noexcept
+veltrane::engine::EngineParameters VeltraneAudioProcessor::captureEngineParameters() const noexcept
 {
     const auto asInt = [this] (int index) { return static_cast<int32_t> (rawValue (index)); };
     const auto asBool = [this] (int index) { return rawValue (index) > 0.5f; };
 
-    EngineParameters p;
+    veltrane::engine::EngineParameters p;
     p.mix = rawValue (mixIndex);
     p.noteDivision = asInt (noteDivisionIndex);
     p.tempoSync = asBool (tempoSyncIndex);
@@ -145,7 +145,7 @@ EngineParameters VeltraneAudioProcessor::captureEngineParameters() const noexcep
     return p;
 }
 
-void VeltraneAudioProcessor::applyEngineParameters (const EngineParameters& values)
+void VeltraneAudioProcessor::applyEngineParameters (const veltrane::engine::EngineParameters& values)
 {
     const auto b = [] (bool on) { return on ? 1.0f : 0.0f; };
     const std::pair<const char*, float> plainValues[] = {

@@ -42,13 +42,13 @@ public:
 
     void loadFactoryProgram (int index);
     static FactoryProgram getFactoryProgram (int index);
-    void applyEngineParameters (const EngineParameters& values);
+    void applyEngineParameters (const veltrane::engine::EngineParameters& values);
     void setParameterValue (const juce::String& parameterId, float plainValue);
     bool undo();
     bool redo();
 
     // Audio thread every block, and message thread for the host tempo. Lock- and allocation-free.
-    EngineParameters captureEngineParameters() const noexcept;
+    veltrane::engine::EngineParameters captureEngineParameters() const noexcept;
 
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState parameters;
@@ -61,7 +61,7 @@ private:
     void resetMeters() noexcept;
     float rawValue (int parameterIndex) const noexcept;
 
-    DelayEngine engine;
+    veltrane::engine::DelayEngine engine;
     std::atomic<bool> panicRequested { false };
     std::array<std::atomic<float>, 4> meterLevels {};
     int currentProgram = 0;

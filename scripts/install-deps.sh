@@ -11,7 +11,7 @@ packages=(
   libflac-dev libvorbis-dev lv2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb x11-utils imagemagick lilv-utils liblilv-dev
-  clang libclang-rt-14-dev lld
+  clang clang-format libclang-rt-14-dev lld
 )
 
 # JUCE's Debian package hard-depends on the WebKit, GTK 3 and curl development

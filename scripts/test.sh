@@ -9,6 +9,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="${VELTRANE_BUILD_DIR:-$here/build/test}"
 
 bash "$here/scripts/install-deps.sh"
+bash "$here/scripts/check-format.sh"
 export CCACHE_BASEDIR="$here" CCACHE_NOHASHDIR=true
 
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \

@@ -6,24 +6,26 @@
 #include <cmath>
 #include <limits>
 
+using namespace veltrane::engine;
+
 using namespace veltrane::testing;
 
 namespace
 {
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN ();
-constexpr double infinity = std::numeric_limits<double>::infinity ();
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+constexpr double infinity = std::numeric_limits<double>::infinity();
 
-bool allFiniteWithinFour (const juce::AudioBuffer<double>& b)
+bool allFiniteWithinFour (const AudioBuffer<double>& b)
 {
-    for (int c = 0; c < b.getNumChannels (); ++c)
-        for (int i = 0; i < b.getNumSamples (); ++i)
+    for (int c = 0; c < b.getNumChannels(); ++c)
+        for (int i = 0; i < b.getNumSamples(); ++i)
             if (!std::isfinite (b.getSample (c, i)) || std::abs (b.getSample (c, i)) > 4.0)
                 return false;
     return true;
 }
 
 // Every setting that makes the loop do the most.
-EngineParameters busySettings ()
+EngineParameters busySettings()
 {
     EngineParameters p;
     p.delayType = 3;
@@ -79,7 +81,7 @@ TEST (BadInput, ProcessBeforePrepareSilences)
     auto in = noiseBurst (2, 512, 512, 0.9);
     engine.process (in);
     EXPECT_EQ (in.getMagnitude (0, 512), 0.0);
-    juce::AudioBuffer<float> f (3, 64);
+    AudioBuffer<float> f (3, 64);
     f.setSample (2, 10, 0.4f);
     engine.process (f);
     EXPECT_EQ (f.getMagnitude (0, 64), 0.0f);
@@ -121,9 +123,9 @@ class AnySampleRateAndBlockSize : public ::testing::TestWithParam<RateCase>
 
 TEST_P (AnySampleRateAndBlockSize, StaysFiniteAndBounded)
 {
-    const auto [sampleRate, announced] = GetParam ();
+    const auto [sampleRate, announced] = GetParam();
     DelayEngine engine;
-    engine.setParameters (busySettings ());
+    engine.setParameters (busySettings());
     engine.prepare (sampleRate, announced, 2);
 
     // Blocks of every awkward size, including empty ones and ones far beyond the announcement.
@@ -137,7 +139,7 @@ TEST_P (AnySampleRateAndBlockSize, StaysFiniteAndBounded)
         }
 
     // Extreme time settings read no further than the line holds.
-    auto extreme = busySettings ();
+    auto extreme = busySettings();
     extreme.noteDivision = 14;
     extreme.hostBpm = 20.0;
     engine.setParameters (extreme);
@@ -154,13 +156,13 @@ INSTANTIATE_TEST_SUITE_P (Rates, AnySampleRateAndBlockSize,
 TEST (BadInput, SettingsFromTheEdgesStayBounded)
 {
     DelayEngine engine;
-    EngineParameters wild = busySettings ();
-    wild.mix = std::numeric_limits<float>::infinity ();
+    EngineParameters wild = busySettings();
+    wild.mix = std::numeric_limits<float>::infinity();
     wild.outputGainDb = 1.0e30f;
     wild.lowCutHz = -1.0f;
-    wild.highCutHz = std::numeric_limits<float>::quiet_NaN ();
-    wild.delayType = std::numeric_limits<int32_t>::min ();
-    wild.repeat = std::numeric_limits<int32_t>::max ();
+    wild.highCutHz = std::numeric_limits<float>::quiet_NaN();
+    wild.delayType = std::numeric_limits<int32_t>::min();
+    wild.repeat = std::numeric_limits<int32_t>::max();
     wild.throwActive = true;
     wild.freeze = true;
     engine.setParameters (wild);
@@ -176,12 +178,12 @@ TEST (BadInput, SettingsFromTheEdgesStayBounded)
 TEST (RealTime, ProcessNeverAllocates)
 {
     DelayEngine engine;
-    engine.setParameters (busySettings ());
+    engine.setParameters (busySettings());
     engine.prepare (48000.0, 512, 2);
     auto block = noiseBurst (2, 512, 512, 0.5);
-    juce::AudioBuffer<float> floats (2, 512);
-    floats.clear ();
-    auto changed = busySettings ();
+    AudioBuffer<float> floats (2, 512);
+    floats.clear();
+    auto changed = busySettings();
     changed.delayMs = 900.0f;
     changed.tempoSync = false;
     changed.stereoMode = 1;
@@ -189,11 +191,11 @@ TEST (RealTime, ProcessNeverAllocates)
     veltrane::testing::AllocationCounter counter;
     for (int i = 0; i < 20; ++i)
     {
-        engine.setParameters (i % 2 == 0 ? busySettings () : changed);
+        engine.setParameters (i % 2 == 0 ? busySettings() : changed);
         engine.process (block);
         engine.process (floats);
     }
-    engine.reset ();
-    EXPECT_EQ (counter.allocations (), 0u);
-    EXPECT_EQ (counter.frees (), 0u);
+    engine.reset();
+    EXPECT_EQ (counter.allocations(), 0u);
+    EXPECT_EQ (counter.frees(), 0u);
 }

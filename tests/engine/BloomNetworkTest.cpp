@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace veltrane::engine;
+
 namespace
 {
 // Open gate, no recirculation, no smoothing: each line plays back exactly what it was given.

@@ -4,6 +4,8 @@
 
 #include <limits>
 
+using namespace veltrane::engine;
+
 namespace
 {
 struct ChangeCase

@@ -2,19 +2,21 @@
 
 #include <gtest/gtest.h>
 
+using namespace veltrane::engine;
+
 using namespace veltrane::testing;
 
 namespace
 {
-juce::AudioBuffer<double> sameOnEveryChannel (int channels, const juce::AudioBuffer<double>& mono)
+AudioBuffer<double> sameOnEveryChannel (int channels, const AudioBuffer<double>& mono)
 {
-    juce::AudioBuffer<double> b (channels, mono.getNumSamples ());
+    AudioBuffer<double> b (channels, mono.getNumSamples());
     for (int c = 0; c < channels; ++c)
-        b.copyFrom (c, 0, mono, 0, 0, mono.getNumSamples ());
+        b.copyFrom (c, 0, mono, 0, 0, mono.getNumSamples());
     return b;
 }
 
-juce::AudioBuffer<double> renderPrepared (const juce::AudioBuffer<double>& in, int preparedChannels)
+AudioBuffer<double> renderPrepared (const AudioBuffer<double>& in, int preparedChannels)
 {
     DelayEngine engine;
     auto p = plainSettings (5.0f);
@@ -58,12 +60,12 @@ TEST (ChannelLayout, ChannellessBufferRunsTheClock)
     DelayEngine engine;
     engine.setParameters (plainSettings (5.0f));
     engine.prepare (48000.0, 128, 2);
-    juce::AudioBuffer<double> none (0, 128);
+    AudioBuffer<double> none (0, 128);
     engine.process (none);
-    juce::AudioBuffer<float> empty (2, 0);
+    AudioBuffer<float> empty (2, 0);
     engine.process (empty);
-    juce::AudioBuffer<double> after (2, 64);
-    after.clear ();
+    AudioBuffer<double> after (2, 64);
+    after.clear();
     engine.process (after);
     EXPECT_EQ (after.getMagnitude (0, 64), 0.0);
 }
@@ -71,13 +73,13 @@ TEST (ChannelLayout, ChannellessBufferRunsTheClock)
 TEST (SampleTypes, FloatAndDoubleBuffersRunTheSameLoop)
 {
     const auto burst = noiseBurst (2, 6000, 400, 0.7);
-    juce::AudioBuffer<float> asFloat (2, burst.getNumSamples ());
+    AudioBuffer<float> asFloat (2, burst.getNumSamples());
     for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < burst.getNumSamples (); ++i)
+        for (int i = 0; i < burst.getNumSamples(); ++i)
             asFloat.setSample (c, i, static_cast<float> (burst.getSample (c, i)));
-    juce::AudioBuffer<double> asDouble (2, burst.getNumSamples ());
+    AudioBuffer<double> asDouble (2, burst.getNumSamples());
     for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < burst.getNumSamples (); ++i)
+        for (int i = 0; i < burst.getNumSamples(); ++i)
             asDouble.setSample (c, i, static_cast<double> (asFloat.getSample (c, i)));
 
     auto p = plainSettings (7.0f);
@@ -92,6 +94,6 @@ TEST (SampleTypes, FloatAndDoubleBuffersRunTheSameLoop)
     a.process (asFloat);
     b.process (asDouble);
     for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < burst.getNumSamples (); ++i)
+        for (int i = 0; i < burst.getNumSamples(); ++i)
             ASSERT_EQ (asFloat.getSample (c, i), static_cast<float> (asDouble.getSample (c, i))) << c << " " << i;
 }

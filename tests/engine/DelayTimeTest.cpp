@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace veltrane::engine;
+
 TEST (NoteDivisions, TableKeepsItsChoiceOrder)
 {
     const double expected[] = {4.0,       2.0,  3.0,   4.0 / 3.0, 1.0,   1.5, 2.0 / 3.0, 0.5,    0.75,
@@ -33,7 +35,7 @@ class DelayLength : public ::testing::TestWithParam<LengthCase>
 
 TEST_P (DelayLength, FollowsTempoOrFreeTime)
 {
-    const auto& c = GetParam ();
+    const auto& c = GetParam();
     EngineParameters p;
     p.tempoSync = c.tempoSync;
     p.noteDivision = c.noteDivision;

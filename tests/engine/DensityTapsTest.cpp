@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace veltrane::engine;
+
 namespace
 {
 // No spread and a stereo factor of 1.875, so side2 equals side and each output is its own

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace veltrane::engine;
+
 namespace
 {
 Voicing plainAllpass (double gain, double mix)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace veltrane::engine;
+
 using namespace veltrane::testing;
 
 namespace
@@ -24,7 +26,7 @@ class EchoTiming : public ::testing::TestWithParam<TimingCase>
 
 TEST_P (EchoTiming, FirstEchoArrivesWhereTheSettingsPutIt)
 {
-    const auto& c = GetParam ();
+    const auto& c = GetParam();
     auto p = plainSettings (c.delayMs);
     p.tempoSync = c.tempoSync;
     p.noteDivision = c.noteDivision;

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+using namespace veltrane::engine;
+
 namespace
 {
 using namespace veltrane::testing;

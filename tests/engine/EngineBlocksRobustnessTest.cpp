@@ -9,6 +9,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace veltrane::engine;
+
 namespace
 {
 // Every block of the feedback path and the wet output, wide open.

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using namespace veltrane::engine;
+
 TEST (ShapeFeedback, FixedSettingGivesTheLoopsAmount)
 {
     EXPECT_EQ (shapeFeedback (static_cast<double> (0.6f)), 0.6027656319783409);
@@ -31,7 +33,7 @@ TEST (EngineSmoothers, PrepareSnapsToTheStoredSettingsWithoutARamp)
 
     EngineSmoothers smoothers;
     smoothers.prepare (p, sampleRate);
-    const auto c = smoothers.next ();
+    const auto c = smoothers.next();
     EXPECT_EQ (c.mixAmount, static_cast<double> (0.25f));
     EXPECT_EQ (c.repeatCount, 12.0);
     EXPECT_EQ (c.typePosition, 3.0);
@@ -52,15 +54,15 @@ TEST (EngineSmoothers, StereoModeChangeRampsLinearlyOver40Ms)
     smoothers.prepare (p, sampleRate);
     smoothers.setTargets (p, sampleRate);
     for (int i = 0; i < rampSteps; ++i)
-        smoothers.next ();
-    EXPECT_EQ (smoothers.next ().crossGain, 0.0);
+        smoothers.next();
+    EXPECT_EQ (smoothers.next().crossGain, 0.0);
 
     p.stereoMode = 2;
     smoothers.setTargets (p, sampleRate);
     SmoothedControls c;
     for (int i = 1; i <= rampSteps; ++i)
     {
-        c = smoothers.next ();
+        c = smoothers.next();
         if (i == rampSteps / 2)
         {
             EXPECT_NEAR (c.straightGain, (1.0 + 0.18) / 2.0, 1.0e-12);
@@ -72,7 +74,7 @@ TEST (EngineSmoothers, StereoModeChangeRampsLinearlyOver40Ms)
     EXPECT_EQ (c.straightGain, 0.18);
     EXPECT_EQ (c.crossGain, 0.92);
     EXPECT_EQ (c.pingAmount, 1.0);
-    EXPECT_EQ (smoothers.next ().pingAmount, 1.0);
+    EXPECT_EQ (smoothers.next().pingAmount, 1.0);
 }
 
 TEST (EngineSmoothers, RepeatedTargetDoesNotRestartTheRamp)
@@ -83,11 +85,11 @@ TEST (EngineSmoothers, RepeatedTargetDoesNotRestartTheRamp)
     p.mix = 1.0f;
     smoothers.setTargets (p, sampleRate);
     for (int i = 0; i < rampSteps / 2; ++i)
-        smoothers.next ();
+        smoothers.next();
     smoothers.setTargets (p, sampleRate); // same target again: the ramp goes on
     SmoothedControls c;
     for (int i = 0; i < rampSteps / 2; ++i)
-        c = smoothers.next ();
+        c = smoothers.next();
     EXPECT_EQ (c.mixAmount, 1.0);
 }
 
@@ -104,7 +106,7 @@ TEST (EngineSmoothers, OutputLevelFollowsDecibels)
         p.outputGainDb = k.db;
         EngineSmoothers smoothers;
         smoothers.prepare (p, sampleRate);
-        EXPECT_DOUBLE_EQ (smoothers.next ().outputLevel, k.level) << k.db;
+        EXPECT_DOUBLE_EQ (smoothers.next().outputLevel, k.level) << k.db;
     }
 }
 
@@ -113,12 +115,12 @@ TEST (EngineSmoothers, UnusableSampleRateGivesNeutralCoefficientsAndNoRamp)
     EngineParameters p;
     EngineSmoothers smoothers;
     smoothers.prepare (p, 0.0);
-    auto c = smoothers.next ();
+    auto c = smoothers.next();
     EXPECT_EQ (c.lowCutCoef, 0.5);
     EXPECT_EQ (c.highCutCoef, 0.5);
     EXPECT_EQ (c.dampingCoef, 1.0);
 
     p.mix = 1.0f;
     smoothers.setTargets (p, 0.0);
-    EXPECT_EQ (smoothers.next ().mixAmount, 1.0);
+    EXPECT_EQ (smoothers.next().mixAmount, 1.0);
 }

@@ -3,11 +3,13 @@
 #include "engine/DelayEngine.h"
 #include "engine/EngineParameters.h"
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include "TestAudioBuffer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+
+using namespace veltrane::engine;
 
 namespace veltrane::testing
 {
@@ -24,21 +26,21 @@ inline EngineParameters plainSettings (float delayMs = 100.0f)
     return p;
 }
 
-inline juce::AudioBuffer<double> impulse (int channels, int samples, int at = 0, double level = 1.0)
+inline AudioBuffer<double> impulse (int channels, int samples, int at = 0, double level = 1.0)
 {
-    juce::AudioBuffer<double> buffer (channels, samples);
-    buffer.clear ();
+    AudioBuffer<double> buffer (channels, samples);
+    buffer.clear();
     for (int c = 0; c < channels; ++c)
         buffer.setSample (c, at, level);
     return buffer;
 }
 
 // A reproducible noise burst (xorshift, no library generator whose sequence could change).
-inline juce::AudioBuffer<double> noiseBurst (int channels, int samples, int burstLength, double level,
-                                             uint32_t seed = 0x1234567u)
+inline AudioBuffer<double> noiseBurst (int channels, int samples, int burstLength, double level,
+                                       uint32_t seed = 0x1234567u)
 {
-    juce::AudioBuffer<double> buffer (channels, samples);
-    buffer.clear ();
+    AudioBuffer<double> buffer (channels, samples);
+    buffer.clear();
     uint32_t state = seed;
     for (int c = 0; c < channels; ++c)
         for (int i = 0; i < std::min (burstLength, samples); ++i)
@@ -52,29 +54,29 @@ inline juce::AudioBuffer<double> noiseBurst (int channels, int samples, int burs
 }
 
 // Runs `input` through an engine in blocks of `blockSize` and returns the output.
-inline juce::AudioBuffer<double> render (DelayEngine& engine, const juce::AudioBuffer<double>& input, int blockSize)
+inline AudioBuffer<double> render (DelayEngine& engine, const AudioBuffer<double>& input, int blockSize)
 {
-    juce::AudioBuffer<double> output (input);
-    for (int start = 0; start < output.getNumSamples (); start += blockSize)
+    AudioBuffer<double> output (input);
+    for (int start = 0; start < output.getNumSamples(); start += blockSize)
     {
-        const int n = std::min (blockSize, output.getNumSamples () - start);
-        juce::AudioBuffer<double> block (output.getArrayOfWritePointers (), output.getNumChannels (), start, n);
+        const int n = std::min (blockSize, output.getNumSamples() - start);
+        AudioBuffer<double> block (output.getArrayOfWritePointers(), output.getNumChannels(), start, n);
         engine.process (block);
     }
     return output;
 }
 
-inline juce::AudioBuffer<double> render (const EngineParameters& settings, const juce::AudioBuffer<double>& input,
-                                         double sampleRate = 48000.0, int blockSize = 256)
+inline AudioBuffer<double> render (const EngineParameters& settings, const AudioBuffer<double>& input,
+                                   double sampleRate = 48000.0, int blockSize = 256)
 {
     DelayEngine engine;
     engine.setParameters (settings);
-    engine.prepare (sampleRate, blockSize, input.getNumChannels ());
+    engine.prepare (sampleRate, blockSize, input.getNumChannels());
     return render (engine, input, blockSize);
 }
 
 // Index of the largest magnitude in [from, to) of one channel.
-inline int peakIndex (const juce::AudioBuffer<double>& buffer, int channel, int from, int to)
+inline int peakIndex (const AudioBuffer<double>& buffer, int channel, int from, int to)
 {
     int best = from;
     for (int i = from; i < to; ++i)
@@ -83,12 +85,12 @@ inline int peakIndex (const juce::AudioBuffer<double>& buffer, int channel, int 
     return best;
 }
 
-inline double peakLevel (const juce::AudioBuffer<double>& buffer, int channel, int from, int to)
+inline double peakLevel (const AudioBuffer<double>& buffer, int channel, int from, int to)
 {
     return std::abs (buffer.getSample (channel, peakIndex (buffer, channel, from, to)));
 }
 
-inline double energy (const juce::AudioBuffer<double>& buffer, int channel, int from, int to)
+inline double energy (const AudioBuffer<double>& buffer, int channel, int from, int to)
 {
     double sum = 0.0;
     for (int i = from; i < to; ++i)

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using namespace veltrane::engine;
+
 namespace
 {
 double noise (int n) { return std::sin (n * 12.9898 + std::sin (n * 78.233)) * 0.5; }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+using namespace veltrane::engine;
+
 using namespace veltrane::testing;
 
 namespace
@@ -14,15 +16,15 @@ constexpr int echo = 480;    // 10 ms
 constexpr int settle = 2400; // beyond the 40 ms ramps that prepare leaves to the first block
 
 // Peak of the k-th echo of an impulse sent at `start`, on one channel.
-double echoPeak (const juce::AudioBuffer<double>& out, int channel, int start, int k)
+double echoPeak (const AudioBuffer<double>& out, int channel, int start, int k)
 {
     return peakLevel (out, channel, start + k * echo - 8, start + k * echo + 40);
 }
 
-juce::AudioBuffer<double> leftImpulseAfterSettling (int echoes)
+AudioBuffer<double> leftImpulseAfterSettling (int echoes)
 {
-    juce::AudioBuffer<double> in (2, settle + echoes * echo + 64);
-    in.clear ();
+    AudioBuffer<double> in (2, settle + echoes * echo + 64);
+    in.clear();
     in.setSample (0, settle, 1.0);
     return in;
 }
@@ -55,8 +57,8 @@ TEST (FeedbackLoop, StereoModesRouteTheRepeats)
     {
         auto p = plainSettings (10.0f);
         p.stereoMode = mode;
-        juce::AudioBuffer<double> in (2, settle + 4 * echo);
-        in.clear ();
+        AudioBuffer<double> in (2, settle + 4 * echo);
+        in.clear();
         in.setSample (inputChannel, settle, 1.0);
         return render (p, in, sampleRate, 256);
     };
@@ -82,34 +84,34 @@ TEST (FeedbackLoop, StereoModesRouteTheRepeats)
 namespace
 {
 // A 200 Hz tone burst, then silence, rendered with settings switched after `switchAt`.
-juce::AudioBuffer<double> renderWithSwitch (EngineParameters before, EngineParameters after, int switchAt,
-                                            const juce::AudioBuffer<double>& input)
+AudioBuffer<double> renderWithSwitch (EngineParameters before, EngineParameters after, int switchAt,
+                                      const AudioBuffer<double>& input)
 {
     DelayEngine engine;
     engine.setParameters (before);
     engine.prepare (sampleRate, 480, 2);
-    juce::AudioBuffer<double> out (input);
-    for (int start = 0; start < out.getNumSamples (); start += 480)
+    AudioBuffer<double> out (input);
+    for (int start = 0; start < out.getNumSamples(); start += 480)
     {
         engine.setParameters (start < switchAt ? before : after);
-        juce::AudioBuffer<double> block (out.getArrayOfWritePointers (), 2, start,
-                                         std::min (480, out.getNumSamples () - start));
+        AudioBuffer<double> block (out.getArrayOfWritePointers(), 2, start,
+                                   std::min (480, out.getNumSamples() - start));
         engine.process (block);
     }
     return out;
 }
 
-juce::AudioBuffer<double> toneBurst (int samples, int from, int to)
+AudioBuffer<double> toneBurst (int samples, int from, int to)
 {
-    juce::AudioBuffer<double> in (2, samples);
-    in.clear ();
+    AudioBuffer<double> in (2, samples);
+    in.clear();
     for (int i = from; i < to; ++i)
         for (int c = 0; c < 2; ++c)
             in.setSample (c, i, 0.5 * std::sin (2.0 * std::numbers::pi * 200.0 * i / sampleRate));
     return in;
 }
 
-double rms (const juce::AudioBuffer<double>& b, int from, int to)
+double rms (const AudioBuffer<double>& b, int from, int to)
 {
     return std::sqrt (energy (b, 0, from, to) / (to - from));
 }
@@ -155,7 +157,7 @@ TEST (FeedbackLoop, ThrowHoldsTheRepeatsAndPushesTheMixToward92Percent)
 
     // The dry impulse is heard at cos(0.46 pi); without throw at mix 0 the output is the input.
     EXPECT_NEAR (out.getSample (0, settle), std::cos (0.46 * std::numbers::pi), 1.0e-12);
-    for (int i = 0; i < in.getNumSamples (); ++i)
+    for (int i = 0; i < in.getNumSamples(); ++i)
         ASSERT_EQ (dry.getSample (0, i), in.getSample (0, i)) << i;
 
     // Repeats keep about 0.985 of their level per pass (less the cut filters' share).
@@ -169,9 +171,9 @@ TEST (FeedbackLoop, DuckPullsTheWetSignalUnderASteadyInput)
     auto ducked = p;
     ducked.duck = 1.0f;
 
-    juce::AudioBuffer<double> in (2, 48000);
+    AudioBuffer<double> in (2, 48000);
     for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < in.getNumSamples (); ++i)
+        for (int i = 0; i < in.getNumSamples(); ++i)
             in.setSample (c, i, 1.0);
     const auto open = render (p, in, sampleRate, 256);
     const auto pulled = render (ducked, in, sampleRate, 256);
@@ -189,7 +191,7 @@ TEST (FeedbackLoop, MixAndOutputLevelFrameTheDrySignal)
     const auto in = noiseBurst (2, 4000, 4000, 0.5);
     const auto out = render (p, in, sampleRate, 256);
     const double level = std::pow (10.0, static_cast<double> (-6.0f) * 0.05);
-    for (int i = 0; i < in.getNumSamples (); ++i)
+    for (int i = 0; i < in.getNumSamples(); ++i)
         ASSERT_EQ (out.getSample (1, i), in.getSample (1, i) * level) << i;
 
     // Fully wet: nothing of the input is heard before the first echo.
@@ -220,9 +222,9 @@ TEST (FeedbackLoop, ResetSilencesTheLines)
     engine.prepare (sampleRate, 256, 2);
     auto burst = noiseBurst (2, 256, 256, 0.8);
     engine.process (burst);
-    engine.reset ();
-    juce::AudioBuffer<double> silence (2, 4096);
-    silence.clear ();
+    engine.reset();
+    AudioBuffer<double> silence (2, 4096);
+    silence.clear();
     engine.process (silence);
     EXPECT_EQ (silence.getMagnitude (0, 4096), 0.0);
 }

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+using namespace veltrane::engine;
+
 // Checks a stereo block whose voicing gate, once closed, silences it and freezes its state:
 // after a closed stretch fed with loud input it must continue exactly like a twin that
 // never saw the closed stretch.

@@ -16,6 +16,8 @@
 #include <functional>
 #include <vector>
 
+using namespace veltrane::engine;
+
 using namespace veltrane::testing;
 
 namespace
@@ -56,32 +58,32 @@ std::vector<double> renderCase (const GoldenCase& c)
     for (int start = 0, index = 0; start < goldenFrames; start += goldenBlock, ++index)
     {
         engine.setParameters (index >= c.changeAtBlock ? after : before);
-        juce::AudioBuffer<double> block (buffer.getArrayOfWritePointers (), 2, start,
-                                         std::min (goldenBlock, goldenFrames - start));
+        AudioBuffer<double> block (buffer.getArrayOfWritePointers(), 2, start,
+                                   std::min (goldenBlock, goldenFrames - start));
         engine.process (block);
     }
 
     std::vector<double> samples;
     for (int ch = 0; ch < 2; ++ch)
-        samples.insert (samples.end (), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + goldenFrames);
+        samples.insert (samples.end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + goldenFrames);
     return samples;
 }
 
 std::vector<double> readGolden (const std::filesystem::path& path)
 {
     std::ifstream file (path, std::ios::binary);
-    std::vector<char> bytes ((std::istreambuf_iterator<char> (file)), std::istreambuf_iterator<char> ());
-    std::vector<double> samples (bytes.size () / sizeof (double));
-    std::memcpy (samples.data (), bytes.data (), samples.size () * sizeof (double));
+    std::vector<char> bytes ((std::istreambuf_iterator<char> (file)), std::istreambuf_iterator<char>());
+    std::vector<double> samples (bytes.size() / sizeof (double));
+    std::memcpy (samples.data(), bytes.data(), samples.size() * sizeof (double));
     return samples;
 }
 
 void writeGolden (const std::filesystem::path& path, const std::vector<double>& samples)
 {
-    std::filesystem::create_directories (path.parent_path ());
+    std::filesystem::create_directories (path.parent_path());
     std::ofstream file (path, std::ios::binary | std::ios::trunc);
-    file.write (reinterpret_cast<const char*> (samples.data ()),
-                static_cast<std::streamsize> (samples.size () * sizeof (double)));
+    file.write (reinterpret_cast<const char*> (samples.data()),
+                static_cast<std::streamsize> (samples.size() * sizeof (double)));
 }
 
 class Golden : public ::testing::TestWithParam<GoldenCase>
@@ -91,20 +93,20 @@ class Golden : public ::testing::TestWithParam<GoldenCase>
 
 TEST_P (Golden, EngineReproducesItsReferenceRenderBitForBit)
 {
-    const auto& c = GetParam ();
+    const auto& c = GetParam();
     const auto rendered = renderCase (c);
     const auto path = goldenPath (c.name);
 
     if (std::getenv ("VELTRANE_UPDATE_GOLDENS") != nullptr)
     {
         writeGolden (path, rendered);
-        GTEST_SKIP () << "regenerated " << path;
+        GTEST_SKIP() << "regenerated " << path;
     }
 
     const auto expected = readGolden (path);
-    ASSERT_EQ (expected.size (), rendered.size ()) << "missing or truncated " << path;
+    ASSERT_EQ (expected.size(), rendered.size()) << "missing or truncated " << path;
     int differing = 0, first = -1;
-    for (size_t i = 0; i < rendered.size (); ++i)
+    for (size_t i = 0; i < rendered.size(); ++i)
         if (std::bit_cast<uint64_t> (rendered[i]) != std::bit_cast<uint64_t> (expected[i]))
         {
             if (first < 0)

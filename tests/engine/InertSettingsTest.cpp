@@ -4,6 +4,8 @@
 
 #include <functional>
 
+using namespace veltrane::engine;
+
 using namespace veltrane::testing;
 
 namespace
@@ -18,7 +20,7 @@ class InertSettings : public ::testing::TestWithParam<InertCase>
 {
 };
 
-EngineParameters audibleSettings ()
+EngineParameters audibleSettings()
 {
     auto p = plainSettings (12.0f);
     p.delayType = 2;
@@ -32,12 +34,12 @@ EngineParameters audibleSettings ()
 TEST_P (InertSettings, LeaveTheOutputBitForBitUnchanged)
 {
     const auto in = noiseBurst (2, 4000, 300, 0.6);
-    const auto reference = render (audibleSettings (), in, 48000.0, 128);
-    auto changed = audibleSettings ();
-    GetParam ().change (changed);
+    const auto reference = render (audibleSettings(), in, 48000.0, 128);
+    auto changed = audibleSettings();
+    GetParam().change (changed);
     const auto out = render (changed, in, 48000.0, 128);
     for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < in.getNumSamples (); ++i)
+        for (int i = 0; i < in.getNumSamples(); ++i)
             ASSERT_EQ (out.getSample (c, i), reference.getSample (c, i)) << c << " " << i;
 }
 

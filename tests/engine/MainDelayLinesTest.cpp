@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using namespace veltrane::engine;
+
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -25,9 +27,9 @@ TEST (MainDelayLines, SizedForEightSecondsAndABlock)
 {
     MainDelayLines lines;
     lines.prepare (48000.0, 512);
-    EXPECT_EQ (lines.length (), 384516);
+    EXPECT_EQ (lines.length(), 384516);
     lines.prepare (44100.0, 0); // a block of at least one sample
-    EXPECT_EQ (lines.length (), 1 + 4 + 352800);
+    EXPECT_EQ (lines.length(), 1 + 4 + 352800);
 }
 
 TEST (MainDelayLines, ReadReturnsTheSampleWrittenThatLongAgo)
@@ -38,7 +40,7 @@ TEST (MainDelayLines, ReadReturnsTheSampleWrittenThatLongAgo)
     EXPECT_NEAR (lines.read (0, 100.25), (900 - 0.25) * 1.0e-5, 1.0e-15);
     // Out-of-range delays are clamped, never read outside the line.
     EXPECT_DOUBLE_EQ (lines.read (0, 0.0), lines.read (0, 1.0));
-    EXPECT_DOUBLE_EQ (lines.read (0, 1.0e9), lines.read (0, lines.length () - 3));
+    EXPECT_DOUBLE_EQ (lines.read (0, 1.0e9), lines.read (0, lines.length() - 3));
     EXPECT_DOUBLE_EQ (lines.read (7, 1.0), lines.read (1, 1.0));
     EXPECT_DOUBLE_EQ (lines.read (-2, 1.0), lines.read (0, 1.0));
 }
@@ -47,13 +49,13 @@ TEST (MainDelayLines, SmallDriftDoesNotStartACrossfadeButAJumpDoes)
 {
     auto lines = rampLines (10, 1000.0);
     lines.moveTo (1002.0);
-    EXPECT_FALSE (lines.crossfading ());
+    EXPECT_FALSE (lines.crossfading());
     lines.moveTo (998.0);
-    EXPECT_FALSE (lines.crossfading ());
+    EXPECT_FALSE (lines.crossfading());
     lines.moveTo (1003.0);
-    EXPECT_TRUE (lines.crossfading ());
+    EXPECT_TRUE (lines.crossfading());
     lines.moveTo (std::nan (""));
-    EXPECT_TRUE (lines.crossfading ());
+    EXPECT_TRUE (lines.crossfading());
 }
 
 TEST (MainDelayLines, CrossfadeMovesFromTapToTapWithoutAStep)
@@ -75,8 +77,8 @@ TEST (MainDelayLines, CrossfadeMovesFromTapToTapWithoutAStep)
         previous = wet.left;
     }
     // ... and afterwards the new tap alone.
-    EXPECT_FALSE (lines.crossfading ());
-    EXPECT_EQ (lines.currentTap (), 3000.0);
+    EXPECT_FALSE (lines.crossfading());
+    EXPECT_EQ (lines.currentTap(), 3000.0);
     EXPECT_DOUBLE_EQ (lines.readWet (2).left, to);
 }
 
@@ -98,8 +100,8 @@ TEST (MainDelayLines, CountdownRunsEvenWhenNoChannelIsRead)
     lines.moveTo (3000.0);
     for (int n = 0; n < fadeLength; ++n)
         EXPECT_EQ (lines.readWet (0).left, 0.0);
-    EXPECT_FALSE (lines.crossfading ());
-    EXPECT_EQ (lines.currentTap (), 3000.0);
+    EXPECT_FALSE (lines.crossfading());
+    EXPECT_EQ (lines.currentTap(), 3000.0);
 }
 
 TEST (MainDelayLines, ResetSilencesButKeepsTheDelay)
@@ -107,10 +109,10 @@ TEST (MainDelayLines, ResetSilencesButKeepsTheDelay)
     auto lines = rampLines (5000, 1000.0);
     lines.moveTo (2000.0);
     lines.readWet (2);
-    lines.reset ();
-    EXPECT_FALSE (lines.crossfading ());
-    EXPECT_EQ (lines.writePosition (), 0);
-    EXPECT_EQ (lines.currentTap (), 1000.0);
+    lines.reset();
+    EXPECT_FALSE (lines.crossfading());
+    EXPECT_EQ (lines.writePosition(), 0);
+    EXPECT_EQ (lines.currentTap(), 1000.0);
     EXPECT_EQ (lines.read (0, 1000.0), 0.0);
 }
 
@@ -122,8 +124,8 @@ TEST (MainDelayLines, WritesAreClampedAndWrapAround)
     lines.write (std::nan (""), 9.0);
     EXPECT_EQ (lines.read (0, 1.0), 0.0);
     EXPECT_EQ (lines.read (1, 1.0), 4.0);
-    for (int i = 0; i < lines.length () - 1; ++i)
+    for (int i = 0; i < lines.length() - 1; ++i)
         lines.write (0.0, -9.0);
-    EXPECT_EQ (lines.writePosition (), 0);
+    EXPECT_EQ (lines.writePosition(), 0);
     EXPECT_EQ (lines.read (1, 1.0), -4.0);
 }

@@ -6,10 +6,12 @@
 #include <functional>
 #include <limits>
 
+using namespace veltrane::engine;
+
 namespace
 {
-constexpr float nanF = std::numeric_limits<float>::quiet_NaN ();
-constexpr float infF = std::numeric_limits<float>::infinity ();
+constexpr float nanF = std::numeric_limits<float>::quiet_NaN();
+constexpr float infF = std::numeric_limits<float>::infinity();
 
 struct SanitiseCase
 {
@@ -26,10 +28,10 @@ class Sanitising : public ::testing::TestWithParam<SanitiseCase>
 TEST_P (Sanitising, StoresTheSafeValue)
 {
     EngineParameters incoming;
-    GetParam ().change (incoming);
+    GetParam().change (incoming);
     DelayEngine engine;
     engine.setParameters (incoming);
-    GetParam ().check (engine.storedParameters ());
+    GetParam().check (engine.storedParameters());
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -78,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P (
                        SanitiseCase{"hostTempoIsClamped", [] (auto& p) { p.hostBpm = 1000.0; },
                                     [] (const auto& s) { EXPECT_EQ (s.hostBpm, 300.0); }},
                        SanitiseCase{"nanHostTempoKeepsTheStoredTempo",
-                                    [] (auto& p) { p.hostBpm = std::numeric_limits<double>::quiet_NaN (); },
+                                    [] (auto& p) { p.hostBpm = std::numeric_limits<double>::quiet_NaN(); },
                                     [] (const auto& s) { EXPECT_EQ (s.hostBpm, 120.0); }},
                        SanitiseCase{"equaliserSettingsAreClampedToo",
                                     [] (auto& p)
@@ -119,7 +121,7 @@ TEST (SanitisingHistory, NonFiniteSettingKeepsTheLastGoodValue)
     p.mix = 0.9f;
     engine.setParameters (p);
 
-    EXPECT_EQ (engine.storedParameters ().delayMs, 800.0f);
-    EXPECT_EQ (engine.storedParameters ().drive, 0.7f);
-    EXPECT_EQ (engine.storedParameters ().mix, 0.9f);
+    EXPECT_EQ (engine.storedParameters().delayMs, 800.0f);
+    EXPECT_EQ (engine.storedParameters().drive, 0.7f);
+    EXPECT_EQ (engine.storedParameters().mix, 0.9f);
 }

@@ -10,6 +10,8 @@
 #include <limits>
 #include <numbers>
 
+using namespace veltrane::engine;
+
 TEST (SoftSaturate, IdentityAtZeroAndGentleAtFull)
 {
     EXPECT_NEAR (softSaturate (1.0, 1.0), 0.9617, 1.0e-4);
@@ -21,16 +23,16 @@ TEST (SoftSaturate, IdentityAtZeroAndGentleAtFull)
         EXPECT_EQ (softSaturate (x, 5.0), softSaturate (x, 1.0));
         EXPECT_LE (std::abs (softSaturate (x, 1.0)), std::abs (x));
     }
-    EXPECT_EQ (softSaturate (std::numeric_limits<double>::quiet_NaN (), 1.0), 0.0);
-    EXPECT_EQ (softSaturate (-std::numeric_limits<double>::infinity (), 0.0), 0.0);
+    EXPECT_EQ (softSaturate (std::numeric_limits<double>::quiet_NaN(), 1.0), 0.0);
+    EXPECT_EQ (softSaturate (-std::numeric_limits<double>::infinity(), 0.0), 0.0);
     // Never flat: the curve keeps rising.
     EXPECT_GT (softSaturate (4.0, 1.0), softSaturate (3.9, 1.0));
 }
 
 TEST (ClampSafe, SilencesNonFiniteAndLimitsTheRest)
 {
-    EXPECT_EQ (clampSafe (std::numeric_limits<double>::quiet_NaN ()), 0.0);
-    EXPECT_EQ (clampSafe (std::numeric_limits<double>::infinity ()), 0.0);
+    EXPECT_EQ (clampSafe (std::numeric_limits<double>::quiet_NaN()), 0.0);
+    EXPECT_EQ (clampSafe (std::numeric_limits<double>::infinity()), 0.0);
     EXPECT_EQ (clampSafe (-7.0), -4.0);
     EXPECT_EQ (clampSafe (5.0), 4.0);
     EXPECT_EQ (clampSafe (-0.25), -0.25);
@@ -46,7 +48,7 @@ TEST (CutFilters, LowCutRemovesASteadyInput)
     EXPECT_NEAR (y, 0.0, 1.0e-4);
     // The other channel has its own state.
     EXPECT_NEAR (filters.process (1, 1.0, low, high), low * high, 1.0e-15);
-    filters.reset ();
+    filters.reset();
     EXPECT_NEAR (filters.process (0, 1.0, low, high), low * high, 1.0e-15);
 }
 
@@ -111,7 +113,7 @@ TEST (HarshnessGuard, PassesUnchangedWhenOffAndSilencesNonFinite)
     for (int i = 0; i < 1000; ++i)
         EXPECT_EQ (guard.process (0, brightSample (i), v, 0.99), brightSample (i));
     v.guardAmount = 1.0;
-    EXPECT_EQ (guard.process (1, std::numeric_limits<double>::quiet_NaN (), v, 0.99), 0.0);
+    EXPECT_EQ (guard.process (1, std::numeric_limits<double>::quiet_NaN(), v, 0.99), 0.0);
 
     HarshnessGuard unprepared;
     EXPECT_EQ (unprepared.process (0, 0.3, v, 0.99), 0.3);

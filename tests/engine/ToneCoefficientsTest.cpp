@@ -6,6 +6,8 @@
 #include <limits>
 #include <numbers>
 
+using namespace veltrane::engine;
+
 namespace
 {
 double onePole (double hz, double sr) { return std::exp (-2.0 * std::numbers::pi * hz / sr); }
@@ -17,7 +19,7 @@ TEST (ToneCoefficients, LowCutIsAHighPassPoleWithinItsLimits)
     EXPECT_DOUBLE_EQ (lowCutCoefficient (5.0, 48000.0), onePole (10.0, 48000.0));
     EXPECT_DOUBLE_EQ (lowCutCoefficient (4000.0, 8000.0), onePole (3200.0, 8000.0)); // 0.4 sr
     EXPECT_EQ (lowCutCoefficient (20.0, 0.0), 0.5);
-    EXPECT_EQ (lowCutCoefficient (20.0, std::numeric_limits<double>::infinity ()), 0.5);
+    EXPECT_EQ (lowCutCoefficient (20.0, std::numeric_limits<double>::infinity()), 0.5);
 }
 
 TEST (ToneCoefficients, HighCutIsAOnePoleLowPassWithinItsLimits)
@@ -28,7 +30,7 @@ TEST (ToneCoefficients, HighCutIsAOnePoleLowPassWithinItsLimits)
     EXPECT_DOUBLE_EQ (highCutCoefficient (600.0, 4000.0, 48000.0), 1.0 - onePole (4100.0, 48000.0));
     EXPECT_DOUBLE_EQ (highCutCoefficientAtPrepare (600.0, 48000.0), 1.0 - onePole (600.0, 48000.0));
     EXPECT_DOUBLE_EQ (highCutCoefficientAtPrepare (100.0, 48000.0), 1.0 - onePole (500.0, 48000.0));
-    EXPECT_DOUBLE_EQ (highCutCoefficientAtPrepare (std::numeric_limits<double>::quiet_NaN (), 48000.0),
+    EXPECT_DOUBLE_EQ (highCutCoefficientAtPrepare (std::numeric_limits<double>::quiet_NaN(), 48000.0),
                       1.0 - onePole (7200.0, 48000.0));
     EXPECT_EQ (highCutCoefficient (20000.0, 20.0, -1.0), 0.5);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace veltrane::engine;
+
 namespace
 {
 struct WeightCase

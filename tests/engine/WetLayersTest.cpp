@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+using namespace veltrane::engine;
+
 namespace
 {
 // The fixed feedback setting as the engine smooths it.

@@ -33,7 +33,7 @@ PresetRecord unusualRecord()
     return r;
 }
 
-void expectSameParameters (const EngineParameters& a, const EngineParameters& b)
+void expectSameParameters (const veltrane::engine::EngineParameters& a, const veltrane::engine::EngineParameters& b)
 {
     for (const auto& field : presetFields)
         std::visit ([&] (auto member) { EXPECT_EQ (a.*member, b.*member) << field.attribute; }, field.member);
@@ -208,7 +208,7 @@ TEST (PresetDocument, AbsentAttributesKeepDefaultsAndBadNumbersReadAsZero)
     const auto p = readParametersTree (parse (R"(<Parameters mix="abc" delayMs="inf" width="nan" lowCutHz="1e39"
                                                    noteDivision="7.9" stereoMode="99999999999" freeze="yes"
                                                    throwActive="0" tempoSync="junk" repeat="12"/>)"));
-    const EngineParameters defaults;
+    const veltrane::engine::EngineParameters defaults;
     EXPECT_EQ (p.dampingHz, 20000.0f);
     EXPECT_EQ (p.tail, defaults.tail);
     EXPECT_EQ (p.mix, 0.0f);

@@ -24,7 +24,7 @@ TEST (PresetMapping, CoversEverySoundParameterOnceAndNeverBypass)
 TEST (PresetMapping, AppliedPresetsComeBackThroughTheCapture)
 {
     // In-range values that differ from every default.
-    EngineParameters p;
+    veltrane::engine::EngineParameters p;
     p.mix = 0.25f, p.noteDivision = 3, p.tempoSync = false, p.delayMs = 820.0f, p.delayType = 2, p.stereoMode = 1;
     p.lowCutHz = 150.0f, p.highCutHz = 9000.0f, p.dampingHz = 6000.0f, p.duck = 0.5f, p.width = 0.75f;
     p.diffusion = 0.2f, p.bloom = 0.6f, p.epicEngine = 0.3f, p.epicEngineMode = 1, p.feedbackEngineEnabled = true;

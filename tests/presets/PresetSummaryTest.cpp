@@ -7,7 +7,7 @@ using namespace veltrane;
 
 TEST (PresetSummary, FactoryProgramReadsAsDocumented)
 {
-    const EngineParameters factory;
+    const veltrane::engine::EngineParameters factory;
     EXPECT_EQ (analysisText (factory), "Delay Type: Ceruvan Sync\nNote Division: 1/8D\nStereo Mode: STRAIGHT\n"
                                        "Mix: 40%\nRepeat: 8x\nEpic Amount: 0%\n"
                                        "Feedback Tone: low guard 20 Hz, damping 20000 Hz");
@@ -30,7 +30,7 @@ TEST (PresetSummary, FeedbackRiskEdges)
 
 TEST (PresetSummary, EpicAmountFollowsTheModeAndClamps)
 {
-    EngineParameters epic;
+    veltrane::engine::EngineParameters epic;
     epic.epicEngine = 0.35f;
     EXPECT_FLOAT_EQ (epicAmountOf (epic), 0.35f);
     epic.epicEngine = 1.7f;
@@ -38,7 +38,7 @@ TEST (PresetSummary, EpicAmountFollowsTheModeAndClamps)
     epic.epicEngine = -0.2f;
     EXPECT_EQ (epicAmountOf (epic), 0.0f);
 
-    EngineParameters ultimate;
+    veltrane::engine::EngineParameters ultimate;
     ultimate.epicEngineMode = 1;
     ultimate.epicEngine = 0.9f; // not used in this mode
     ultimate.diffusion = 0.5f;
@@ -58,7 +58,7 @@ TEST (PresetSummary, EpicAmountFollowsTheModeAndClamps)
 
 TEST (PresetSummary, LinesRoundHalvesToEven)
 {
-    EngineParameters p;
+    veltrane::engine::EngineParameters p;
     p.tempoSync = false;
     const struct
     {
@@ -76,7 +76,7 @@ TEST (PresetSummary, LinesRoundHalvesToEven)
 
 TEST (PresetSummary, LinesDescribeEveryInput)
 {
-    EngineParameters p;
+    veltrane::engine::EngineParameters p;
     p.delayType = 3;
     p.noteDivision = 12;
     p.stereoMode = 2;

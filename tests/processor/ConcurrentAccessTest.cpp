@@ -113,7 +113,7 @@ TEST (ConcurrentAccess, ProgramsAndAppliedParametersWhileTheAudioThreadRuns)
 {
     VeltraneAudioProcessor processor;
     AudioThread audio (processor);
-    EngineParameters values;
+    veltrane::engine::EngineParameters values;
     for (int round = 0; round < 60; ++round)
     {
         values.delayType = round % 4;

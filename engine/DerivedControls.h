@@ -1,0 +1,24 @@
+#pragma once
+
+#include "engine/SmoothedControls.h"
+#include "engine/Voicing.h"
+
+namespace veltrane::engine
+{
+// Every value the loop derives from the smoothed settings alone. They change only when the
+// smoothers move, so the engine works them out once per move instead of once per sample.
+struct DerivedControls
+{
+    TypeWeights weights; // how much of each delay type the type position holds
+    Voicing voicing;
+    double loopGain = 0.0;   // gain per pass round the feedback loop
+    double saturation = 0.0; // soft-saturation amount after the harshness guard
+    double matrixNorm = 1.0; // keeps the stereo-mode matrix at unit power
+    double twistNorm = 1.0;  // keeps the cross twist at unit power
+    double wetGain = 0.0;    // equal-power mix, throw pushing it toward 92 % wet
+    double dryGain = 1.0;
+};
+
+// `feedbackEngineEnabled` picks the voicing model; it is a stored switch, not smoothed.
+DerivedControls deriveControls (const SmoothedControls& c, bool feedbackEngineEnabled) noexcept;
+} // namespace veltrane::engine
