@@ -1,6 +1,7 @@
 #include "clap/ParameterBridge.h"
 
 #include "clap/TextCopy.h"
+#include "processor/PlainFloatParameter.h"
 #include "processor/VeltraneAudioProcessor.h"
 
 #include <algorithm>
@@ -25,8 +26,8 @@ ParameterBridge::ParameterBridge (VeltraneAudioProcessor& p, const HostExtension
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
         jassert (ranged != nullptr);
-        entries.push_back (
-            {parameterIdFor (ranged->paramID), ranged, processor.parameters.getRawParameterValue (ranged->paramID)});
+        entries.push_back ({parameterIdFor (ranged->paramID), ranged, dynamic_cast<PlainFloatParameter*> (ranged),
+                            plainValueSource (processor.parameters, ranged->paramID)});
     }
     for (size_t i = 0; i < entries.size (); ++i)
         byId.emplace_back (entries[i].id, (int)i);
@@ -75,7 +76,8 @@ bool ParameterBridge::getInfo (uint32_t index, clap_param_info& info) const
 
     info.min_value = range.start;
     info.max_value = range.end;
-    info.default_value = parameter.convertFrom0to1 (parameter.getDefaultValue ());
+    info.default_value = entry.exact != nullptr ? entry.exact->getDefaultPlainValue ()
+                                                : parameter.convertFrom0to1 (parameter.getDefaultValue ());
     return true;
 }
 
@@ -96,7 +98,10 @@ bool ParameterBridge::valueToText (clap_id id, double plainValue, char* text, ui
     auto& parameter = *entry->parameter;
     const auto& range = parameter.getNormalisableRange ();
     const auto plain = juce::jlimit (range.start, range.end, (float)plainValue);
-    copyText (parameter.getText (parameter.convertTo0to1 (plain), (int)capacity - 1), text, capacity);
+    const auto maximumLength = (int)capacity - 1;
+    copyText (entry->exact != nullptr ? entry->exact->textForPlainValue (plain, maximumLength)
+                                      : parameter.getText (parameter.convertTo0to1 (plain), maximumLength),
+              text, capacity);
     return true;
 }
 
@@ -106,7 +111,9 @@ bool ParameterBridge::textToValue (clap_id id, const char* text, double& plainVa
     if (entry == nullptr || text == nullptr)
         return false;
     auto& parameter = *entry->parameter;
-    plainValue = parameter.convertFrom0to1 (parameter.getValueForText (juce::String::fromUTF8 (text)));
+    const auto typed = juce::String::fromUTF8 (text);
+    plainValue = entry->exact != nullptr ? entry->exact->plainValueForText (typed)
+                                         : parameter.convertFrom0to1 (parameter.getValueForText (typed));
     return std::isfinite (plainValue);
 }
 
@@ -122,8 +129,13 @@ void ParameterBridge::applyHostValue (const clap_event_param_value& event) noexc
 
     // setValueNotifyingHost would take the listeners' locks here; the listeners hear of
     // the change on the main thread instead (syncHostValues).
-    parameter.setValue (parameter.convertTo0to1 (plain));
-    entry.plainValue->store (parameter.convertFrom0to1 (parameter.getValue ()));
+    if (entry.exact != nullptr)
+        entry.exact->setPlainValue (plain);
+    else
+    {
+        parameter.setValue (parameter.convertTo0to1 (plain));
+        entry.plainValue->store (parameter.convertFrom0to1 (parameter.getValue ()));
+    }
     setByHost[(size_t)index].store (true, std::memory_order_release);
 }
 
@@ -150,12 +162,12 @@ void ParameterBridge::syncHostValues ()
 
 bool ParameterBridge::acceptsPluginEdits () const noexcept { return !hostIsChanging && host.isMainThread (); }
 
-void ParameterBridge::enqueue (OutgoingEvent::Kind kind, int index, float normalisedValue)
+void ParameterBridge::enqueue (OutgoingEvent::Kind kind, int index)
 {
     if (index < 0 || (size_t)index >= entries.size ())
         return;
     const auto i = (size_t)index;
-    const double plain = entries[i].parameter->convertFrom0to1 (normalisedValue);
+    const double plain = plainValueOf (*entries[i].parameter);
     using Kind = OutgoingEvent::Kind;
     const auto event = [&] (Kind k) { return OutgoingEvent{k, (uint32_t)index, plain}; };
 
@@ -181,22 +193,23 @@ void ParameterBridge::enqueue (OutgoingEvent::Kind kind, int index, float normal
         host.requestParameterFlush ();
 }
 
-void ParameterBridge::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue)
+void ParameterBridge::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float)
 {
+    // The value is read from the parameter: the normalised one passed here has lost the exact plain value.
     if (acceptsPluginEdits ())
-        enqueue (OutgoingEvent::Kind::value, index, newValue);
+        enqueue (OutgoingEvent::Kind::value, index);
 }
 
 void ParameterBridge::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index)
 {
     if (acceptsPluginEdits ())
-        enqueue (OutgoingEvent::Kind::gestureBegin, index, entries[(size_t)index].parameter->getValue ());
+        enqueue (OutgoingEvent::Kind::gestureBegin, index);
 }
 
 void ParameterBridge::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index)
 {
     if (acceptsPluginEdits ())
-        enqueue (OutgoingEvent::Kind::gestureEnd, index, entries[(size_t)index].parameter->getValue ());
+        enqueue (OutgoingEvent::Kind::gestureEnd, index);
 }
 
 void ParameterBridge::sendEditsToHost (const clap_output_events* out) noexcept

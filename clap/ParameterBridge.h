@@ -11,6 +11,11 @@
 
 class VeltraneAudioProcessor;
 
+namespace veltrane
+{
+class PlainFloatParameter;
+}
+
 namespace veltrane::clap
 {
 // The host's stable id for a parameter: a hash of its string id, so ids survive
@@ -65,12 +70,13 @@ private:
     {
         clap_abi::clap_id id;
         juce::RangedAudioParameter* parameter;
+        PlainFloatParameter* exact;     // the same parameter when it holds its plain value, else null
         std::atomic<float>* plainValue; // what the audio callback reads
     };
 
     int indexOf (clap_abi::clap_id id) const noexcept;
     const Entry* find (clap_abi::clap_id id) const noexcept;
-    void enqueue (OutgoingEvent::Kind kind, int index, float normalisedValue);
+    void enqueue (OutgoingEvent::Kind kind, int index);
     bool acceptsPluginEdits () const noexcept;
 
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue) override;

@@ -4,6 +4,7 @@
 #include "editor/NoteDivisions.h"
 #include "editor/ValueTexts.h"
 #include "processor/ParameterIds.h"
+#include "processor/PlainFloatParameter.h"
 #include "processor/VeltraneAudioProcessor.h"
 
 #include <cmath>
@@ -72,7 +73,9 @@ void VeltraneAudioProcessorEditor::createAttachments ()
 {
     auto& tree = processor.parameters;
     for (auto& [slider, parameterId] : attachedSliders ())
-        sliderAttachments.push_back (std::make_unique<Apvts::SliderAttachment> (tree, parameterId, *slider));
+        if (auto* parameter = tree.getParameter (parameterId))
+            sliderAttachments.push_back (
+                std::make_unique<veltrane::PlainSliderAttachment> (*parameter, *slider, tree.undoManager));
     const std::pair<juce::Button*, const char*> buttons[] = {
         {&freezeButton, id::freeze},
         {&throwButton, id::throwId},
@@ -106,9 +109,8 @@ void VeltraneAudioProcessorEditor::setParameterAsGesture (const juce::String& pa
     auto* parameter = processor.parameters.getParameter (parameterId);
     if (parameter == nullptr || !std::isfinite (plainValue))
         return;
-    const auto& range = parameter->getNormalisableRange ();
     parameter->beginChangeGesture ();
-    parameter->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (plainValue)));
+    veltrane::setPlainValueNotifyingHost (*parameter, plainValue);
     parameter->endChangeGesture ();
 }
 

@@ -2,6 +2,7 @@
 
 #include "editor/CeruvanLookAndFeel.h"
 #include "editor/Meters.h"
+#include "editor/PlainSliderAttachment.h"
 #include "presets/PresetStore.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -95,7 +96,7 @@ public:
 
 private:
     using Apvts = juce::AudioProcessorValueTreeState;
-    std::vector<std::unique_ptr<Apvts::SliderAttachment>> sliderAttachments;
+    std::vector<std::unique_ptr<veltrane::PlainSliderAttachment>> sliderAttachments;
     std::vector<std::unique_ptr<Apvts::ButtonAttachment>> buttonAttachments;
     std::vector<std::unique_ptr<Apvts::ComboBoxAttachment>> comboBoxAttachments;
 

@@ -2,6 +2,7 @@
 
 #include "processor/ParameterIds.h"
 #include "processor/ParameterText.h"
+#include "processor/PlainFloatParameter.h"
 
 namespace veltrane
 {
@@ -70,8 +71,8 @@ struct LayoutBuilder
     void addFloat (const char* id, const char* name, juce::NormalisableRange<float> range, float defaultValue,
                    const Attributes& attributes)
     {
-        layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name, range,
-                                                                 defaultValue, attributes));
+        layout.add (std::make_unique<PlainFloatParameter> (juce::ParameterID { id, 1 }, name, range, defaultValue,
+                                                          attributes));
     }
 
     void addChoice (const char* id, const char* name, const juce::StringArray& choices, int defaultIndex)

@@ -3,6 +3,7 @@
 #include "editor/VeltraneAudioProcessorEditor.h"
 #include "processor/ParameterIds.h"
 #include "processor/ParameterLayout.h"
+#include "processor/PlainFloatParameter.h"
 #include "processor/PluginInfo.h"
 #include "processor/SavedState.h"
 
@@ -33,7 +34,7 @@ VeltraneAudioProcessor::VeltraneAudioProcessor()
       parameters (*this, &undoManager, "VeltraneParameters", veltrane::createParameterLayout())
 {
     for (size_t i = 0; i < rawValues.size(); ++i)
-        rawValues[i] = parameters.getRawParameterValue (id::allIds[i]);
+        rawValues[i] = veltrane::plainValueSource (parameters, id::allIds[i]);
     bypassValue = rawValues[bypassIndex];
 }
 
@@ -192,10 +193,7 @@ void VeltraneAudioProcessor::applyEngineParameters (const veltrane::engine::Engi
 void VeltraneAudioProcessor::setParameterValue (const juce::String& parameterId, float plainValue)
 {
     if (auto* parameter = parameters.getParameter (parameterId))
-    {
-        const auto& range = parameter->getNormalisableRange();
-        parameter->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (plainValue)));
-    }
+        veltrane::setPlainValueNotifyingHost (*parameter, plainValue);
 }
 
 void VeltraneAudioProcessor::requestPanic() noexcept { panicRequested.exchange (true); }

@@ -98,11 +98,11 @@ TEST_F (ClapParameters, DescribesAll36InLayoutOrder)
         ASSERT_TRUE (params->get_info (plugin, i, &info));
         EXPECT_STREQ (info.name, e.name);
         EXPECT_STREQ (info.module, "");
-        // Skewed ranges pass the default through a 32-bit normalised value.
-        const double tolerance = 1e-6 * std::max (1.0, e.max - e.min);
-        EXPECT_NEAR (info.min_value, e.min, 1e-6);
-        EXPECT_NEAR (info.max_value, e.max, 1e-6);
-        EXPECT_NEAR (info.default_value, e.defaultValue, tolerance);
+        // Each value is the parameter's 32-bit float, exactly, skewed ranges included.
+        const auto asFloat = [] (double v) { return (double)(float)v; };
+        EXPECT_EQ (info.min_value, asFloat (e.min));
+        EXPECT_EQ (info.max_value, asFloat (e.max));
+        EXPECT_EQ (info.default_value, asFloat (e.defaultValue));
         EXPECT_EQ ((info.flags & paramIsStepped) != 0, e.stepped);
         EXPECT_NE (info.flags & paramIsAutomatable, 0u);
         EXPECT_EQ ((info.flags & paramIsBypass) != 0, std::string (e.name) == "Bypass");
@@ -112,7 +112,7 @@ TEST_F (ClapParameters, DescribesAll36InLayoutOrder)
 
         double value = -1.0;
         ASSERT_TRUE (params->get_value (plugin, info.id, &value));
-        EXPECT_NEAR (value, e.defaultValue, tolerance);
+        EXPECT_EQ (value, asFloat (e.defaultValue));
     }
     EXPECT_EQ (ids.size (), std::size (expected)) << "ids must be unique";
 

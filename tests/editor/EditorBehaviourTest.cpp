@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace
 {
 using veltrane::test::EditorTest;
@@ -27,6 +29,17 @@ TEST_F (EditorTest, ControlsFollowParametersChangedElsewhere)
     EXPECT_TRUE (editor->freezeButton.getToggleState ());
     EXPECT_EQ (editor->stereoModeSelector.getSelectedId (), 3);
     EXPECT_NEAR (editor->outputGainFader.getValue (), -6.0, 1e-6);
+
+    // Knobs show exactly the value the parameter holds, on skewed ranges too.
+    EXPECT_EQ (editor->delayMs.knob.getValue (), 375.0);
+    for (const auto& [id, knob, value] : {std::tuple{"delayMs", &editor->delayMs.knob, 250.0f},
+                                          std::tuple{"highCut", &editor->highCut.knob, 7200.0f},
+                                          std::tuple{"lowCut", &editor->lowCut.knob, 180.0f}})
+    {
+        set (id, value);
+        EXPECT_EQ (plain (id), value) << id;
+        EXPECT_EQ (knob->getValue (), (double)value) << id;
+    }
 }
 
 TEST_F (EditorTest, ButtonsWriteTheirParameters)
@@ -211,7 +224,7 @@ TEST_F (EditorTest, TypingIntoAValueBoxSetsTheParameter)
         ASSERT_NE (typing, nullptr) << c.id;
         typing->setText (c.typed);
         box->hideEditor (false);
-        EXPECT_NEAR (plain (c.id), c.expected, 1e-3f) << c.id;
+        EXPECT_EQ (plain (c.id), c.expected) << c.id;
     }
 
     auto* mixBox = valueBoxOf (editor->mix.knob);
@@ -227,11 +240,12 @@ TEST_F (EditorTest, DoubleClickReturnsKnobsToTheirDefaults)
         juce::Slider* slider;
         double defaultValue;
     };
-    for (const auto& c : {Case{&editor->mix.knob, 0.4}, Case{&editor->lowCut.knob, 20.0},
+    for (const auto& c : {Case{&editor->mix.knob, (double)0.4f}, Case{&editor->delayMs.knob, 375.0},
+                          Case{&editor->lowCut.knob, 20.0},
                           Case{&editor->repeat.knob, 8.0}, Case{&editor->outputGainFader, 0.0}})
     {
         EXPECT_TRUE (c.slider->isDoubleClickReturnEnabled ());
-        EXPECT_NEAR (c.slider->getDoubleClickReturnValue (), c.defaultValue, 1e-4);
+        EXPECT_EQ (c.slider->getDoubleClickReturnValue (), c.defaultValue);
     }
 }
 

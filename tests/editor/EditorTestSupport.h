@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/VeltraneAudioProcessorEditor.h"
+#include "processor/PlainFloatParameter.h"
 #include "processor/VeltraneAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ protected:
         editor = std::make_unique<VeltraneAudioProcessorEditor> (processor);
     }
 
-    float plain (const char* id) const { return processor.parameters.getRawParameterValue (id)->load (); }
+    float plain (const char* id) { return veltrane::plainValueSource (processor.parameters, id)->load (); }
     void set (const char* id, float value) { processor.setParameterValue (id, value); }
 
     // What a mouse click does: flip a toggling button's state (which its attachment follows),

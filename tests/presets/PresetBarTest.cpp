@@ -5,6 +5,7 @@
 #include "presets/DocumentFiles.h"
 #include "presets/PresetDocument.h"
 #include "presets/UserBankFiles.h"
+#include "processor/PlainFloatParameter.h"
 #include "processor/VeltraneAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ protected:
         editor->presetStore->refreshBankSelector();
     }
 
-    float plain (const char* id) const { return processor.parameters.getRawParameterValue (id)->load(); }
+    float plain (const char* id) { return veltrane::plainValueSource (processor.parameters, id)->load(); }
 
     static void click (juce::Button& button)
     {

@@ -1,4 +1,5 @@
 #include "presets/PresetMapping.h"
+#include "processor/PlainFloatParameter.h"
 #include "processor/VeltraneAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,6 @@ TEST (PresetMapping, AppliedPresetsComeBackThroughTheCapture)
             },
             field.member);
     }
-    EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue ("feedback")->load(), 0.6f);
-    EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue ("preDelayMs")->load(), 40.0f);
+    EXPECT_FLOAT_EQ (veltrane::plainValueSource (processor.parameters, "feedback")->load(), 0.6f);
+    EXPECT_FLOAT_EQ (veltrane::plainValueSource (processor.parameters, "preDelayMs")->load(), 40.0f);
 }

@@ -6,6 +6,7 @@
 #include "presets/DocumentFiles.h"
 #include "presets/PresetStore.h"
 #include "presets/UserBankFiles.h"
+#include "processor/PlainFloatParameter.h"
 #include "processor/VeltraneAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +59,7 @@ protected:
         return writeBank (veltrane::userBankFile(), name, presets);
     }
 
-    float plain (const char* id) const { return processor.parameters.getRawParameterValue (id)->load(); }
+    float plain (const char* id) { return veltrane::plainValueSource (processor.parameters, id)->load(); }
 
     juce::StringArray presetItems() const
     {

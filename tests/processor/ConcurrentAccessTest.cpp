@@ -4,6 +4,7 @@
 // stays finite and that the message thread's last word is what the parameters hold.
 #include "presets/DocumentFiles.h"
 #include "presets/PresetDocument.h"
+#include "processor/PlainFloatParameter.h"
 #include "processor/VeltraneAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +76,7 @@ juce::MemoryBlock saveState (VeltraneAudioProcessor& processor)
 
 float plain (VeltraneAudioProcessor& processor, const char* id)
 {
-    return processor.parameters.getRawParameterValue (id)->load ();
+    return veltrane::plainValueSource (processor.parameters, id)->load();
 }
 } // namespace
 

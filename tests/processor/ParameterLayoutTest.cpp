@@ -1,4 +1,5 @@
 #include "processor/ParameterIds.h"
+#include "processor/PlainFloatParameter.h"
 #include "processor/VeltraneAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -98,7 +99,7 @@ TEST_F (ParameterLayoutTest, ListsEveryParameterInOrderWithRangesDefaultsAndSkew
         EXPECT_FLOAT_EQ (range.end, expected.high);
         EXPECT_NEAR (range.skew, expected.skew, 1e-4);
         EXPECT_FALSE (range.symmetricSkew);
-        EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue (expected.id)->load(), expected.defaultValue);
+        EXPECT_FLOAT_EQ (veltrane::plainValueSource (processor.parameters, expected.id)->load(), expected.defaultValue);
         EXPECT_TRUE (p->isAutomatable());
         EXPECT_FALSE (p->isMetaParameter());
     }

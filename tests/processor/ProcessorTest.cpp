@@ -1,3 +1,4 @@
+#include "processor/PlainFloatParameter.h"
 #include "processor/VeltraneAudioProcessor.h"
 #include "support/AllocationCounter.h"
 
@@ -17,7 +18,7 @@ protected:
     void SetUp() override { processor.prepareToPlay (48000.0, 512); }
 
     void set (const char* id, float plain) { processor.setParameterValue (id, plain); }
-    float plain (const char* id) { return processor.parameters.getRawParameterValue (id)->load(); }
+    float plain (const char* id) { return veltrane::plainValueSource (processor.parameters, id)->load(); }
 
     static juce::AudioBuffer<float> noise (int channels, int samples, float level, int seed)
     {

@@ -9,6 +9,7 @@
 #include "presets/DocumentFiles.h"
 #include "presets/PresetDocument.h"
 #include "processor/ParameterIds.h"
+#include "processor/PlainFloatParameter.h"
 #include "processor/VeltraneAudioProcessor.h"
 #include "support/SavedFileCorpus.h"
 
@@ -72,7 +73,7 @@ ParameterValues parameterValues (VeltraneAudioProcessor& processor)
 {
     ParameterValues values;
     for (const auto* id : veltrane::param::allIds)
-        values[id] = processor.parameters.getRawParameterValue (id)->load();
+        values[id] = veltrane::plainValueSource (processor.parameters, id)->load();
     return values;
 }
 
@@ -83,7 +84,7 @@ void writeParameterFile (const std::filesystem::path& path, VeltraneAudioProcess
     for (const auto* id : veltrane::param::allIds)
     {
         char value[64];
-        std::snprintf (value, sizeof (value), "%.9g", processor.parameters.getRawParameterValue (id)->load());
+        std::snprintf (value, sizeof (value), "%.9g", veltrane::plainValueSource (processor.parameters, id)->load());
         file << id << '\t' << processor.parameters.getParameter (id)->getName (64) << '\t' << value << '\n';
     }
 }
@@ -150,6 +151,31 @@ void writeMissingSavedFiles()
         veltrane::writeTreeToFile (veltrane::buildBankTree ("Saved Bank", {recordOf (secondSettings, "Second Settings"),
                                                                            recordOf (firstSettings, "First Settings")}),
                                    savedFile ("bank.vltb"));
+}
+
+// Values that 0.9.0 moved while loading: it passed every value through the normalised form,
+// which turned the 125.5 ms in its preset documents into 125.499992 ms. Parameters now hold
+// the value the document holds. (Pre Delay does not reach the sound, so the renders agree.)
+struct ExactNow
+{
+    const char* expectedName;
+    const char* id;
+    float documentValue;
+};
+const ExactNow exactNow[] = {
+    {"preset.vltp", "preDelayMs", 125.5f},
+    {"bank.vltb-2", "preDelayMs", 125.5f},
+};
+
+float valueLoadedNow (const char* expectedName, const std::string& id, float loadedBy090)
+{
+    for (const auto& e : exactNow)
+        if (expectedName == std::string (e.expectedName) && id == e.id)
+        {
+            EXPECT_NEAR (e.documentValue, loadedBy090, 1.0e-5f) << id << ": only the rounding may differ";
+            return e.documentValue;
+        }
+    return loadedBy090;
 }
 
 // How each saved file reaches a fresh processor.
@@ -220,7 +246,7 @@ TEST (SavedFiles, LoadToTheValuesAndSoundOfTheVersionThatWroteThem)
         ASSERT_EQ (expected.size(), veltrane::param::allIds.size());
         const auto loaded = parameterValues (processor);
         for (const auto& [id, parameter] : expected)
-            EXPECT_EQ (loaded.at (id), parameter.value) << id;
+            EXPECT_EQ (loaded.at (id), valueLoadedNow (c.expectedName, id, parameter.value)) << id;
 
         EXPECT_EQ (movedSamples (render (processor), readRender (renderPath)), 0u);
     }

@@ -1,3 +1,4 @@
+#include "processor/PlainFloatParameter.h"
 #include "processor/VeltraneAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@ class SavedStateTest : public ::testing::Test
 protected:
     VeltraneAudioProcessor processor;
 
-    float plain (const char* id) { return processor.parameters.getRawParameterValue (id)->load(); }
+    float plain (const char* id) { return veltrane::plainValueSource (processor.parameters, id)->load(); }
 
     static juce::MemoryBlock envelope (const juce::String& xmlText)
     {
@@ -55,7 +56,7 @@ TEST_F (SavedStateTest, RoundTripsThroughAnotherInstance)
     VeltraneAudioProcessor other;
     other.setStateInformation (block.getData(), (int) block.getSize());
     for (auto* id : { "delayMs", "stereoMode", "eqHighGain", "mix", "bypass" })
-        EXPECT_FLOAT_EQ (other.parameters.getRawParameterValue (id)->load(), plain (id)) << id;
+        EXPECT_FLOAT_EQ (veltrane::plainValueSource (other.parameters, id)->load(), plain (id)) << id;
 }
 
 TEST_F (SavedStateTest, MissingParamKeepsValueAndMissingValueGivesDefault)

@@ -162,6 +162,77 @@ TEST_F (RenderToolTest, APresetFileRendersLikeItsSettings)
     }
 }
 
+TEST_F (RenderToolTest, ExactValuesFromSetAndPresetReachTheEngine)
+{
+    // 250 ms at 48 kHz is 12000 samples; a delay even a hair short spreads the echo onto 11999.
+    juce::AudioBuffer<float> click (2, 1);
+    click.clear();
+    click.setSample (0, 0, 1.0f);
+    click.setSample (1, 0, 1.0f);
+    writeWav (input, click, 48000.0);
+    const auto preset = folder.getChildFile ("echo.vltp");
+    preset.replaceWithText (R"(<VeltranePreset name="Echo" delayType="1">
+                                 <Parameters tempoSync="0" delayMs="250" diffusion="0" width="1" mix="1"
+                                             eqMidFreq="1000" eqLowQ="0.7" eqHighFreq="7200"/>
+                               </VeltranePreset>)");
+    const struct
+    {
+        const char* id;
+        const char* text;
+        float value;
+    } settings[] = { { "tempoSync", "0", 0.0f },         { "delayMs", "250", 250.0f }, { "diffusion", "0", 0.0f },
+                     { "width", "1", 1.0f },             { "mix", "1", 1.0f },         { "eqMidFreq", "1000", 1000.0f },
+                     { "eqLowQ", "0.7", 0.7f },          { "eqHighFreq", "7200", 7200.0f } };
+    juce::StringArray withSettings;
+    for (const auto& setting : settings)
+        withSettings.addArray ({ "--set", juce::String (setting.id) + "=" + setting.text });
+
+    // The renderer must sound like a processor that holds exactly these values.
+    VeltraneAudioProcessor processor;
+    for (const auto& setting : settings)
+        processor.setParameterValue (setting.id, setting.value);
+    const auto held = processor.captureEngineParameters();
+    EXPECT_EQ (held.delayMs, 250.0f);
+    EXPECT_EQ (held.eqMidFreqHz, 1000.0f);
+    EXPECT_EQ (held.eqLowQ, 0.7f);
+    EXPECT_EQ (held.eqHighFreqHz, 7200.0f);
+    processor.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> expected (2, 25 * 512);
+    expected.clear();
+    expected.copyFrom (0, 0, click, 0, 0, 1);
+    expected.copyFrom (1, 0, click, 1, 0, 1);
+    juce::MidiBuffer midi;
+    for (int start = 0; start < expected.getNumSamples(); start += 512)
+    {
+        juce::AudioBuffer<float> block (expected.getArrayOfWritePointers(), 2, start, 512);
+        processor.processBlock (block, midi);
+    }
+
+    for (const auto& options : { juce::StringArray { "--preset", preset.getFullPathName() }, withSettings })
+    {
+        SCOPED_TRACE (options.joinIntoString (" "));
+        const auto output = folder.getChildFile ("out.wav");
+        auto arguments = juce::StringArray { input.getFullPathName(), output.getFullPathName(), "--tail", "0.26",
+                                             "--bit-depth", "32f" };
+        arguments.addArray (options);
+        const auto result = runRenderer (arguments);
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+        double sampleRate = 0.0;
+        const auto rendered = readWav (output, sampleRate);
+        ASSERT_GT (rendered.getNumSamples(), 12000);
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            for (int i = 100; i < 12000; ++i)
+                ASSERT_EQ (rendered.getSample (ch, i), 0.0f) << "channel " << ch << " sample " << i;
+            EXPECT_GT (std::abs (rendered.getSample (ch, 12000)), 0.3f);
+            // The preset's other fields differ from a fresh processor's; the settings alone do not.
+            for (int i = 0; options == withSettings && i < std::min (rendered.getNumSamples(), expected.getNumSamples());
+                 ++i)
+                ASSERT_EQ (rendered.getSample (ch, i), expected.getSample (ch, i)) << "channel " << ch << " sample " << i;
+        }
+    }
+}
+
 TEST_F (RenderToolTest, DefaultTailEndsAfterOneQuietSecondAndMonoStaysMono)
 {
     writeWav (input, noiseBurst (1, 4800), 48000.0);

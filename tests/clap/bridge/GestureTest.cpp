@@ -1,4 +1,5 @@
 #include "BridgeFixture.h"
+#include "processor/PlainFloatParameter.h"
 
 #include <string>
 
@@ -109,7 +110,7 @@ TEST_F (ClapGestures, HostValuesReachTheEditorButNeverEchoBack)
     std::vector<std::vector<float>> audio (2, std::vector<float> (128, 0.0f));
     clap_test::OutputEvents out;
     host.process (audio, &in, &out);
-    EXPECT_NEAR (processor->parameters.getRawParameterValue ("mix")->load (), 0.9f, 1e-6f);
+    EXPECT_NEAR (veltrane::plainValueSource (processor->parameters, "mix")->load(), 0.9f, 1e-6f);
     EXPECT_TRUE (listener.values.empty ()) << "listeners are told on the main thread, not the audio thread";
 
     host.runMainLoop ();
