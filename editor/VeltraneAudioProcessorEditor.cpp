@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-namespace id = veltrane::param;
+using veltrane::param::id;
 
 VeltraneAudioProcessorEditor::VeltraneAudioProcessorEditor (VeltraneAudioProcessor& p)
     : juce::AudioProcessorEditor (p), processor (p)
@@ -48,15 +48,15 @@ VeltraneAudioProcessorEditor::~VeltraneAudioProcessorEditor ()
 std::vector<std::pair<juce::Slider*, const char*>> VeltraneAudioProcessorEditor::attachedSliders ()
 {
     return {
-        {&tail.knob, id::tail},           {&mix.knob, id::mix},
-        {&duck.knob, id::duck},           {&width.knob, id::width},
-        {&diffusion.knob, id::diffusion}, {&lowCut.knob, id::lowCut},
-        {&highCut.knob, id::highCut},     {&lowGuard.knob, id::lowCut},
-        {&damping.knob, id::damping},     {&outputGainFader, id::outputGain},
-        {&epic.knob, id::epicEngine},     {&bloom.knob, id::bloom},
-        {&drive.knob, id::drive},         {&repeat.knob, id::repeat},
-        {&density.knob, id::density},     {&smear.knob, id::smear},
-        {&delayMs.knob, id::delayMs},
+        {&tail.knob, id ("tail")},           {&mix.knob, id ("mix")},
+        {&duck.knob, id ("duck")},           {&width.knob, id ("width")},
+        {&diffusion.knob, id ("diffusion")}, {&lowCut.knob, id ("lowCut")},
+        {&highCut.knob, id ("highCut")},     {&lowGuard.knob, id ("lowCut")},
+        {&damping.knob, id ("damping")},     {&outputGainFader, id ("outputGain")},
+        {&epic.knob, id ("epicEngine")},     {&bloom.knob, id ("bloom")},
+        {&drive.knob, id ("drive")},         {&repeat.knob, id ("repeat")},
+        {&density.knob, id ("density")},     {&smear.knob, id ("smear")},
+        {&delayMs.knob, id ("delayMs")},
     };
 }
 
@@ -74,17 +74,17 @@ void VeltraneAudioProcessorEditor::createAttachments ()
     for (auto& [slider, parameterId] : attachedSliders ())
         sliderAttachments.push_back (std::make_unique<Apvts::SliderAttachment> (tree, parameterId, *slider));
     const std::pair<juce::Button*, const char*> buttons[] = {
-        {&freezeButton, id::freeze},
-        {&throwButton, id::throwId},
-        {&feedbackEngineSwitch, id::feedbackEngine},
-        {&bypassButton, id::bypass},
+        {&freezeButton, id ("freeze")},
+        {&throwButton, id ("throw")},
+        {&feedbackEngineSwitch, id ("feedbackEngine")},
+        {&bypassButton, id ("bypass")},
     };
     for (auto& [button, parameterId] : buttons)
         buttonAttachments.push_back (std::make_unique<Apvts::ButtonAttachment> (tree, parameterId, *button));
     comboBoxAttachments.push_back (
-        std::make_unique<Apvts::ComboBoxAttachment> (tree, id::delayType, delayTypeSelector));
+        std::make_unique<Apvts::ComboBoxAttachment> (tree, id ("delayType"), delayTypeSelector));
     comboBoxAttachments.push_back (
-        std::make_unique<Apvts::ComboBoxAttachment> (tree, id::stereoMode, stereoModeSelector));
+        std::make_unique<Apvts::ComboBoxAttachment> (tree, id ("stereoMode"), stereoModeSelector));
 }
 
 float VeltraneAudioProcessorEditor::readRaw (const char* parameterId) const
@@ -96,7 +96,7 @@ float VeltraneAudioProcessorEditor::readRaw (const char* parameterId) const
 
 bool VeltraneAudioProcessorEditor::readTempoSync () const
 {
-    if (const auto* value = processor.parameters.getRawParameterValue (id::tempoSync))
+    if (const auto* value = processor.parameters.getRawParameterValue (id ("tempoSync")))
         return value->load () > 0.5f;
     return timeModeSwitch.getToggleState ();
 }
@@ -132,7 +132,7 @@ void VeltraneAudioProcessorEditor::timerCallback ()
     if (moved.output)
         repaint (outputMeterArea);
 
-    const int feedbackEngineState = readRaw (id::feedbackEngine) > 0.5f ? 1 : 0;
+    const int feedbackEngineState = readRaw (id ("feedbackEngine")) > 0.5f ? 1 : 0;
     if (feedbackEngineState != lastFeedbackEngine)
         refreshFeedbackEngineControls ();
 
@@ -140,7 +140,7 @@ void VeltraneAudioProcessorEditor::timerCallback ()
         return;
     timerTicks = 0;
     const double bpm = readHostBpm ();
-    const int division = veltrane::notes::limitDivision (juce::roundToInt (readRaw (id::noteDivision)));
+    const int division = veltrane::notes::limitDivision (juce::roundToInt (readRaw (id ("noteDivision"))));
     const bool sync = readTempoSync ();
     if (std::abs (bpm - displayBpm) > 0.05 || sync != lastTempoSync || division != lastNoteDivision)
         syncEditorFromParameters ();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/DelayEngine.h"
+#include "engine/ParameterTable.h"
 #include "processor/FactoryPrograms.h"
 #include "processor/Metering.h"
 
@@ -67,7 +68,7 @@ private:
     int currentProgram = 0;
 
     // The parameters' atomic plain values, in layout order, looked up once.
-    std::array<std::atomic<float>*, 36> rawValues {};
+    std::array<std::atomic<float>*, veltrane::engine::parameterCount> rawValues {};
     std::atomic<float>* bypassValue = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeltraneAudioProcessor)

@@ -90,13 +90,13 @@ int main (int argc, char* argv[])
 
     const auto set = [] (const char* id, float value)
     { return [=] (VeltraneAudioProcessor& p) { p.setParameterValue (id, value); }; };
-    namespace id = veltrane::param;
+    using veltrane::param::id;
     const Shot shots[] = {
         {"editor.png", 980, 640, nullptr},
         {"editor-860x560.png", 860, 560, nullptr},
         {"editor-1600x1040.png", 1600, 1040, nullptr},
-        {"editor-free-time.png", 980, 640, set (id::tempoSync, 0.0f)},
-        {"editor-feedback-engine.png", 980, 640, set (id::feedbackEngine, 1.0f)},
+        {"editor-free-time.png", 980, 640, set (id ("tempoSync"), 0.0f)},
+        {"editor-feedback-engine.png", 980, 640, set (id ("feedbackEngine"), 1.0f)},
     };
 
     bool ok = true;
