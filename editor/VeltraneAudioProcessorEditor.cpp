@@ -114,7 +114,7 @@ void VeltraneAudioProcessorEditor::setParameterAsGesture (const juce::String& pa
 
 double VeltraneAudioProcessorEditor::readHostBpm () const
 {
-    const double bpm = processor.captureEngineParameters ().hostBpm;
+    const double bpm = processor.getHostTempo ();
     return std::isfinite (bpm) ? juce::jlimit (20.0, 300.0, bpm) : 120.0;
 }
 

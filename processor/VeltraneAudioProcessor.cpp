@@ -68,9 +68,13 @@ void VeltraneAudioProcessor::processAudio (juce::AudioBuffer<Sample>& buffer) no
     const float inL = veltrane::measurePeak (buffer, 0);
     const float inR = veltrane::measurePeak (buffer, rightChannel);
 
+    // The play head may only be read here, on the audio thread: the editor gets its tempo
+    // from what this block publishes.
+    const auto settings = captureEngineParameters();
+    hostTempo.store (settings.hostBpm, std::memory_order_relaxed);
     if (bypassValue->load (std::memory_order_relaxed) <= 0.5f)
     {
-        engine.setParameters (captureEngineParameters());
+        engine.setParameters (settings);
         engine.process (buffer);
     }
 
@@ -123,6 +127,8 @@ void VeltraneAudioProcessor::setParameterValue (const juce::String& parameterId,
         parameter->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (plainValue)));
     }
 }
+
+double VeltraneAudioProcessor::getHostTempo() const noexcept { return hostTempo.load (std::memory_order_relaxed); }
 
 void VeltraneAudioProcessor::requestPanic() noexcept { panicRequested.exchange (true); }
 

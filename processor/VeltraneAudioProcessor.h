@@ -48,8 +48,10 @@ public:
     bool undo();
     bool redo();
 
-    // Audio thread every block, and message thread for the host tempo. Lock- and allocation-free.
+    // Audio thread every block, and in prepare. Lock- and allocation-free.
     veltrane::engine::EngineParameters captureEngineParameters() const noexcept;
+    // Any thread: the tempo the host reported for the last processed block (120 before the first).
+    double getHostTempo() const noexcept;
 
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState parameters;
@@ -64,6 +66,7 @@ private:
 
     veltrane::engine::DelayEngine engine;
     std::atomic<bool> panicRequested { false };
+    std::atomic<double> hostTempo { veltrane::engine::EngineParameters {}.hostBpm };
     std::array<std::atomic<float>, 4> meterLevels {};
     int currentProgram = 0;
 

@@ -48,6 +48,18 @@ protected:
         editor = std::make_unique<VeltraneAudioProcessorEditor> (processor);
     }
 
+    // The host reports a tempo (or none) for one audio block; the editor sees what that block
+    // published.
+    void reportTempo (std::optional<double> bpm)
+    {
+        playHead.bpm = bpm;
+        processor.prepareToPlay (48000.0, 16);
+        juce::AudioBuffer<float> block (2, 16);
+        block.clear ();
+        juce::MidiBuffer midi;
+        processor.processBlock (block, midi);
+    }
+
     float plain (const char* id) const { return processor.parameters.getRawParameterValue (id)->load (); }
     void set (const char* id, float value) { processor.setParameterValue (id, value); }
 
