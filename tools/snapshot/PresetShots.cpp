@@ -83,7 +83,7 @@ bool renderUserBankShot (const juce::File& folder)
     editor.bankSelector.setSelectedId (2, juce::sendNotificationSync);
     editor.nextPresetButton.onClick(); // "Wide Cloud", applied
     editor.syncEditorFromParameters();
-    deliverPendingUpdates();
+    settle (editor);
     return writePng (editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f),
                      folder.getChildFile ("editor-user-bank.png"));
 }

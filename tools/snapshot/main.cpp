@@ -71,8 +71,7 @@ bool render (const Shot& shot, const juce::File& folder)
         VeltraneAudioProcessorEditor editor (processor);
         editor.setSize (shot.width, shot.height);
         editor.syncEditorFromParameters ();
-        editor.timerCallback (); // one meter tick: the bars rise at once
-        veltrane::snapshot::deliverPendingUpdates ();
+        veltrane::snapshot::settle (editor); // its refresh tick also raises the meter bars at once
         const auto image = editor.createComponentSnapshot (editor.getLocalBounds (), true, 1.0f);
         written = writePng (image, folder.getChildFile (shot.fileName));
         if (shot.labelledFileName != nullptr)
@@ -95,6 +94,12 @@ int main (int argc, char* argv[])
         std::cerr << "usage: veltrane-snapshot OUTPUT_FOLDER\n";
         return 2;
     }
+    // Without a display, JUCE would try display :0 all the same and could borrow (and then lose)
+    // someone else's X server; a name that cannot connect keeps the run headless.
+    const char* display = std::getenv ("DISPLAY");
+    const bool hasDisplay = display != nullptr && *display != '\0';
+    if (!hasDisplay)
+        ::setenv ("DISPLAY", "headless", 1);
     juce::ScopedJuceInitialiser_GUI gui;
     const auto folder = juce::File::getCurrentWorkingDirectory ().getChildFile (argv[1]);
     if (!folder.createDirectory ())
@@ -119,7 +124,7 @@ int main (int argc, char* argv[])
         ok = render (shot, folder) && ok;
     ok = veltrane::snapshot::renderUserBankShot (folder) && ok;
     // The dialogs are windows of their own and need a display.
-    if (std::getenv ("DISPLAY") != nullptr)
+    if (hasDisplay)
         ok = veltrane::snapshot::renderPresetDialogShots (folder) && ok;
     return ok ? 0 : 1;
 }
