@@ -68,7 +68,7 @@ JobOutcome renderFile (VeltraneAudioProcessor& processor, const RenderJob& job, 
         outcome.clipped = true;
         const double overDb = std::ceil (juce::Decibels::gainToDecibels (peak) * 10.0f) / 10.0;
         outcome.warning = job.output.getFileName() + ": " + juce::String (clippedSamples) +
-                          " samples above full scale (peak " + decibels (peak) +
+                          " samples above full scale (peak +" + decibels (peak) +
                           " dBFS) are clipped in a 16- or 24-bit file; use --bit-depth 32f, or lower outputGain by " +
                           juce::String (overDb, 1) + " dB or more";
         if (options.failOnClip)
