@@ -16,4 +16,9 @@ juce::File userBankFolderChild (const char* fileName)
 juce::File userBankFile() { return userBankFolderChild ("UserBank.vltb"); }
 
 juce::File legacyUserBankFile() { return userBankFolderChild ("UserBank.xml"); }
+
+juce::File installedExpansionsFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share/Veltrane");
+}
 } // namespace veltrane

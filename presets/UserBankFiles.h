@@ -9,4 +9,7 @@ namespace veltrane
 {
 juce::File userBankFile();
 juce::File legacyUserBankFile(); // older location, read once for migration
+
+// Where installed expansions such as Essentials.vltb live: ~/.local/share/Veltrane.
+juce::File installedExpansionsFolder();
 } // namespace veltrane
