@@ -225,6 +225,19 @@ TEST_F (ClapWindow, HidesAndShowsAgain)
     EXPECT_TRUE (pumpUntil ([&, w = w, h = h] { return embeddedWindowIs (w, h); }));
 }
 
+TEST_F (ClapWindow, ARightClickOnAKnobPopsUpTheHostsMenuForItsParameter)
+{
+    open ();
+    const auto embedded = parent.children ().at (0);
+    ASSERT_TRUE (pumpUntil ([&] { return parent.colourCount (embedded) > 4; }));
+    host.hostCanPopUpMenus = true;
+    parent.click (embedded, 661, 568, 3); // the middle of MIX in the editor's own size
+    ASSERT_TRUE (pumpUntil ([&] { return !host.menuPopups.empty (); })) << "no menu asked for";
+    EXPECT_EQ (host.menuPopups[0].kind, (uint32_t)contextMenuTargetParam);
+    EXPECT_EQ (host.menuPopups[0].id, host.paramId ("Mix"));
+    EXPECT_NEAR (host.paramValue ("Mix"), 0.4, 1e-6) << "the click does not turn the knob";
+}
+
 TEST_F (ClapWindow, RegistersNothingWithTheHostWhileNoEditorIsOpen)
 {
     EXPECT_TRUE (host.timers.empty ()) << "an instance without a window needs no timer";
