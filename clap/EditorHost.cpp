@@ -7,8 +7,11 @@ namespace veltrane::clap
 EditorHost::EditorHost (juce::AudioProcessor& processor, const HostExtensions& h) : host (h)
 {
     editor.reset (processor.createEditorIfNeeded ());
-    if (editor != nullptr)
-        editor->addComponentListener (this);
+    if (editor == nullptr)
+        return;
+    editor->addComponentListener (this);
+    hostContext = std::make_unique<EditorHostContext> (host, *editor);
+    editor->setHostContext (hostContext.get ());
 }
 
 EditorHost::~EditorHost ()
@@ -16,6 +19,7 @@ EditorHost::~EditorHost ()
     if (editor == nullptr)
         return;
     editor->removeComponentListener (this);
+    editor->setHostContext (nullptr);
     // The processor is told through the editor's destructor.
     editor.reset ();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clap/ContextMenu.h"
 #include "clap/HostExtensions.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -31,6 +32,7 @@ private:
 
     const HostExtensions& host;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::unique_ptr<EditorHostContext> hostContext; // the host's context menus
     bool embedded = false;
     bool resizingForHost = false;
 };

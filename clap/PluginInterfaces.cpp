@@ -1,7 +1,14 @@
 #include "clap/PluginInterfaces.h"
 
+#include "clap/ContextMenu.h"
 #include "clap/Descriptor.h"
 #include "clap/PluginInstance.h"
+#include "clap/RemoteControlPages.h"
+#include "clap/abi/PresetLoad.h"
+#include "clap/abi/RemoteControls.h"
+#include "clap/abi/Render.h"
+#include "clap/abi/StateContext.h"
+#include "processor/VeltraneAudioProcessor.h"
 
 #include <cstring>
 
@@ -73,6 +80,52 @@ const clap_plugin_state state{
     { return stream != nullptr && on (p, false, [=] (auto& i) { return i.saveState (*stream); }); },
     [] (const clap_plugin* p, const clap_istream* stream)
     { return stream != nullptr && on (p, false, [=] (auto& i) { return i.loadState (*stream); }); },
+};
+
+// The state is the same whatever the host keeps it for, and is safe to use as a preset.
+bool isStateContext (uint32_t context) noexcept
+{
+    return context == stateContextForDuplicate || context == stateContextForPreset || context == stateContextForProject;
+}
+
+const clap_plugin_state_context stateContext{
+    [] (const clap_plugin* p, const clap_ostream* stream, uint32_t context)
+    {
+        return stream != nullptr && isStateContext (context) &&
+               on (p, false, [=] (auto& i) { return i.saveState (*stream); });
+    },
+    [] (const clap_plugin* p, const clap_istream* stream, uint32_t context)
+    {
+        return stream != nullptr && isStateContext (context) &&
+               on (p, false, [=] (auto& i) { return i.loadState (*stream); });
+    },
+};
+
+// The engine renders the same samples at any speed, so offline rendering changes nothing.
+const clap_plugin_render render{
+    [] (const clap_plugin*) { return false; },
+    [] (const clap_plugin*, clap_plugin_render_mode mode) { return mode == renderRealtime || mode == renderOffline; },
+};
+
+const clap_plugin_remote_controls remoteControls{
+    [] (const clap_plugin* p) { return on (p, 0u, [] (auto&) { return remoteControlPageCount (); }); },
+    [] (const clap_plugin* p, uint32_t index, clap_remote_controls_page* page)
+    { return page != nullptr && on (p, false, [=] (auto&) { return getRemoteControlPage (index, *page); }); },
+};
+
+const clap_plugin_preset_load presetLoad{
+    [] (const clap_plugin* p, uint32_t kind, const char* location, const char* loadKey)
+    { return on (p, false, [=] (auto& i) { return i.loadPreset (kind, location, loadKey); }); },
+};
+
+const clap_plugin_context_menu contextMenu{
+    [] (const clap_plugin* p, const clap_context_menu_target* target, const clap_context_menu_builder* builder)
+    {
+        return builder != nullptr &&
+               on (p, false, [=] (auto& i) { return populateContextMenu (*i.getProcessor (), target, *builder); });
+    },
+    [] (const clap_plugin* p, const clap_context_menu_target* target, clap_id action)
+    { return on (p, false, [=] (auto& i) { return performContextMenuAction (*i.getProcessor (), target, action); }); },
 };
 
 const clap_plugin_latency latency{
@@ -170,6 +223,14 @@ const void* extensionInterface (const char* id) noexcept
         {extAudioPortsConfig, &audioPortsConfig},
         {extParams, &params},
         {extState, &state},
+        {extStateContext, &stateContext},
+        {extRender, &render},
+        {extRemoteControls, &remoteControls},
+        {extRemoteControlsCompat, &remoteControls},
+        {extPresetLoad, &presetLoad},
+        {extPresetLoadCompat, &presetLoad},
+        {extContextMenu, &contextMenu},
+        {extContextMenuCompat, &contextMenu},
         {extLatency, &latency},
         {extTail, &tail},
         {extGui, &gui},

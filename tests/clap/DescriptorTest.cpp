@@ -12,12 +12,13 @@ namespace
 using namespace clap_abi;
 using clap_test::veltraneLibrary;
 
-TEST (ClapEntry, AnnouncesAVersionOneInterfaceAndOnlyThePluginFactory)
+TEST (ClapEntry, AnnouncesAVersionOneInterfaceWithThePluginAndPresetDiscoveryFactories)
 {
     const auto& entry = veltraneLibrary ().entry ();
     EXPECT_EQ (entry.clap_version.major, 1u);
     EXPECT_NE (entry.get_factory (pluginFactoryId), nullptr);
-    EXPECT_EQ (entry.get_factory ("clap.preset-discovery-factory/2"), nullptr);
+    EXPECT_NE (entry.get_factory ("clap.preset-discovery-factory/2"), nullptr);
+    EXPECT_EQ (entry.get_factory ("clap.plugin-invalidation-factory/1"), nullptr);
     EXPECT_EQ (entry.get_factory ("clap.plugin-factory.extra"), nullptr);
     EXPECT_EQ (entry.get_factory (nullptr), nullptr);
 }

@@ -70,3 +70,28 @@ int XParentWindow::colourCount (unsigned long child)
     return (int)colours.size ();
 }
 } // namespace clap_test
+
+namespace clap_test
+{
+void XParentWindow::click (unsigned long child, int x, int y, unsigned button)
+{
+    for (const int type : {ButtonPress, ButtonRelease})
+    {
+        XEvent event{};
+        event.xbutton.type = type;
+        event.xbutton.display = display;
+        event.xbutton.window = child;
+        event.xbutton.root = DefaultRootWindow (display);
+        event.xbutton.subwindow = 0;
+        event.xbutton.time = CurrentTime;
+        event.xbutton.x = x;
+        event.xbutton.y = y;
+        event.xbutton.same_screen = True;
+        event.xbutton.button = button;
+        // A release carries the state of the button that was down.
+        event.xbutton.state = type == ButtonRelease ? (Button1Mask << (button - 1)) : 0;
+        XSendEvent (display, child, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+    }
+    XSync (display, False);
+}
+} // namespace clap_test
