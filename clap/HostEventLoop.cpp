@@ -136,6 +136,8 @@ HostEventLoop::~HostEventLoop ()
     }
 }
 
+bool HostEventLoop::isDriven () const noexcept { return timerRegistered; }
+
 void HostEventLoop::onTimer (clap_abi::clap_id id)
 {
     if (!timerRegistered || id != timerId)

@@ -5,8 +5,10 @@
 namespace veltrane::clap
 {
 // Runs JUCE's event loop on the host's main thread: that thread becomes JUCE's message
-// thread, the host's timer dispatches pending messages, and JUCE's file descriptors (its
-// message queue, the X11 connection) are watched by the host when it offers posix-fd-support.
+// thread. On Linux (HostEventLoop.cpp) the host's timer dispatches pending messages, and
+// JUCE's file descriptors (its message queue, the X11 connection) are watched by the host
+// when it offers posix-fd-support. On Windows (HostEventLoopWin32.cpp) JUCE's messages go
+// to a window of that thread, which the host's own message loop serves.
 // One per plug-in instance, created in init and destroyed with the instance, both on the
 // main thread. JUCE stays initialised while any instance lives.
 class HostEventLoop
@@ -15,8 +17,9 @@ public:
     explicit HostEventLoop (const HostExtensions& host);
     ~HostEventLoop ();
 
-    // False when the host has no timer: then nothing drives a window and none is offered.
-    bool isDriven () const noexcept { return timerRegistered; }
+    // False when nothing would drive a window (on Linux: the host has no timer); then
+    // none is offered.
+    bool isDriven () const noexcept;
 
     void onTimer (clap_abi::clap_id timerId);
     void onFd (int fd, uint32_t flags);
