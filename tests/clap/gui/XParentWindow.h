@@ -24,6 +24,8 @@ public:
     Geometry geometry (unsigned long child);
     // Distinct colours on a coarse grid over the window: 1 for an unpainted window.
     int colourCount (unsigned long child);
+    // Writes the child's pixels as a binary PPM file (24-bit visuals).
+    bool savePicture (unsigned long child, const char* path);
     void sync ();
 
 private:

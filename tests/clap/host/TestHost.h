@@ -54,7 +54,8 @@ public:
     int32_t processOutOfPlace (std::vector<std::vector<float>>& input, std::vector<std::vector<float>>& output,
                                const InputEvents* in = nullptr, OutputEvents* out = nullptr);
 
-    // One turn of the host's main loop: due timers, ready file descriptors, callbacks.
+    // One turn of the host's main loop: due timers, ready file descriptors (Linux) or the
+    // thread's window messages (Windows), callbacks.
     void runMainLoop ();
 
     double paramValue (const std::string& name) const;
