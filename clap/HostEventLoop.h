@@ -5,11 +5,13 @@
 namespace veltrane::clap
 {
 // Runs JUCE's event loop on the host's main thread: that thread becomes JUCE's message
-// thread, and while the instance's editor is open the host's timer dispatches pending
-// messages and JUCE's file descriptors (its message queue, the X11 connection) are watched by
-// the host when it offers posix-fd-support. Without an editor nothing stays registered with
-// the host. One per plug-in instance, created in init and destroyed with the instance, both
-// on the main thread. JUCE stays initialised while any instance lives.
+// thread. On Linux (HostEventLoop.cpp), while the instance's editor is open, the host's timer
+// dispatches pending messages and JUCE's file descriptors (its message queue, the X11
+// connection) are watched by the host when it offers posix-fd-support. On Windows
+// (HostEventLoopWin32.cpp) JUCE's messages go to a window of that thread, which the host's own
+// message loop serves. Without an editor nothing stays registered with the host.
+// One per plug-in instance, created in init and destroyed with the instance, both on the
+// main thread. JUCE stays initialised while any instance lives.
 class HostEventLoop
 {
 public:
@@ -17,7 +19,7 @@ public:
     ~HostEventLoop ();
 
     // For an editor: registers the timer and hands JUCE's descriptors to the host. False when
-    // the host has no timer, for then nothing would drive a window.
+    // nothing would drive a window (on Linux: the host has no timer).
     bool startDriving ();
     // When the editor has gone: dispatches what it left behind, then unregisters everything.
     void stopDriving ();

@@ -1,5 +1,6 @@
 #include "clap/PluginInstance.h"
 
+#include "clap/NativeWindow.h"
 #include "clap/PluginInterfaces.h"
 #include "clap/PresetSources.h"
 #include "clap/TextCopy.h"
@@ -312,9 +313,8 @@ uint32_t PluginInstance::tailSamples () const
 
 bool PluginInstance::guiApiSupported (const char* api, bool isFloating) const
 {
-    const char* display = std::getenv ("DISPLAY");
     return processor != nullptr && processor->hasEditor () && !isFloating && api != nullptr &&
-           std::strcmp (api, windowApiX11) == 0 && display != nullptr && *display != 0;
+           std::strcmp (api, nativeWindowApi ()) == 0 && nativeWindowSystemAvailable ();
 }
 
 bool PluginInstance::createGui (const char* api, bool isFloating)

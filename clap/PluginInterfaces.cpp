@@ -2,6 +2,7 @@
 
 #include "clap/ContextMenu.h"
 #include "clap/Descriptor.h"
+#include "clap/NativeWindow.h"
 #include "clap/PluginInstance.h"
 #include "clap/RemoteControlPages.h"
 #include "clap/abi/PresetLoad.h"
@@ -140,9 +141,11 @@ const clap_plugin_timer_support timerSupport{
     [] (const clap_plugin* p, clap_id id) { on (p, [=] (auto& i) { i.onTimer (id); }); },
 };
 
+#ifndef _WIN32
 const clap_plugin_posix_fd_support fdSupport{
     [] (const clap_plugin* p, int fd, uint32_t flags) { on (p, [=] (auto& i) { i.onFd (fd, flags); }); },
 };
+#endif
 
 template <typename Result, typename Call> Result onGui (const clap_plugin* p, Result fallback, Call&& call) noexcept
 {
@@ -155,17 +158,16 @@ const clap_plugin_gui gui{
     [] (const clap_plugin* p, const char** api, bool* isFloating)
     {
         if (api == nullptr || isFloating == nullptr ||
-            !on (p, false, [] (auto& i) { return i.guiApiSupported (windowApiX11, false); }))
+            !on (p, false, [] (auto& i) { return i.guiApiSupported (nativeWindowApi (), false); }))
             return false;
-        *api = windowApiX11;
+        *api = nativeWindowApi ();
         *isFloating = false;
         return true;
     },
     [] (const clap_plugin* p, const char* api, bool isFloating)
     { return on (p, false, [=] (auto& i) { return i.createGui (api, isFloating); }); },
     [] (const clap_plugin* p) { on (p, [] (auto& i) { i.destroyGui (); }); },
-    // The editor follows the desktop's scale itself.
-    [] (const clap_plugin*, double) { return false; },
+    [] (const clap_plugin* p, double scale) { return onGui (p, false, [=] (auto& g) { return g.setScale (scale); }); },
     [] (const clap_plugin* p, uint32_t* width, uint32_t* height)
     {
         return width != nullptr && height != nullptr &&
@@ -183,9 +185,9 @@ const clap_plugin_gui gui{
     { return onGui (p, false, [=] (auto& g) { return g.setSize (width, height); }); },
     [] (const clap_plugin* p, const clap_window* window)
     {
-        if (window == nullptr || window->api == nullptr || std::strcmp (window->api, windowApiX11) != 0)
+        if (window == nullptr || window->api == nullptr || std::strcmp (window->api, nativeWindowApi ()) != 0)
             return false;
-        return onGui (p, false, [=] (auto& g) { return g.setParent (window->x11); });
+        return onGui (p, false, [=] (auto& g) { return g.setParent (nativeParentHandle (*window)); });
     },
     // Only floating windows have a transient parent, and the editor is always embedded.
     [] (const clap_plugin*, const clap_window*) { return false; },
@@ -235,7 +237,9 @@ const void* extensionInterface (const char* id) noexcept
         {extTail, &tail},
         {extGui, &gui},
         {extTimerSupport, &timerSupport},
+#ifndef _WIN32 // JUCE's Win32 message loop runs inside the host's, with no file descriptors
         {extPosixFdSupport, &fdSupport},
+#endif
     };
     if (id == nullptr)
         return nullptr;

@@ -1,12 +1,14 @@
 #include "presets/UserBankFiles.h"
 
+#include "presets/ApplicationDataFolder.h"
+
 namespace veltrane
 {
 namespace
 {
 juce::File userBankFolderChild (const char* fileName)
 {
-    const auto base = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+    const auto base = applicationDataFolder();
     if (base.getFullPathName().isEmpty())
         return {};
     return base.getChildFile ("Veltrane").getChildFile (fileName);

@@ -1,6 +1,6 @@
 #include "TestHost.h"
 
-#include <poll.h>
+#include "NativeEvents.h"
 
 #include <cstring>
 #include <stdexcept>
@@ -303,14 +303,7 @@ void TestHost::runMainLoop ()
     for (const auto& [id, period] : std::map (timers))
         timerSupport->on_timer (instance, id);
 
-    const auto* fdSupport = extension<clap_plugin_posix_fd_support> (extPosixFdSupport);
-    std::vector<pollfd> polled;
-    for (int fd : fds)
-        polled.push_back ({fd, POLLIN, 0});
-    if (!polled.empty () && poll (polled.data (), polled.size (), 0) > 0)
-        for (const auto& p : polled)
-            if (p.revents != 0)
-                fdSupport->on_fd (instance, p.fd, fdRead);
+    dispatchNativeEvents (*instance, fds);
 
     if (callbackRequested.exchange (false))
         instance->on_main_thread (instance);

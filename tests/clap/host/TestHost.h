@@ -72,7 +72,8 @@ public:
     // a benchmark times what lies between.
     std::function<void ()> beforeProcess, afterProcess;
 
-    // One turn of the host's main loop: due timers, ready file descriptors, callbacks.
+    // One turn of the host's main loop: due timers, ready file descriptors (Linux) or the
+    // thread's window messages (Windows), callbacks.
     void runMainLoop ();
 
     double paramValue (const std::string& name) const;
