@@ -2,6 +2,7 @@
 
 #include "editor/ControlStyling.h"
 #include "editor/NoteDivisions.h"
+#include "editor/ParameterMenu.h"
 #include "editor/ValueTexts.h"
 #include "processor/ParameterIds.h"
 #include "processor/VeltraneAudioProcessor.h"
@@ -45,7 +46,7 @@ VeltraneAudioProcessorEditor::~VeltraneAudioProcessorEditor ()
     setLookAndFeel (nullptr);
 }
 
-std::vector<std::pair<juce::Slider*, const char*>> VeltraneAudioProcessorEditor::attachedSliders ()
+std::vector<std::pair<ParameterSlider*, const char*>> VeltraneAudioProcessorEditor::attachedSliders ()
 {
     return {
         {&tail.knob, id ("tail")},           {&mix.knob, id ("mix")},
@@ -60,6 +61,25 @@ std::vector<std::pair<juce::Slider*, const char*>> VeltraneAudioProcessorEditor:
     };
 }
 
+void VeltraneAudioProcessorEditor::showParameterMenu (const juce::String& parameterId, juce::Component& control,
+                                                      juce::Point<int> position)
+{
+    auto* parameter = processor.parameters.getParameter (parameterId);
+    if (parameter == nullptr)
+        return;
+    if (const auto* context = getHostContext ())
+    {
+        if (const auto hostMenu = context->getContextMenuForParameter (parameter))
+        {
+            hostMenu->showNativeMenu (getLocalPoint (&control, position));
+            return;
+        }
+    }
+    juce::PopupMenu menu;
+    veltrane::parameter_menu::addItems (menu, *parameter);
+    menu.showMenuAsync (juce::PopupMenu::Options ().withTargetComponent (&control).withMousePosition ());
+}
+
 void VeltraneAudioProcessorEditor::installValueTexts ()
 {
     for (auto& [slider, parameterId] : attachedSliders ())
@@ -72,7 +92,11 @@ void VeltraneAudioProcessorEditor::createAttachments ()
 {
     auto& tree = processor.parameters;
     for (auto& [slider, parameterId] : attachedSliders ())
+    {
         sliderAttachments.push_back (std::make_unique<Apvts::SliderAttachment> (tree, parameterId, *slider));
+        slider->onContextMenu = [this, slider = slider, parameterId = juce::String (parameterId)] (auto position)
+        { showParameterMenu (parameterId, *slider, position); };
+    }
     const std::pair<juce::Button*, const char*> buttons[] = {
         {&freezeButton, id ("freeze")},
         {&throwButton, id ("throw")},
