@@ -134,7 +134,10 @@ void BlockRenderer::applyEvent (const clap_event_header& header) noexcept
     if (header.space_id != coreEventSpace)
         return;
     if (header.type == eventParamValue && header.size >= sizeof (clap_event_param_value))
+    {
         parameters.applyHostValue (reinterpret_cast<const clap_event_param_value&> (header));
+        hostValuesArrived = true;
+    }
     else if (header.type == eventTransport && header.size >= sizeof (clap_event_transport))
         playHead.update (reinterpret_cast<const clap_event_transport*> (&header));
 }

@@ -7,6 +7,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <utility>
 
 namespace veltrane::clap
 {
@@ -24,6 +25,8 @@ public:
     // Audio thread.
     int32_t process (const clap_abi::clap_process& process) noexcept;
     void flush (const clap_abi::clap_input_events* in, const clap_abi::clap_output_events* out) noexcept;
+    // Whether host values arrived since the last call; they still need telling the main thread.
+    bool takeArrivedHostValues () noexcept { return std::exchange (hostValuesArrived, false); }
 
 private:
     static constexpr int maxChannels = 2;
@@ -49,5 +52,6 @@ private:
     // 24-bit resolution: the loop's double-precision state takes minutes more to reach zero.
     static constexpr float quietLevel = 1.0f / (1 << 24);
     double quietFrames = 0.0;
+    bool hostValuesArrived = false;
 };
 } // namespace veltrane::clap

@@ -1,5 +1,7 @@
 #include "clap/EditorHost.h"
 
+#include "clap/NativeWindow.h"
+
 #include <cmath>
 
 namespace veltrane::clap
@@ -7,8 +9,11 @@ namespace veltrane::clap
 EditorHost::EditorHost (juce::AudioProcessor& processor, const HostExtensions& h) : host (h)
 {
     editor.reset (processor.createEditorIfNeeded ());
-    if (editor != nullptr)
-        editor->addComponentListener (this);
+    if (editor == nullptr)
+        return;
+    editor->addComponentListener (this);
+    hostContext = std::make_unique<EditorHostContext> (host, *editor);
+    editor->setHostContext (hostContext.get ());
 }
 
 EditorHost::~EditorHost ()
@@ -16,12 +21,15 @@ EditorHost::~EditorHost ()
     if (editor == nullptr)
         return;
     editor->removeComponentListener (this);
+    editor->setHostContext (nullptr);
     // The processor is told through the editor's destructor.
     editor.reset ();
 }
 
 double EditorHost::scale () const
 {
+    if (hostScale > 0.0)
+        return hostScale;
     if (auto* peer = editor->getPeer ())
         return peer->getPlatformScaleFactor ();
     if (auto* display = juce::Desktop::getInstance ().getDisplays ().getPrimaryDisplay ())
@@ -97,11 +105,31 @@ bool EditorHost::setSize (uint32_t width, uint32_t height)
     return w == width && h == height;
 }
 
-bool EditorHost::setParent (unsigned long x11Window)
+bool EditorHost::setScale (double newScale)
 {
-    if (x11Window == 0 || embedded)
+    if (!nativeWindowTakesHostScale () || !std::isfinite (newScale) || newScale < 0.25 || newScale > 8.0)
         return false;
-    editor->addToDesktop (0, reinterpret_cast<void*> (x11Window));
+    hostScale = newScale;
+    applyHostScale ();
+    return true;
+}
+
+void EditorHost::applyHostScale ()
+{
+    if (hostScale <= 0.0)
+        return;
+    // The window system may scale the editor already; the editor's own transform adds the rest.
+    const auto* peer = editor->getPeer ();
+    const double platformScale = peer != nullptr ? peer->getPlatformScaleFactor () : 1.0;
+    editor->setScaleFactor ((float)(hostScale / platformScale));
+}
+
+bool EditorHost::setParent (void* nativeParent)
+{
+    if (nativeParent == nullptr || embedded)
+        return false;
+    editor->addToDesktop (0, nativeParent);
+    applyHostScale ();
     editor->setVisible (true);
     embedded = editor->getPeer () != nullptr;
     return embedded;

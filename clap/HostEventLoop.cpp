@@ -20,8 +20,9 @@ namespace
 // Fast enough for smooth meters; JUCE's own timers run on top of this.
 constexpr uint32_t timerPeriodMs = 15;
 
-// What all instances share: JUCE itself and the file descriptors handed to a host.
-// Touched only on the main thread, except fdCallbacksChanged.
+// What all instances share: JUCE itself and the file descriptors handed to a host, the host
+// of one instance whose editor is open. Touched only on the main thread, except
+// fdCallbacksChanged.
 class SharedLoop : private juce::LinuxEventLoopInternal::Listener
 {
 public:
@@ -118,22 +119,37 @@ HostEventLoop::HostEventLoop (const HostExtensions& h) : host (h)
 {
     if (SharedLoop::users++ == 0)
         SharedLoop::instance = new SharedLoop ();
-    SharedLoop::instance->attach (*this);
-
-    if (host.timers != nullptr)
-        timerRegistered = host.timers->register_timer (host.host, timerPeriodMs, &timerId);
 }
 
 HostEventLoop::~HostEventLoop ()
 {
-    if (timerRegistered)
-        host.timers->unregister_timer (host.host, timerId);
-    SharedLoop::instance->detach (*this);
+    stopDriving ();
     if (--SharedLoop::users == 0)
     {
         delete SharedLoop::instance;
         SharedLoop::instance = nullptr;
     }
+}
+
+bool HostEventLoop::startDriving ()
+{
+    if (timerRegistered)
+        return true;
+    if (host.timers == nullptr || !host.timers->register_timer (host.host, timerPeriodMs, &timerId))
+        return false;
+    timerRegistered = true;
+    SharedLoop::instance->attach (*this);
+    return true;
+}
+
+void HostEventLoop::stopDriving ()
+{
+    if (!timerRegistered)
+        return;
+    dispatchPendingMessages ();
+    SharedLoop::instance->detach (*this);
+    host.timers->unregister_timer (host.host, timerId);
+    timerRegistered = false;
 }
 
 void HostEventLoop::onTimer (clap_abi::clap_id id)

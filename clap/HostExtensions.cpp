@@ -48,6 +48,19 @@ void HostExtensions::query (const clap_abi::clap_host& h)
     gui = lookUp<clap_host_gui> (h, extGui);
     if (gui != nullptr && gui->request_resize == nullptr)
         gui = nullptr;
+
+    presetLoad = lookUp<clap_host_preset_load> (h, extPresetLoad);
+    if (presetLoad == nullptr)
+        presetLoad = lookUp<clap_host_preset_load> (h, extPresetLoadCompat);
+    if (presetLoad != nullptr && (presetLoad->on_error == nullptr || presetLoad->loaded == nullptr))
+        presetLoad = nullptr;
+
+    contextMenu = lookUp<clap_host_context_menu> (h, extContextMenu);
+    if (contextMenu == nullptr)
+        contextMenu = lookUp<clap_host_context_menu> (h, extContextMenuCompat);
+    if (contextMenu != nullptr && (contextMenu->populate == nullptr || contextMenu->perform == nullptr ||
+                                   contextMenu->can_popup == nullptr || contextMenu->popup == nullptr))
+        contextMenu = nullptr;
 }
 
 bool HostExtensions::isMainThread () const noexcept
@@ -73,5 +86,18 @@ void HostExtensions::requestResize (uint32_t width, uint32_t height) const noexc
 {
     if (gui != nullptr)
         gui->request_resize (host, width, height);
+}
+
+void HostExtensions::presetLoaded (uint32_t locationKind, const char* location, const char* loadKey) const noexcept
+{
+    if (presetLoad != nullptr)
+        presetLoad->loaded (host, locationKind, location, loadKey);
+}
+
+void HostExtensions::presetLoadFailed (uint32_t locationKind, const char* location, const char* loadKey,
+                                       const char* message) const noexcept
+{
+    if (presetLoad != nullptr)
+        presetLoad->on_error (host, locationKind, location, loadKey, 0, message);
 }
 } // namespace veltrane::clap

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "clap/abi/AudioPorts.h"
+#include "clap/abi/ContextMenu.h"
 #include "clap/abi/Gui.h"
 #include "clap/abi/HostServices.h"
 #include "clap/abi/Params.h"
+#include "clap/abi/PresetLoad.h"
 #include "clap/abi/State.h"
 
 namespace veltrane::clap
@@ -21,6 +23,8 @@ struct HostExtensions
     const clap_abi::clap_host_timer_support* timers = nullptr;
     const clap_abi::clap_host_posix_fd_support* fds = nullptr;
     const clap_abi::clap_host_gui* gui = nullptr;
+    const clap_abi::clap_host_preset_load* presetLoad = nullptr;
+    const clap_abi::clap_host_context_menu* contextMenu = nullptr;
 
     void query (const clap_abi::clap_host& host);
 
@@ -31,5 +35,8 @@ struct HostExtensions
     void requestParameterFlush () const noexcept;
     void rescanParameterValues () const noexcept;
     void requestResize (uint32_t width, uint32_t height) const noexcept;
+    void presetLoaded (uint32_t locationKind, const char* location, const char* loadKey) const noexcept;
+    void presetLoadFailed (uint32_t locationKind, const char* location, const char* loadKey,
+                           const char* message) const noexcept;
 };
 } // namespace veltrane::clap

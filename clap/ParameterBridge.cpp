@@ -2,6 +2,7 @@
 
 #include "clap/TextCopy.h"
 #include "processor/PlainFloatParameter.h"
+#include "engine/ParameterTable.h"
 #include "processor/VeltraneAudioProcessor.h"
 
 #include <algorithm>
@@ -58,24 +59,26 @@ bool ParameterBridge::getInfo (uint32_t index, clap_param_info& info) const
         return false;
     const auto& entry = entries[index];
     auto& parameter = *entry.parameter;
-    const auto& range = parameter.getNormalisableRange ();
+    // Entries follow the layout, which adds one parameter per table row in table order.
+    const auto& row = engine::parameterTable[index];
+    jassert (parameter.paramID == row.id);
 
     info = {};
     info.id = entry.id;
     info.flags = paramIsAutomatable;
-    if (parameter.isDiscrete () || parameter.isBoolean () || range.interval > 0.0f)
+    if (row.kind != engine::ParameterKind::real)
         info.flags |= paramIsStepped;
     if (&parameter == processor.getBypassParameter ())
         info.flags |= paramIsBypass;
-    copyText (parameter.getName ((int)nameSize - 1), info.name, nameSize);
+    copyText (juce::String (row.name), info.name, nameSize);
 
     juce::StringArray groups;
     for (auto* group : processor.getParameterTree ().getGroupsForParameter (&parameter))
         groups.add (group->getName ());
     copyText (groups.joinIntoString ("/"), info.module, pathSize);
 
-    info.min_value = range.start;
-    info.max_value = range.end;
+    info.min_value = row.range.low;
+    info.max_value = row.range.high;
     info.default_value = entry.exact != nullptr ? entry.exact->getDefaultPlainValue ()
                                                 : parameter.convertFrom0to1 (parameter.getDefaultValue ());
     return true;

@@ -2,6 +2,7 @@
 
 #include "clap/Descriptor.h"
 #include "clap/PluginInstance.h"
+#include "clap/PresetDiscovery.h"
 
 #include <cstdio>
 #include <cstring>
@@ -48,6 +49,13 @@ void deinitialiseLibrary () noexcept {}
 
 const void* getFactory (const char* factoryId) noexcept
 {
-    return factoryId != nullptr && std::strcmp (factoryId, pluginFactoryId) == 0 ? &factory : nullptr;
+    if (factoryId == nullptr)
+        return nullptr;
+    if (std::strcmp (factoryId, pluginFactoryId) == 0)
+        return &factory;
+    if (std::strcmp (factoryId, presetDiscoveryFactoryId) == 0 ||
+        std::strcmp (factoryId, presetDiscoveryFactoryIdCompat) == 0)
+        return &presetDiscoveryFactory ();
+    return nullptr;
 }
 } // namespace veltrane::clap

@@ -1,7 +1,10 @@
 #include "clap/PluginInstance.h"
 
+#include "clap/NativeWindow.h"
 #include "clap/PluginInterfaces.h"
+#include "clap/PresetSources.h"
 #include "clap/TextCopy.h"
+#include "editor/VeltraneAudioProcessorEditor.h"
 #include "processor/UntrustedXml.h"
 #include "processor/VeltraneAudioProcessor.h"
 
@@ -36,7 +39,7 @@ PluginInstance::PluginInstance (const clap_host& h) : plugin (pluginInterface ()
 PluginInstance::~PluginInstance ()
 {
     // Everything JUCE owns goes before the event loop, which may shut JUCE down.
-    editor.reset ();
+    destroyGui ();
     if (active)
         deactivate ();
     renderer.reset ();
@@ -107,7 +110,17 @@ int32_t PluginInstance::process (const clap_process* p) noexcept
 {
     if (p == nullptr || !active)
         return processError;
-    return renderer->process (*p);
+    const int32_t status = renderer->process (*p);
+    requestSyncOfHostValues ();
+    return status;
+}
+
+void PluginInstance::requestSyncOfHostValues () noexcept
+{
+    // The editor, if any, and the parameter tree learn of the host's values on the main
+    // thread; one request at a time, answered in onMainThread.
+    if (renderer->takeArrivedHostValues () && !syncRequested.exchange (true) && clapHost.request_callback != nullptr)
+        clapHost.request_callback (&clapHost);
 }
 
 const void* PluginInstance::getExtension (const char* id) const noexcept
@@ -119,8 +132,18 @@ const void* PluginInstance::getExtension (const char* id) const noexcept
 
 void PluginInstance::onMainThread ()
 {
+    syncRequested = false;
     if (parameterBridge != nullptr)
         parameterBridge->syncHostValues ();
+    dispatchMessagesWithoutEditor ();
+}
+
+void PluginInstance::dispatchMessagesWithoutEditor ()
+{
+    // With no editor open the host's timer is not ours to use; JUCE's messages (its own timers'
+    // wake-ups among them) are dispatched whenever the host calls on its main thread instead.
+    if (eventLoop != nullptr && !eventLoop->isDriven ())
+        HostEventLoop::dispatchPendingMessages ();
 }
 
 uint32_t PluginInstance::audioPortCount (bool isInput) const
@@ -176,15 +199,22 @@ void PluginInstance::flushParameters (const clap_input_events* in, const clap_ou
     if (renderer == nullptr)
         return;
     renderer->flush (in, out);
-    if (host.isMainThread ())
+    if (!host.isMainThread ())
     {
-        try
-        {
-            parameterBridge->syncHostValues ();
-        }
-        catch (...)
-        {
-        }
+        requestSyncOfHostValues ();
+        return;
+    }
+    renderer->takeArrivedHostValues (); // told right here
+    // Edits the host's list had no room for wait for the next flush.
+    if (parameterBridge->hasUnsentEdits ())
+        host.requestParameterFlush ();
+    try
+    {
+        parameterBridge->syncHostValues ();
+        dispatchMessagesWithoutEditor ();
+    }
+    catch (...)
+    {
     }
 }
 
@@ -237,6 +267,35 @@ bool PluginInstance::loadState (const clap_istream& stream)
     return true;
 }
 
+bool PluginInstance::loadPreset (uint32_t locationKind, const char* location, const char* loadKey)
+{
+    if (processor == nullptr)
+        return false;
+    PresetRecord record;
+    juce::String error;
+    if (!findPreset (locationKind, location, loadKey, record, error))
+    {
+        host.presetLoadFailed (locationKind, location, loadKey, error.toRawUTF8 ());
+        return false;
+    }
+    {
+        // The host chose the preset: its values are not reported back as the user's edits.
+        const ParameterBridge::ScopedHostChange fromHost (*parameterBridge);
+        if (locationKind == presetLocationPlugin)
+            processor->loadFactoryProgram (0);
+        else
+            processor->applyEngineParameters (record.params);
+    }
+    if (auto* window = dynamic_cast<VeltraneAudioProcessorEditor*> (processor->getActiveEditor ()))
+    {
+        window->syncEditorFromParameters ();
+        window->repaint ();
+    }
+    host.rescanParameterValues ();
+    host.presetLoaded (locationKind, location, loadKey);
+    return true;
+}
+
 uint32_t PluginInstance::latencySamples () const
 {
     return processor != nullptr ? (uint32_t)std::max (0, processor->getLatencySamples ()) : 0u;
@@ -254,9 +313,8 @@ uint32_t PluginInstance::tailSamples () const
 
 bool PluginInstance::guiApiSupported (const char* api, bool isFloating) const
 {
-    const char* display = std::getenv ("DISPLAY");
     return processor != nullptr && processor->hasEditor () && !isFloating && api != nullptr &&
-           std::strcmp (api, windowApiX11) == 0 && display != nullptr && *display != 0;
+           std::strcmp (api, nativeWindowApi ()) == 0 && nativeWindowSystemAvailable ();
 }
 
 bool PluginInstance::createGui (const char* api, bool isFloating)
@@ -264,15 +322,20 @@ bool PluginInstance::createGui (const char* api, bool isFloating)
     // Without a host timer nothing would run the window: no window rather than a dead one.
     // The API still counts as supported: hosts probe for a window with an instance whose
     // host offers no extensions, then open it in one whose host does.
-    if (editor != nullptr || !eventLoop->isDriven () || !guiApiSupported (api, isFloating))
+    if (editor != nullptr || !guiApiSupported (api, isFloating) || !eventLoop->startDriving ())
         return false;
     editor = std::make_unique<EditorHost> (*processor, host);
     if (!editor->isValid ())
-        editor.reset ();
+        destroyGui ();
     return editor != nullptr;
 }
 
-void PluginInstance::destroyGui () { editor.reset (); }
+void PluginInstance::destroyGui ()
+{
+    editor.reset ();
+    if (eventLoop != nullptr)
+        eventLoop->stopDriving ();
+}
 
 void PluginInstance::onTimer (clap_id timerId)
 {

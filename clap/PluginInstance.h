@@ -10,6 +10,7 @@
 #include "clap/abi/Process.h"
 #include "clap/abi/Stream.h"
 
+#include <atomic>
 #include <memory>
 
 class VeltraneAudioProcessor;
@@ -52,6 +53,10 @@ public:
     bool saveState (const clap_abi::clap_ostream& stream);
     bool loadState (const clap_abi::clap_istream& stream);
 
+    // Loads a preset the host found through preset discovery, as the editor's LOAD would;
+    // the host hears of success or failure through its preset-load extension.
+    bool loadPreset (uint32_t locationKind, const char* location, const char* loadKey);
+
     uint32_t latencySamples () const;
     uint32_t tailSamples () const;
 
@@ -64,6 +69,9 @@ public:
     void onFd (int fd, uint32_t flags);
 
 private:
+    void dispatchMessagesWithoutEditor ();
+    void requestSyncOfHostValues () noexcept;
+
     clap_abi::clap_plugin plugin;
     const clap_abi::clap_host& clapHost;
     HostExtensions host;
@@ -76,5 +84,6 @@ private:
 
     double currentSampleRate = 0.0;
     bool active = false;
+    std::atomic<bool> syncRequested{false};
 };
 } // namespace veltrane::clap

@@ -1,7 +1,15 @@
 #include "clap/PluginInterfaces.h"
 
+#include "clap/ContextMenu.h"
 #include "clap/Descriptor.h"
+#include "clap/NativeWindow.h"
 #include "clap/PluginInstance.h"
+#include "clap/RemoteControlPages.h"
+#include "clap/abi/PresetLoad.h"
+#include "clap/abi/RemoteControls.h"
+#include "clap/abi/Render.h"
+#include "clap/abi/StateContext.h"
+#include "processor/VeltraneAudioProcessor.h"
 
 #include <cstring>
 
@@ -75,6 +83,52 @@ const clap_plugin_state state{
     { return stream != nullptr && on (p, false, [=] (auto& i) { return i.loadState (*stream); }); },
 };
 
+// The state is the same whatever the host keeps it for, and is safe to use as a preset.
+bool isStateContext (uint32_t context) noexcept
+{
+    return context == stateContextForDuplicate || context == stateContextForPreset || context == stateContextForProject;
+}
+
+const clap_plugin_state_context stateContext{
+    [] (const clap_plugin* p, const clap_ostream* stream, uint32_t context)
+    {
+        return stream != nullptr && isStateContext (context) &&
+               on (p, false, [=] (auto& i) { return i.saveState (*stream); });
+    },
+    [] (const clap_plugin* p, const clap_istream* stream, uint32_t context)
+    {
+        return stream != nullptr && isStateContext (context) &&
+               on (p, false, [=] (auto& i) { return i.loadState (*stream); });
+    },
+};
+
+// The engine renders the same samples at any speed, so offline rendering changes nothing.
+const clap_plugin_render render{
+    [] (const clap_plugin*) { return false; },
+    [] (const clap_plugin*, clap_plugin_render_mode mode) { return mode == renderRealtime || mode == renderOffline; },
+};
+
+const clap_plugin_remote_controls remoteControls{
+    [] (const clap_plugin* p) { return on (p, 0u, [] (auto&) { return remoteControlPageCount (); }); },
+    [] (const clap_plugin* p, uint32_t index, clap_remote_controls_page* page)
+    { return page != nullptr && on (p, false, [=] (auto&) { return getRemoteControlPage (index, *page); }); },
+};
+
+const clap_plugin_preset_load presetLoad{
+    [] (const clap_plugin* p, uint32_t kind, const char* location, const char* loadKey)
+    { return on (p, false, [=] (auto& i) { return i.loadPreset (kind, location, loadKey); }); },
+};
+
+const clap_plugin_context_menu contextMenu{
+    [] (const clap_plugin* p, const clap_context_menu_target* target, const clap_context_menu_builder* builder)
+    {
+        return builder != nullptr &&
+               on (p, false, [=] (auto& i) { return populateContextMenu (*i.getProcessor (), target, *builder); });
+    },
+    [] (const clap_plugin* p, const clap_context_menu_target* target, clap_id action)
+    { return on (p, false, [=] (auto& i) { return performContextMenuAction (*i.getProcessor (), target, action); }); },
+};
+
 const clap_plugin_latency latency{
     [] (const clap_plugin* p) { return on (p, 0u, [] (auto& i) { return i.latencySamples (); }); },
 };
@@ -87,9 +141,11 @@ const clap_plugin_timer_support timerSupport{
     [] (const clap_plugin* p, clap_id id) { on (p, [=] (auto& i) { i.onTimer (id); }); },
 };
 
+#ifndef _WIN32
 const clap_plugin_posix_fd_support fdSupport{
     [] (const clap_plugin* p, int fd, uint32_t flags) { on (p, [=] (auto& i) { i.onFd (fd, flags); }); },
 };
+#endif
 
 template <typename Result, typename Call> Result onGui (const clap_plugin* p, Result fallback, Call&& call) noexcept
 {
@@ -102,17 +158,16 @@ const clap_plugin_gui gui{
     [] (const clap_plugin* p, const char** api, bool* isFloating)
     {
         if (api == nullptr || isFloating == nullptr ||
-            !on (p, false, [] (auto& i) { return i.guiApiSupported (windowApiX11, false); }))
+            !on (p, false, [] (auto& i) { return i.guiApiSupported (nativeWindowApi (), false); }))
             return false;
-        *api = windowApiX11;
+        *api = nativeWindowApi ();
         *isFloating = false;
         return true;
     },
     [] (const clap_plugin* p, const char* api, bool isFloating)
     { return on (p, false, [=] (auto& i) { return i.createGui (api, isFloating); }); },
     [] (const clap_plugin* p) { on (p, [] (auto& i) { i.destroyGui (); }); },
-    // The editor follows the desktop's scale itself.
-    [] (const clap_plugin*, double) { return false; },
+    [] (const clap_plugin* p, double scale) { return onGui (p, false, [=] (auto& g) { return g.setScale (scale); }); },
     [] (const clap_plugin* p, uint32_t* width, uint32_t* height)
     {
         return width != nullptr && height != nullptr &&
@@ -130,9 +185,9 @@ const clap_plugin_gui gui{
     { return onGui (p, false, [=] (auto& g) { return g.setSize (width, height); }); },
     [] (const clap_plugin* p, const clap_window* window)
     {
-        if (window == nullptr || window->api == nullptr || std::strcmp (window->api, windowApiX11) != 0)
+        if (window == nullptr || window->api == nullptr || std::strcmp (window->api, nativeWindowApi ()) != 0)
             return false;
-        return onGui (p, false, [=] (auto& g) { return g.setParent (window->x11); });
+        return onGui (p, false, [=] (auto& g) { return g.setParent (nativeParentHandle (*window)); });
     },
     // Only floating windows have a transient parent, and the editor is always embedded.
     [] (const clap_plugin*, const clap_window*) { return false; },
@@ -170,11 +225,21 @@ const void* extensionInterface (const char* id) noexcept
         {extAudioPortsConfig, &audioPortsConfig},
         {extParams, &params},
         {extState, &state},
+        {extStateContext, &stateContext},
+        {extRender, &render},
+        {extRemoteControls, &remoteControls},
+        {extRemoteControlsCompat, &remoteControls},
+        {extPresetLoad, &presetLoad},
+        {extPresetLoadCompat, &presetLoad},
+        {extContextMenu, &contextMenu},
+        {extContextMenuCompat, &contextMenu},
         {extLatency, &latency},
         {extTail, &tail},
         {extGui, &gui},
         {extTimerSupport, &timerSupport},
+#ifndef _WIN32 // JUCE's Win32 message loop runs inside the host's, with no file descriptors
         {extPosixFdSupport, &fdSupport},
+#endif
     };
     if (id == nullptr)
         return nullptr;

@@ -23,7 +23,7 @@ void place (LabelledKnob& knob, const veltrane::CaptionedBounds& bounds)
 void VeltraneAudioProcessorEditor::resized ()
 {
     // The arrangement follows the parameter, which may already differ from the shown mode.
-    const auto* syncValue = processor.parameters.getRawParameterValue (veltrane::param::tempoSync);
+    const auto* syncValue = processor.parameters.getRawParameterValue (veltrane::param::id ("tempoSync"));
     const bool sync = syncValue == nullptr || syncValue->load () > 0.5f;
     const auto layout = veltrane::computeEditorLayout (getWidth (), getHeight (), sync);
 

@@ -10,14 +10,14 @@
 
 #include <algorithm>
 
-namespace id = veltrane::param;
+using veltrane::param::id;
 namespace notes = veltrane::notes;
 
 void VeltraneAudioProcessorEditor::syncEditorFromParameters ()
 {
     displayBpm = readHostBpm ();
     const bool sync = readTempoSync ();
-    const int division = notes::limitDivision (juce::roundToInt (readRaw (id::noteDivision)));
+    const int division = notes::limitDivision (juce::roundToInt (readRaw (id ("noteDivision"))));
 
     const bool wasUpdating = updatingTempoControls;
     updatingTempoControls = true;
@@ -51,28 +51,28 @@ void VeltraneAudioProcessorEditor::applyNoteSelection ()
                                              noteTripletButton.getToggleState ());
     if (division < 0)
         return;
-    setParameterAsGesture (id::noteDivision, (float)notes::limitDivision (division));
+    setParameterAsGesture (id ("noteDivision"), (float)notes::limitDivision (division));
     syncEditorFromParameters ();
 }
 
 void VeltraneAudioProcessorEditor::switchTimeMode ()
 {
     const bool on = timeModeSwitch.getToggleState ();
-    setParameterAsGesture (id::tempoSync, on ? 1.0f : 0.0f);
+    setParameterAsGesture (id ("tempoSync"), on ? 1.0f : 0.0f);
 
     if (!on && lastTempoSync)
     {
         // Leaving sync keeps the musical time: the note at the current tempo, in milliseconds.
-        const int division = notes::limitDivision (juce::roundToInt (readRaw (id::noteDivision)));
+        const int division = notes::limitDivision (juce::roundToInt (readRaw (id ("noteDivision"))));
         const double ms = 60000.0 / readHostBpm () * veltrane::engine::noteDivisionBeats (division);
-        setParameterAsGesture (id::delayMs, (float)std::clamp (ms, 1.0, 8000.0));
+        setParameterAsGesture (id ("delayMs"), (float)std::clamp (ms, 1.0, 8000.0));
     }
     syncEditorFromParameters ();
 }
 
 void VeltraneAudioProcessorEditor::refreshFeedbackEngineControls ()
 {
-    lastFeedbackEngine = readRaw (id::feedbackEngine) > 0.5f ? 1 : 0;
+    lastFeedbackEngine = readRaw (id ("feedbackEngine")) > 0.5f ? 1 : 0;
     const juce::String text = lastFeedbackEngine == 1 ? "ON" : "OFF";
     if (feedbackEngineSwitch.getButtonText () != text)
     {
@@ -103,8 +103,8 @@ void VeltraneAudioProcessorEditor::applyDelayTypeChoice ()
     }
     const int type = delayTypeSelector.getSelectedId () - 1;
     const auto& row = routings[std::clamp (type, 0, 3)];
-    setParameterAsGesture (id::delayType, (float)row.delayType);
-    setParameterAsGesture (id::stereoMode, (float)row.stereoMode);
-    setParameterAsGesture (id::feedbackEngine, (float)row.feedbackEngine);
+    setParameterAsGesture (id ("delayType"), (float)row.delayType);
+    setParameterAsGesture (id ("stereoMode"), (float)row.stereoMode);
+    setParameterAsGesture (id ("feedbackEngine"), (float)row.feedbackEngine);
     refreshFeedbackEngineControls ();
 }

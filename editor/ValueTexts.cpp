@@ -15,20 +15,20 @@ juce::String widthPercent (double v) { return juce::String (juce::jlimit (0.0, 1
 
 Function forParameter (const juce::String& parameterId)
 {
-    namespace id = veltrane::param;
-    if (parameterId == id::mix || parameterId == id::duck)
+    using veltrane::param::id;
+    if (parameterId == id ("mix") || parameterId == id ("duck"))
         return percentWhole;
-    if (parameterId == id::drive)
+    if (parameterId == id ("drive"))
         return percentWholeWithSign;
-    if (parameterId == id::width)
+    if (parameterId == id ("width"))
         return widthPercent;
-    if (parameterId == id::repeat)
+    if (parameterId == id ("repeat"))
         return times;
-    if (parameterId == id::delayMs)
+    if (parameterId == id ("delayMs"))
         return milliseconds;
-    if (parameterId == id::lowCut || parameterId == id::highCut || parameterId == id::damping)
+    if (parameterId == id ("lowCut") || parameterId == id ("highCut") || parameterId == id ("damping"))
         return hertz;
-    if (parameterId == id::outputGain)
+    if (parameterId == id ("outputGain"))
         return decibels;
     return percentOneDecimal; // tail, diffusion, bloom, density, smear, epicEngine
 }

@@ -2,6 +2,7 @@
 
 #include "editor/ControlStyling.h"
 #include "editor/NoteDivisions.h"
+#include "editor/ParameterMenu.h"
 #include "editor/ValueTexts.h"
 #include "processor/ParameterIds.h"
 #include "processor/PlainFloatParameter.h"
@@ -9,7 +10,7 @@
 
 #include <cmath>
 
-namespace id = veltrane::param;
+using veltrane::param::id;
 
 VeltraneAudioProcessorEditor::VeltraneAudioProcessorEditor (VeltraneAudioProcessor& p)
     : juce::AudioProcessorEditor (p), processor (p)
@@ -46,19 +47,38 @@ VeltraneAudioProcessorEditor::~VeltraneAudioProcessorEditor ()
     setLookAndFeel (nullptr);
 }
 
-std::vector<std::pair<juce::Slider*, const char*>> VeltraneAudioProcessorEditor::attachedSliders ()
+std::vector<std::pair<ParameterSlider*, const char*>> VeltraneAudioProcessorEditor::attachedSliders ()
 {
     return {
-        {&tail.knob, id::tail},           {&mix.knob, id::mix},
-        {&duck.knob, id::duck},           {&width.knob, id::width},
-        {&diffusion.knob, id::diffusion}, {&lowCut.knob, id::lowCut},
-        {&highCut.knob, id::highCut},     {&lowGuard.knob, id::lowCut},
-        {&damping.knob, id::damping},     {&outputGainFader, id::outputGain},
-        {&epic.knob, id::epicEngine},     {&bloom.knob, id::bloom},
-        {&drive.knob, id::drive},         {&repeat.knob, id::repeat},
-        {&density.knob, id::density},     {&smear.knob, id::smear},
-        {&delayMs.knob, id::delayMs},
+        {&tail.knob, id ("tail")},           {&mix.knob, id ("mix")},
+        {&duck.knob, id ("duck")},           {&width.knob, id ("width")},
+        {&diffusion.knob, id ("diffusion")}, {&lowCut.knob, id ("lowCut")},
+        {&highCut.knob, id ("highCut")},     {&lowGuard.knob, id ("lowCut")},
+        {&damping.knob, id ("damping")},     {&outputGainFader, id ("outputGain")},
+        {&epic.knob, id ("epicEngine")},     {&bloom.knob, id ("bloom")},
+        {&drive.knob, id ("drive")},         {&repeat.knob, id ("repeat")},
+        {&density.knob, id ("density")},     {&smear.knob, id ("smear")},
+        {&delayMs.knob, id ("delayMs")},
     };
+}
+
+void VeltraneAudioProcessorEditor::showParameterMenu (const juce::String& parameterId, juce::Component& control,
+                                                      juce::Point<int> position)
+{
+    auto* parameter = processor.parameters.getParameter (parameterId);
+    if (parameter == nullptr)
+        return;
+    if (const auto* context = getHostContext ())
+    {
+        if (const auto hostMenu = context->getContextMenuForParameter (parameter))
+        {
+            hostMenu->showNativeMenu (getLocalPoint (&control, position));
+            return;
+        }
+    }
+    juce::PopupMenu menu;
+    veltrane::parameter_menu::addItems (menu, *parameter);
+    menu.showMenuAsync (juce::PopupMenu::Options ().withTargetComponent (&control).withMousePosition ());
 }
 
 void VeltraneAudioProcessorEditor::installValueTexts ()
@@ -73,21 +93,25 @@ void VeltraneAudioProcessorEditor::createAttachments ()
 {
     auto& tree = processor.parameters;
     for (auto& [slider, parameterId] : attachedSliders ())
+    {
         if (auto* parameter = tree.getParameter (parameterId))
             sliderAttachments.push_back (
                 std::make_unique<veltrane::PlainSliderAttachment> (*parameter, *slider, tree.undoManager));
+        slider->onContextMenu = [this, slider = slider, parameterId = juce::String (parameterId)] (auto position)
+        { showParameterMenu (parameterId, *slider, position); };
+    }
     const std::pair<juce::Button*, const char*> buttons[] = {
-        {&freezeButton, id::freeze},
-        {&throwButton, id::throwId},
-        {&feedbackEngineSwitch, id::feedbackEngine},
-        {&bypassButton, id::bypass},
+        {&freezeButton, id ("freeze")},
+        {&throwButton, id ("throw")},
+        {&feedbackEngineSwitch, id ("feedbackEngine")},
+        {&bypassButton, id ("bypass")},
     };
     for (auto& [button, parameterId] : buttons)
         buttonAttachments.push_back (std::make_unique<Apvts::ButtonAttachment> (tree, parameterId, *button));
     comboBoxAttachments.push_back (
-        std::make_unique<Apvts::ComboBoxAttachment> (tree, id::delayType, delayTypeSelector));
+        std::make_unique<Apvts::ComboBoxAttachment> (tree, id ("delayType"), delayTypeSelector));
     comboBoxAttachments.push_back (
-        std::make_unique<Apvts::ComboBoxAttachment> (tree, id::stereoMode, stereoModeSelector));
+        std::make_unique<Apvts::ComboBoxAttachment> (tree, id ("stereoMode"), stereoModeSelector));
 }
 
 float VeltraneAudioProcessorEditor::readRaw (const char* parameterId) const
@@ -99,7 +123,7 @@ float VeltraneAudioProcessorEditor::readRaw (const char* parameterId) const
 
 bool VeltraneAudioProcessorEditor::readTempoSync () const
 {
-    if (const auto* value = processor.parameters.getRawParameterValue (id::tempoSync))
+    if (const auto* value = processor.parameters.getRawParameterValue (id ("tempoSync")))
         return value->load () > 0.5f;
     return timeModeSwitch.getToggleState ();
 }
@@ -116,7 +140,7 @@ void VeltraneAudioProcessorEditor::setParameterAsGesture (const juce::String& pa
 
 double VeltraneAudioProcessorEditor::readHostBpm () const
 {
-    const double bpm = processor.captureEngineParameters ().hostBpm;
+    const double bpm = processor.getHostTempo ();
     return std::isfinite (bpm) ? juce::jlimit (20.0, 300.0, bpm) : 120.0;
 }
 
@@ -134,7 +158,7 @@ void VeltraneAudioProcessorEditor::timerCallback ()
     if (moved.output)
         repaint (outputMeterArea);
 
-    const int feedbackEngineState = readRaw (id::feedbackEngine) > 0.5f ? 1 : 0;
+    const int feedbackEngineState = readRaw (id ("feedbackEngine")) > 0.5f ? 1 : 0;
     if (feedbackEngineState != lastFeedbackEngine)
         refreshFeedbackEngineControls ();
 
@@ -142,7 +166,7 @@ void VeltraneAudioProcessorEditor::timerCallback ()
         return;
     timerTicks = 0;
     const double bpm = readHostBpm ();
-    const int division = veltrane::notes::limitDivision (juce::roundToInt (readRaw (id::noteDivision)));
+    const int division = veltrane::notes::limitDivision (juce::roundToInt (readRaw (id ("noteDivision"))));
     const bool sync = readTempoSync ();
     if (std::abs (bpm - displayBpm) > 0.05 || sync != lastTempoSync || division != lastNoteDivision)
         syncEditorFromParameters ();

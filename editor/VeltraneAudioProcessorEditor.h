@@ -3,6 +3,7 @@
 #include "editor/CeruvanLookAndFeel.h"
 #include "editor/Meters.h"
 #include "editor/PlainSliderAttachment.h"
+#include "editor/ParameterSlider.h"
 #include "presets/PresetStore.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -17,7 +18,7 @@ class VeltraneAudioProcessor;
 struct LabelledKnob
 {
     juce::Label caption;
-    juce::Slider knob;
+    ParameterSlider knob;
 };
 
 // The plug-in window. Everything runs on the message thread. The children are public so that
@@ -44,6 +45,9 @@ public:
     void switchTimeMode ();
     void refreshFeedbackEngineControls ();
     void applyDelayTypeChoice ();
+    // A right-click on a control: the host's menu for its parameter merged with the plug-in's
+    // own items, or the plug-in's own alone when the host offers none.
+    void showParameterMenu (const juce::String& parameterId, juce::Component& control, juce::Point<int> position);
 
     double getDisplayBpm () const noexcept { return displayBpm; }
     bool isMsModeShown () const noexcept { return msModeShown; }
@@ -92,7 +96,7 @@ public:
     // TAIL / OUTPUT
     LabelledKnob tail, duck;
     juce::Label outputGainCaption;
-    juce::Slider outputGainFader;
+    ParameterSlider outputGainFader;
 
 private:
     using Apvts = juce::AudioProcessorValueTreeState;
@@ -112,7 +116,7 @@ private:
     veltrane::MeterDisplay meters;
 
     // Knobs with the parameter each one is attached to, in attachment order.
-    std::vector<std::pair<juce::Slider*, const char*>> attachedSliders ();
+    std::vector<std::pair<ParameterSlider*, const char*>> attachedSliders ();
     std::vector<std::pair<LabelledKnob*, const char*>> captionedKnobs ();
     void configurePresetBar ();
     void configureKnobs ();

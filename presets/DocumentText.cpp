@@ -41,7 +41,8 @@ size_t skipTag (std::string_view text, size_t from, bool& selfClosing)
     return std::string_view::npos;
 }
 
-// Well-formed UTF-8 only: no stray continuation bytes, overlong forms, surrogates or values past U+10FFFF.
+} // namespace
+
 bool isStrictUtf8 (const unsigned char* data, size_t size)
 {
     size_t i = 0;
@@ -78,7 +79,6 @@ bool isStrictUtf8 (const unsigned char* data, size_t size)
     }
     return true;
 }
-} // namespace
 
 bool hasSoundStructure (const char* data, size_t size, int maxDepth)
 {

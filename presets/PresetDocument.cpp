@@ -28,10 +28,24 @@ juce::var real (float value)
     return juce::String (digits, (size_t)(end - digits));
 }
 
+// Numbers in text are read with the C++ library's correctly rounded conversion: the framework's
+// own reader can miss the nearest double by a step (on Windows it uses a parser of its own).
+// What that conversion does not take (leading blanks or '+', out-of-range exponents, text that
+// is no number) is left to the framework, which reads a leading number or 0.
+double toNumber (const juce::var& value)
+{
+    if (!value.isString())
+        return (double)value;
+    const auto text = value.toString().toStdString();
+    double number = 0.0;
+    const auto [end, error] = std::from_chars (text.data(), text.data() + text.size(), number);
+    return error == std::errc() ? number : (double)value;
+}
+
 // Text that is not a number reads as 0; so do infinities and NaN, which no parameter can hold.
 float toReal (const juce::var& value)
 {
-    const auto asFloat = (float)(double)value;
+    const auto asFloat = (float)toNumber (value);
     return std::isfinite (asFloat) ? asFloat : 0.0f;
 }
 

@@ -20,6 +20,13 @@ juce::File importFolder()
     return folder.isDirectory() ? folder : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
 }
 
+// Expansions start where the installed collections are, when there are any.
+juce::File expansionImportFolder()
+{
+    const auto installed = veltrane::installedExpansionsFolder();
+    return installed.isDirectory() ? installed : importFolder();
+}
+
 // A suggested name in the user's documents folder. The name is reduced to one plain file name,
 // so a preset or bank name can never point the dialog anywhere else.
 juce::File exportSuggestion (const juce::String& name, const char* extension)
@@ -149,7 +156,7 @@ void PresetStore::showAbout() { dialogs->showMessage (text::about()); }
 
 void PresetStore::importExpansion()
 {
-    dialogs->chooseFile ({text::importExpansionTitle, text::bankPattern, importFolder(), false},
+    dialogs->chooseFile ({text::importExpansionTitle, text::bankPattern, expansionImportFolder(), false},
                          whileAlive ([this] (const juce::File& file) { importExpansionFrom (file); }));
 }
 
@@ -185,12 +192,32 @@ void PresetStore::exportExpansion()
     dialogs->chooseFile (
         {text::exportExpansionTitle, text::bankPattern, exportSuggestion (shownBankName(), text::bankExtension), true},
         whileAlive (
-            [] (const juce::File& chosen)
+            [this] (const juce::File& chosen)
             {
-                const auto target = veltrane::withExtension (chosen, text::bankExtension);
-                if (target != juce::File())
-                    veltrane::copyFileReplacing (veltrane::userBankFile(), target);
+                writeExport (chosen, text::bankExtension,
+                             [] (const juce::File& target)
+                             { veltrane::copyFileReplacing (veltrane::userBankFile(), target); });
             }));
+}
+
+void PresetStore::writeExport (const juce::File& chosen, const char* extension,
+                               std::function<void (const juce::File&)> write)
+{
+    const auto target = veltrane::withExtension (chosen, extension);
+    if (target == juce::File())
+        return;
+    // The chooser warned about the name as typed; a file the added extension lands on is asked about here.
+    if (target == chosen || !target.exists())
+    {
+        write (target);
+        return;
+    }
+    dialogs->confirm (text::confirmReplace (target.getFileName()), whileAlive (
+                                                                       [write, target] (bool yes)
+                                                                       {
+                                                                           if (yes)
+                                                                               write (target);
+                                                                       }));
 }
 
 void PresetStore::renameExpansion()
@@ -252,8 +279,8 @@ void PresetStore::exportPreset()
         whileAlive (
             [this, record] (const juce::File& chosen)
             {
-                const auto target = veltrane::withExtension (chosen, text::presetExtension);
-                if (target != juce::File())
-                    veltrane::writeTreeToFile (veltrane::buildPresetTree (record, userBankName), target);
+                writeExport (chosen, text::presetExtension,
+                             [document = veltrane::buildPresetTree (record, userBankName)] (const juce::File& target)
+                             { veltrane::writeTreeToFile (document, target); });
             }));
 }

@@ -69,6 +69,8 @@ private:
     void replaceUserBankWith (const juce::File& file);
     void forgetUserBank();
     void runMenuItem (int id);
+    // Writes an export to the chosen file with the extension, asking first when that replaces a file.
+    void writeExport (const juce::File& chosen, const char* extension, std::function<void (const juce::File&)> write);
 
     VeltraneAudioProcessor& processor;
     juce::ComboBox& bankSelector;

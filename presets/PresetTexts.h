@@ -31,7 +31,8 @@ inline constexpr const char* okButton = "OK";
 inline constexpr const char* yesButton = "Yes";
 inline constexpr const char* noButton = "No";
 
-Message about(); // "About Veltrane", with the version and the maker
+Message about();                                       // "About Veltrane", with the version and the maker
+Message confirmReplace (const juce::String& fileName); // before an export replaces an existing file
 
 inline constexpr const char* saveDialogTitle = "Save Preset";
 inline constexpr const char* saveDialogMessage = "Edit the bank and preset name, then press Save or Enter.";

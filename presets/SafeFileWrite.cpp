@@ -1,30 +1,11 @@
 #include "presets/SafeFileWrite.h"
 
-#include <filesystem>
-
-#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
-#include <fcntl.h>
-#include <unistd.h>
-#endif
+#include "presets/AtomicReplace.h"
 
 namespace veltrane
 {
 namespace
 {
-// Pushes the temporary file's bytes to the disk before the rename makes them the real file,
-// so a power cut cannot leave an empty file under the old name.
-void flushToDisk ([[maybe_unused]] const juce::File& file)
-{
-#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
-    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY);
-    if (fd >= 0)
-    {
-        ::fsync (fd);
-        ::close (fd);
-    }
-#endif
-}
-
 bool writeWholeFile (const juce::File& file, const void* data, size_t size)
 {
     juce::FileOutputStream out (file);
@@ -34,11 +15,6 @@ bool writeWholeFile (const juce::File& file, const void* data, size_t size)
         return false;
     out.flush();
     return out.getStatus().wasOk();
-}
-
-std::filesystem::path nativePath (const juce::File& file)
-{
-    return std::filesystem::path (file.getFullPathName().toStdString());
 }
 } // namespace
 
@@ -56,12 +32,7 @@ bool replaceFileContents (const juce::File& target, const void* data, size_t siz
         temporary.deleteFile();
         return false;
     }
-    flushToDisk (temporary);
-
-    // A plain rename replaces the target atomically; the framework's move deletes the target first.
-    std::error_code error;
-    std::filesystem::rename (nativePath (temporary), nativePath (target), error);
-    if (error)
+    if (!moveOverAtomically (temporary, target))
     {
         temporary.deleteFile();
         return false;

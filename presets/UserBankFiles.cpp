@@ -1,12 +1,14 @@
 #include "presets/UserBankFiles.h"
 
+#include "presets/ApplicationDataFolder.h"
+
 namespace veltrane
 {
 namespace
 {
 juce::File userBankFolderChild (const char* fileName)
 {
-    const auto base = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+    const auto base = applicationDataFolder();
     if (base.getFullPathName().isEmpty())
         return {};
     return base.getChildFile ("Veltrane").getChildFile (fileName);
@@ -16,4 +18,9 @@ juce::File userBankFolderChild (const char* fileName)
 juce::File userBankFile() { return userBankFolderChild ("UserBank.vltb"); }
 
 juce::File legacyUserBankFile() { return userBankFolderChild ("UserBank.xml"); }
+
+juce::File installedExpansionsFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share/Veltrane");
+}
 } // namespace veltrane

@@ -3,10 +3,13 @@
 #include <juce_core/juce_core.h>
 
 // Where the user bank lives: the "Veltrane" folder of the user's application-data directory
-// (~/.config on Linux). Computed afresh at every use. Both are empty files when the
+// (~/.config on Linux, %APPDATA% on Windows). Computed afresh at every use. Both are empty files when the
 // application-data directory cannot be determined, so nothing is written elsewhere.
 namespace veltrane
 {
 juce::File userBankFile();
 juce::File legacyUserBankFile(); // older location, read once for migration
+
+// Where installed expansions such as Essentials.vltb live: ~/.local/share/Veltrane.
+juce::File installedExpansionsFolder();
 } // namespace veltrane

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "engine/ParameterTable.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace veltrane
 {
-// The 36 host parameters, in the order hosts list them.
+// The 36 host parameters, one per row of the parameter table, in the order hosts list them.
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+// The host parameter a table row describes.
+std::unique_ptr<juce::RangedAudioParameter> createParameter (const engine::ParameterRow& row);
 
 // Choice texts, by index. The index is what states and presets store.
 juce::StringArray noteDivisionChoices();

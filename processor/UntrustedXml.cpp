@@ -1,5 +1,7 @@
 #include "processor/UntrustedXml.h"
 
+#include "presets/DocumentText.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <string_view>
@@ -14,8 +16,10 @@ bool envelopeTextIsUtf8 (const void* data, int sizeInBytes)
     if (sizeInBytes <= 8)
         return true; // too short for an envelope: getXmlFromBinary refuses it itself
     const auto length = (int)juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-    return length <= 0 || juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data) + 8,
-                                                                 juce::jmin (sizeInBytes - 8, length));
+    // Strictly: the framework's own check lets overlong forms through, which it then writes back
+    // as bytes that are not UTF-8, so the state saved after such a load would not load again.
+    return length <= 0 ||
+           isStrictUtf8 (static_cast<const unsigned char*> (data) + 8, (size_t)juce::jmin (sizeInBytes - 8, length));
 }
 
 bool hasRepeatedAttribute (const juce::XmlElement& element)

@@ -9,17 +9,9 @@
 
 namespace
 {
-namespace id = veltrane::param;
-
-enum ParameterIndex
-{
-    mixIndex, noteDivisionIndex, tempoSyncIndex, delayMsIndex, delayTypeIndex, stereoModeIndex,
-    feedbackIndex, lowCutIndex, highCutIndex, dampingIndex, duckIndex, widthIndex, diffusionIndex,
-    bloomIndex, driveIndex, preDelayMsIndex, repeatIndex, densityIndex, smearIndex, tailIndex,
-    eqLowFreqIndex, eqLowGainIndex, eqLowQIndex, eqMidFreqIndex, eqMidGainIndex, eqMidQIndex,
-    eqHighFreqIndex, eqHighGainIndex, eqHighQIndex, freezeIndex, throwIndex, outputGainIndex,
-    epicEngineIndex, epicEngineModeIndex, feedbackEngineIndex, bypassIndex
-};
+using veltrane::engine::EngineParameters;
+using veltrane::engine::parameterTable;
+using veltrane::engine::recordOrder;
 } // namespace
 
 juce::AudioProcessor::BusesProperties VeltraneAudioProcessor::stereoBuses()
@@ -34,8 +26,8 @@ VeltraneAudioProcessor::VeltraneAudioProcessor()
       parameters (*this, &undoManager, "VeltraneParameters", veltrane::createParameterLayout())
 {
     for (size_t i = 0; i < rawValues.size(); ++i)
-        rawValues[i] = veltrane::plainValueSource (parameters, id::allIds[i]);
-    bypassValue = rawValues[bypassIndex];
+        rawValues[i] = veltrane::plainValueSource (parameters, veltrane::param::allIds[i]);
+    bypassValue = rawValues[veltrane::engine::parameterIndex ("bypass")];
 }
 
 VeltraneAudioProcessor::~VeltraneAudioProcessor() = default;
@@ -77,9 +69,13 @@ void VeltraneAudioProcessor::processAudio (juce::AudioBuffer<Sample>& buffer) no
     const float inL = veltrane::measurePeak (buffer, 0);
     const float inR = veltrane::measurePeak (buffer, rightChannel);
 
+    // The play head may only be read here, on the audio thread: the editor gets its tempo
+    // from what this block publishes.
+    const auto settings = captureEngineParameters();
+    hostTempo.store (settings.hostBpm, std::memory_order_relaxed);
     if (bypassValue->load (std::memory_order_relaxed) <= 0.5f)
     {
-        engine.setParameters (captureEngineParameters());
+        engine.setParameters (settings);
         engine.process (buffer);
     }
 
@@ -97,47 +93,15 @@ float VeltraneAudioProcessor::rawValue (int parameterIndex) const noexcept
     return rawValues[(size_t) parameterIndex]->load (std::memory_order_relaxed);
 }
 
-veltrane::engine::EngineParameters VeltraneAudioProcessor::captureEngineParameters() const noexcept
+EngineParameters VeltraneAudioProcessor::captureEngineParameters() const noexcept
 {
-    const auto asInt = [this] (int index) { return static_cast<int32_t> (rawValue (index)); };
-    const auto asBool = [this] (int index) { return rawValue (index) > 0.5f; };
-
-    veltrane::engine::EngineParameters p;
-    p.mix = rawValue (mixIndex);
-    p.noteDivision = asInt (noteDivisionIndex);
-    p.tempoSync = asBool (tempoSyncIndex);
-    p.delayMs = rawValue (delayMsIndex);
-    p.delayType = asInt (delayTypeIndex);
-    p.stereoMode = asInt (stereoModeIndex);
-    p.feedback = 0.6f;
-    p.lowCutHz = rawValue (lowCutIndex);
-    p.highCutHz = rawValue (highCutIndex);
-    p.dampingHz = rawValue (dampingIndex);
-    p.duck = rawValue (duckIndex);
-    p.width = rawValue (widthIndex);
-    p.diffusion = rawValue (diffusionIndex);
-    p.bloom = rawValue (bloomIndex);
-    p.epicEngine = rawValue (epicEngineIndex);
-    p.epicEngineMode = asInt (epicEngineModeIndex);
-    p.feedbackEngineEnabled = asBool (feedbackEngineIndex);
-    p.drive = rawValue (driveIndex);
-    p.preDelayMs = 0.0f;
-    p.repeat = asInt (repeatIndex);
-    p.density = rawValue (densityIndex);
-    p.smear = rawValue (smearIndex);
-    p.tail = rawValue (tailIndex);
-    p.eqLowFreqHz = rawValue (eqLowFreqIndex);
-    p.eqLowGainDb = rawValue (eqLowGainIndex);
-    p.eqLowQ = rawValue (eqLowQIndex);
-    p.eqMidFreqHz = rawValue (eqMidFreqIndex);
-    p.eqMidGainDb = rawValue (eqMidGainIndex);
-    p.eqMidQ = rawValue (eqMidQIndex);
-    p.eqHighFreqHz = rawValue (eqHighFreqIndex);
-    p.eqHighGainDb = rawValue (eqHighGainIndex);
-    p.eqHighQ = rawValue (eqHighQIndex);
-    p.freeze = asBool (freezeIndex);
-    p.throwActive = asBool (throwIndex);
-    p.outputGainDb = rawValue (outputGainIndex);
+    EngineParameters p;
+    for (const auto index : recordOrder)
+    {
+        const auto& row = parameterTable[index];
+        const float plain = veltrane::engine::isFixedInEngine (row) ? row.fixedValue : rawValue ((int) index);
+        veltrane::engine::storePlainValue (row.field, plain, p);
+    }
 
     if (auto* playHead = getPlayHead())
         if (const auto position = playHead->getPosition())
@@ -146,48 +110,14 @@ veltrane::engine::EngineParameters VeltraneAudioProcessor::captureEngineParamete
     return p;
 }
 
-void VeltraneAudioProcessor::applyEngineParameters (const veltrane::engine::EngineParameters& values)
+void VeltraneAudioProcessor::applyEngineParameters (const EngineParameters& values)
 {
-    const auto b = [] (bool on) { return on ? 1.0f : 0.0f; };
-    const std::pair<const char*, float> plainValues[] = {
-        { id::mix, values.mix },
-        { id::noteDivision, (float) values.noteDivision },
-        { id::tempoSync, b (values.tempoSync) },
-        { id::delayMs, values.delayMs },
-        { id::delayType, (float) values.delayType },
-        { id::stereoMode, (float) values.stereoMode },
-        { id::feedback, 0.6f },
-        { id::lowCut, values.lowCutHz },
-        { id::highCut, values.highCutHz },
-        { id::damping, values.dampingHz },
-        { id::duck, values.duck },
-        { id::width, values.width },
-        { id::diffusion, values.diffusion },
-        { id::bloom, values.bloom },
-        { id::epicEngine, values.epicEngine },
-        { id::epicEngineMode, (float) values.epicEngineMode },
-        { id::feedbackEngine, b (values.feedbackEngineEnabled) },
-        { id::drive, values.drive },
-        { id::preDelayMs, values.preDelayMs },
-        { id::repeat, (float) values.repeat },
-        { id::density, values.density },
-        { id::smear, values.smear },
-        { id::tail, values.tail },
-        { id::eqLowFreq, values.eqLowFreqHz },
-        { id::eqLowGain, values.eqLowGainDb },
-        { id::eqLowQ, values.eqLowQ },
-        { id::eqMidFreq, values.eqMidFreqHz },
-        { id::eqMidGain, values.eqMidGainDb },
-        { id::eqMidQ, values.eqMidQ },
-        { id::eqHighFreq, values.eqHighFreqHz },
-        { id::eqHighGain, values.eqHighGainDb },
-        { id::eqHighQ, values.eqHighQ },
-        { id::freeze, b (values.freeze) },
-        { id::throwId, b (values.throwActive) },
-        { id::outputGain, values.outputGainDb },
-    };
-    for (const auto& [parameterId, plain] : plainValues)
-        setParameterValue (parameterId, plain);
+    for (const auto index : recordOrder)
+    {
+        const auto& row = parameterTable[index];
+        const bool hostFixed = row.use == veltrane::engine::EngineUse::fixedEverywhere;
+        setParameterValue (row.id, hostFixed ? row.fixedValue : veltrane::engine::plainValueOf (row.field, values));
+    }
 }
 
 void VeltraneAudioProcessor::setParameterValue (const juce::String& parameterId, float plainValue)
@@ -195,6 +125,8 @@ void VeltraneAudioProcessor::setParameterValue (const juce::String& parameterId,
     if (auto* parameter = parameters.getParameter (parameterId))
         veltrane::setPlainValueNotifyingHost (*parameter, plainValue);
 }
+
+double VeltraneAudioProcessor::getHostTempo() const noexcept { return hostTempo.load (std::memory_order_relaxed); }
 
 void VeltraneAudioProcessor::requestPanic() noexcept { panicRequested.exchange (true); }
 
@@ -238,7 +170,7 @@ bool VeltraneAudioProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorParameter* VeltraneAudioProcessor::getBypassParameter() const
 {
-    return parameters.getParameter (id::bypass);
+    return parameters.getParameter (veltrane::param::id ("bypass"));
 }
 
 juce::AudioProcessorEditor* VeltraneAudioProcessor::createEditor() { return new VeltraneAudioProcessorEditor (*this); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/DelayEngine.h"
+#include "engine/ParameterTable.h"
 #include "processor/FactoryPrograms.h"
 #include "processor/Metering.h"
 
@@ -47,8 +48,10 @@ public:
     bool undo();
     bool redo();
 
-    // Audio thread every block, and message thread for the host tempo. Lock- and allocation-free.
+    // Audio thread every block, and in prepare. Lock- and allocation-free.
     veltrane::engine::EngineParameters captureEngineParameters() const noexcept;
+    // Any thread: the tempo the host reported for the last processed block (120 before the first).
+    double getHostTempo() const noexcept;
 
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState parameters;
@@ -63,11 +66,12 @@ private:
 
     veltrane::engine::DelayEngine engine;
     std::atomic<bool> panicRequested { false };
+    std::atomic<double> hostTempo { veltrane::engine::EngineParameters {}.hostBpm };
     std::array<std::atomic<float>, 4> meterLevels {};
     int currentProgram = 0;
 
     // The parameters' atomic plain values, in layout order, looked up once.
-    std::array<std::atomic<float>*, 36> rawValues {};
+    std::array<std::atomic<float>*, veltrane::engine::parameterCount> rawValues {};
     std::atomic<float>* bypassValue = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeltraneAudioProcessor)

@@ -6,6 +6,7 @@ namespace clap_abi
 {
 inline constexpr const char* extGui = "clap.gui";
 inline constexpr const char* windowApiX11 = "x11";
+inline constexpr const char* windowApiWin32 = "win32"; // clap_window::win32 is an HWND
 
 struct clap_window
 {
@@ -13,7 +14,7 @@ struct clap_window
     union
     {
         void* cocoa;
-        unsigned long x11;
+        unsigned long x11; // 32 bits on 64-bit Windows, where it is never used
         void* win32;
         void* ptr;
     };
@@ -28,7 +29,7 @@ struct clap_gui_resize_hints
     uint32_t aspect_ratio_height;
 };
 
-// Every call on the main thread. Sizes are in physical pixels for X11.
+// Every call on the main thread. Sizes are in physical pixels for X11 and Win32.
 struct clap_plugin_gui
 {
     bool (*is_api_supported) (const clap_plugin* plugin, const char* api, bool is_floating);

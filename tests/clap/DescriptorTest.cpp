@@ -12,12 +12,13 @@ namespace
 using namespace clap_abi;
 using clap_test::veltraneLibrary;
 
-TEST (ClapEntry, AnnouncesAVersionOneInterfaceAndOnlyThePluginFactory)
+TEST (ClapEntry, AnnouncesAVersionOneInterfaceWithThePluginAndPresetDiscoveryFactories)
 {
     const auto& entry = veltraneLibrary ().entry ();
     EXPECT_EQ (entry.clap_version.major, 1u);
     EXPECT_NE (entry.get_factory (pluginFactoryId), nullptr);
-    EXPECT_EQ (entry.get_factory ("clap.preset-discovery-factory/2"), nullptr);
+    EXPECT_NE (entry.get_factory ("clap.preset-discovery-factory/2"), nullptr);
+    EXPECT_EQ (entry.get_factory ("clap.plugin-invalidation-factory/1"), nullptr);
     EXPECT_EQ (entry.get_factory ("clap.plugin-factory.extra"), nullptr);
     EXPECT_EQ (entry.get_factory (nullptr), nullptr);
 }
@@ -81,8 +82,13 @@ TEST (ClapPlugin, OffersItsExtensionsAndNoOthers)
     const auto* plugin = host.create ();
     ASSERT_NE (plugin, nullptr);
     for (const char* id : {extAudioPorts, extAudioPortsConfig, extParams, extState, extLatency, extTail, extGui,
-                           extTimerSupport, extPosixFdSupport})
+                           extTimerSupport})
         EXPECT_NE (plugin->get_extension (plugin, id), nullptr) << id;
+#ifdef _WIN32 // JUCE's messages run in the host's Win32 message loop, without file descriptors
+    EXPECT_EQ (plugin->get_extension (plugin, extPosixFdSupport), nullptr);
+#else
+    EXPECT_NE (plugin->get_extension (plugin, extPosixFdSupport), nullptr);
+#endif
     for (const char* id : {"clap.note-ports", "clap.params.extra", "", "clap.gui "})
         EXPECT_EQ (plugin->get_extension (plugin, id), nullptr) << id;
 }

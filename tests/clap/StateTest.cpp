@@ -1,3 +1,4 @@
+#include "clap/abi/StateContext.h"
 #include "host/PluginLibrary.h"
 #include "host/TestHost.h"
 
@@ -184,5 +185,39 @@ TEST_F (ClapState, LoadingIsNotReportedBackAsUserEdits)
     host.params ().flush (host.plugin (), nullptr, out.list ());
     EXPECT_TRUE (out.events.empty ());
     EXPECT_EQ (host.requestFlushCalls, 0);
+}
+
+// Presets, duplicates and projects share one state: the context changes nothing, and a state
+// saved for any of them loads in any other.
+TEST_F (ClapState, GivesTheSameStateInEveryContext)
+{
+    const auto* withContext = host.extension<clap_plugin_state_context> (extStateContext);
+    ASSERT_NE (withContext, nullptr);
+    setFromHost (host, "Bloom", 0.45);
+    const auto plain = save (host);
+
+    for (uint32_t context : {stateContextForDuplicate, stateContextForPreset, stateContextForProject})
+    {
+        SCOPED_TRACE ("context " + std::to_string (context));
+        WriteStream out (5);
+        ASSERT_TRUE (withContext->save (host.plugin (), &out.stream, context));
+        EXPECT_EQ (out.data, plain);
+
+        clap_test::TestHost other (clap_test::veltraneLibrary ().factory ());
+        ASSERT_NE (other.create (), nullptr);
+        ReadStream in (out.data, 7);
+        ASSERT_TRUE (
+            other.extension<clap_plugin_state_context> (extStateContext)->load (other.plugin (), &in.stream, context));
+        EXPECT_NEAR (other.paramValue ("Bloom"), 0.45, 1e-6);
+    }
+
+    WriteStream out (64);
+    EXPECT_FALSE (withContext->save (host.plugin (), &out.stream, 0)) << "an unknown context is refused";
+    ReadStream in (plain, 64);
+    EXPECT_FALSE (withContext->load (host.plugin (), &in.stream, 4));
+    EXPECT_FALSE (withContext->save (host.plugin (), nullptr, stateContextForPreset));
+    ReadStream garbage (Bytes (100, 7), 64);
+    EXPECT_FALSE (withContext->load (host.plugin (), &garbage.stream, stateContextForPreset));
+    EXPECT_NEAR (host.paramValue ("Bloom"), 0.45, 1e-6);
 }
 } // namespace

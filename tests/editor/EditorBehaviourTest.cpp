@@ -101,15 +101,15 @@ TEST_F (EditorTest, TimerFollowsHostChangesWithinFifteenTicks)
     EXPECT_EQ (editor->noteSelector.getSelectedId (), 5);
     EXPECT_TRUE (editor->noteTripletButton.getToggleState ());
 
-    playHead.bpm = 133.0;
+    reportTempo (133.0);
     runSlowRefresh ();
     EXPECT_DOUBLE_EQ (editor->getDisplayBpm (), 133.0);
 
     // A drift of 0.05 BPM or less is not worth a refresh; more is.
-    playHead.bpm = 133.04;
+    reportTempo (133.04);
     runSlowRefresh ();
     EXPECT_DOUBLE_EQ (editor->getDisplayBpm (), 133.0);
-    playHead.bpm = 133.2;
+    reportTempo (133.2);
     runSlowRefresh ();
     EXPECT_DOUBLE_EQ (editor->getDisplayBpm (), 133.2);
 }

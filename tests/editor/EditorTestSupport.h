@@ -49,7 +49,19 @@ protected:
         editor = std::make_unique<VeltraneAudioProcessorEditor> (processor);
     }
 
-    float plain (const char* id) { return veltrane::plainValueSource (processor.parameters, id)->load (); }
+    // The host reports a tempo (or none) for one audio block; the editor sees what that block
+    // published.
+    void reportTempo (std::optional<double> bpm)
+    {
+        playHead.bpm = bpm;
+        processor.prepareToPlay (48000.0, 16);
+        juce::AudioBuffer<float> block (2, 16);
+        block.clear ();
+        juce::MidiBuffer midi;
+        processor.processBlock (block, midi);
+    }
+
+    float plain (const char* id) const { return veltrane::plainValueSource (processor.parameters, id)->load (); }
     void set (const char* id, float value) { processor.setParameterValue (id, value); }
 
     // What a mouse click does: flip a toggling button's state (which its attachment follows),

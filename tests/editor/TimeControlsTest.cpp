@@ -79,7 +79,7 @@ TEST_F (EditorTest, LeavingSyncKeepsTheMusicalTime)
           Case{20.0, 14, 8000.0f},                                                        // 1/1D would be 18000 ms
           Case{90.0, 4, 666.6667f}, Case{300.0, 17, 16.66667f}, Case{1000.0, 4, 200.0f}}) // tempo limited to 300 BPM
     {
-        playHead.bpm = c.bpm;
+        reportTempo (c.bpm);
         set ("tempoSync", 1.0f);
         set ("noteDivision", c.division);
         editor->syncEditorFromParameters ();
@@ -198,9 +198,19 @@ TEST_F (EditorTest, HostTempoIsLimitedAndNonFiniteReadsAs120)
          {Case{std::nullopt, 120.0}, Case{std::numeric_limits<double>::quiet_NaN (), 120.0},
           Case{std::numeric_limits<double>::infinity (), 120.0}, Case{5.0, 20.0}, Case{999.0, 300.0}, Case{97.5, 97.5}})
     {
-        playHead.bpm = c.reported;
+        reportTempo (c.reported);
         EXPECT_DOUBLE_EQ (editor->readHostBpm (), c.shown);
     }
+}
+
+TEST_F (EditorTest, TheEditorShowsTheTempoOfTheLastProcessedBlock)
+{
+    EXPECT_DOUBLE_EQ (editor->readHostBpm (), 120.0); // nothing processed yet
+    reportTempo (97.5);
+    playHead.bpm = 150.0; // not read until the next block
+    EXPECT_DOUBLE_EQ (editor->readHostBpm (), 97.5);
+    reportTempo (150.0);
+    EXPECT_DOUBLE_EQ (editor->readHostBpm (), 150.0);
 }
 
 TEST_F (EditorTest, TempoTextRoundsHalvesToEven)
@@ -214,7 +224,7 @@ TEST_F (EditorTest, TempoTextRoundsHalvesToEven)
     for (const auto& c : {Case{120.5, 1, "120 BPM GRID"}, Case{120.5, 0, "120 BPM MS"}, Case{121.5, 1, "122 BPM GRID"},
                           Case{99.4, 0, "99 BPM MS"}})
     {
-        playHead.bpm = c.bpm;
+        reportTempo (c.bpm);
         set ("tempoSync", c.sync);
         editor->syncEditorFromParameters ();
         EXPECT_EQ (editor->getTempoText (), c.text);

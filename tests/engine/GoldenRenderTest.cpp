@@ -1,6 +1,7 @@
-// Bit-exact reference renders of the engine. The engine is deterministic to the last bit,
-// so any change in output, however small, shows up here. After an intended change of
-// the sound, regenerate the files with
+// Reference renders of the engine, compared within 1e-9 absolute: every real change of the
+// sound is far larger, while the last bits may differ between maths libraries (glibc's and
+// Windows' sines and tangents) and between equivalent orderings of the arithmetic. After an
+// intended change of the sound, regenerate the files with
 //   VELTRANE_UPDATE_GOLDENS=1 veltrane_tests --gtest_filter='Golden*'
 // and commit them together with the change.
 
@@ -8,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -27,6 +30,7 @@ static_assert (std::endian::native == std::endian::little, "golden files hold li
 constexpr double goldenRate = 16000.0; // long enough renders for every block's delays, still small files
 constexpr int goldenFrames = 3072;
 constexpr int goldenBlock = 200; // not a divisor of the length: the last block is short
+constexpr double tolerance = 1e-9;
 
 struct GoldenCase
 {
@@ -91,7 +95,7 @@ class Golden : public ::testing::TestWithParam<GoldenCase>
 };
 } // namespace
 
-TEST_P (Golden, EngineReproducesItsReferenceRenderBitForBit)
+TEST_P (Golden, EngineReproducesItsReferenceRender)
 {
     const auto& c = GetParam();
     const auto rendered = renderCase (c);
@@ -106,16 +110,21 @@ TEST_P (Golden, EngineReproducesItsReferenceRenderBitForBit)
     const auto expected = readGolden (path);
     ASSERT_EQ (expected.size(), rendered.size()) << "missing or truncated " << path;
     int differing = 0, first = -1;
+    double largest = 0.0;
     for (size_t i = 0; i < rendered.size(); ++i)
-        if (std::bit_cast<uint64_t> (rendered[i]) != std::bit_cast<uint64_t> (expected[i]))
+    {
+        const double difference = std::abs (rendered[i] - expected[i]);
+        largest = std::max (largest, difference);
+        if (!(difference <= tolerance)) // NaN counts as a difference
         {
             if (first < 0)
                 first = static_cast<int> (i);
             ++differing;
         }
-    EXPECT_EQ (differing, 0) << "first difference at channel " << first / goldenFrames << ", frame "
-                             << first % goldenFrames << ": " << rendered[(size_t)std::max (first, 0)] << " instead of "
-                             << expected[(size_t)std::max (first, 0)];
+    }
+    EXPECT_EQ (differing, 0) << "largest difference " << largest << "; first at channel " << first / goldenFrames
+                             << ", frame " << first % goldenFrames << ": " << rendered[(size_t)std::max (first, 0)]
+                             << " instead of " << expected[(size_t)std::max (first, 0)];
 }
 
 INSTANTIATE_TEST_SUITE_P (Renders, Golden,
@@ -252,3 +261,25 @@ INSTANTIATE_TEST_SUITE_P (Renders, Golden,
                                                         },
                                                         5}),
                           [] (const auto& info) { return std::string (info.param.name); });
+
+// The tolerance is far below what any audible change does: an output a hundredth of a
+// decibel louder, or a mix changed by a thousandth, moves the render by orders of magnitude more.
+TEST (GoldenTolerance, IsFarBelowTheSmallestRealChange)
+{
+    const auto settings = [] (EngineParameters& p)
+    {
+        p.tempoSync = false;
+        p.delayMs = 20.0f;
+    };
+    const auto reference = renderCase ({"reference", true, settings, {}, 0});
+    const std::function<void (EngineParameters&)> changes[] = {[] (auto& p) { p.outputGainDb = 0.01f; },
+                                                               [] (auto& p) { p.mix += 0.001f; }};
+    for (const auto& change : changes)
+    {
+        const auto changed = renderCase ({"changed", true, settings, change, 0});
+        double largest = 0.0;
+        for (size_t i = 0; i < reference.size(); ++i)
+            largest = std::max (largest, std::abs (reference[i] - changed[i]));
+        EXPECT_GT (largest, 1e4 * tolerance);
+    }
+}

@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/resource.h>
+#endif
 
 using namespace veltrane;
 
@@ -174,6 +178,25 @@ TEST_F (DocumentFilesTest, StructureCheckFollowsTheRealElements)
         EXPECT_EQ (hasSoundStructure (c.text.data(), c.text.size(), 3), c.sound) << c.text;
 }
 
+#ifdef _WIN32
+TEST_F (DocumentFilesTest, FailedReplacementKeepsTheOldFile)
+{
+    const auto target = writeText ("bank.vltb", "old content");
+
+    // Another program that holds the file open without sharing its deletion (a scanner, an
+    // editor) makes the replace fail on Windows.
+    const HANDLE held = CreateFileW (target.getFullPathName().toWideCharPointer(), GENERIC_READ, FILE_SHARE_READ,
+                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE (held, INVALID_HANDLE_VALUE);
+    const std::string replacement (64 * 1024, 'x');
+    const bool replaced = replaceFileContents (target, replacement.data(), replacement.size());
+    CloseHandle (held);
+
+    EXPECT_FALSE (replaced);
+    EXPECT_EQ (target.loadFileAsString(), "old content");
+    EXPECT_EQ (folderContents(), juce::StringArray ({"bank.vltb"}));
+}
+#else
 TEST_F (DocumentFilesTest, FailedReplacementKeepsTheOldFile)
 {
     const auto target = writeText ("bank.vltb", "old content");
@@ -194,6 +217,7 @@ TEST_F (DocumentFilesTest, FailedReplacementKeepsTheOldFile)
     EXPECT_EQ (target.loadFileAsString(), "old content");
     EXPECT_EQ (folderContents(), juce::StringArray ({"bank.vltb"}));
 }
+#endif
 
 TEST_F (DocumentFilesTest, ReplacementLeavesNoTemporaryFiles)
 {

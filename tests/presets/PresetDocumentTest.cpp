@@ -4,10 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <limits>
+
 using namespace veltrane;
 
 namespace
 {
+// The text's value by the correctly rounded conversion that the reader uses (the framework's
+// own reader can miss the nearest double by a step, as it does on Windows).
+double exactValueOf (const juce::String& text)
+{
+    const auto digits = text.toStdString();
+    double value = std::numeric_limits<double>::quiet_NaN();
+    std::from_chars (digits.data(), digits.data() + digits.size(), value);
+    return value;
+}
+
 juce::StringArray attributeNames (const juce::XmlElement& element)
 {
     juce::StringArray names;
@@ -97,7 +110,7 @@ TEST (PresetDocument, ParametersHoldEveryFieldInMappingOrderWithItsKind)
             {
                 using Value = std::decay_t<decltype (record.params.*member)>;
                 if constexpr (std::is_same_v<Value, float>)
-                    EXPECT_EQ (text.getDoubleValue(), (double)(record.params.*member)) << field.attribute;
+                    EXPECT_EQ (exactValueOf (text), (double)(record.params.*member)) << field.attribute;
                 else if constexpr (std::is_same_v<Value, bool>)
                     EXPECT_EQ (text, (record.params.*member) ? "1" : "0") << field.attribute;
                 else

@@ -64,6 +64,20 @@ TEST_F (PresetOperationsTest, ImportPresetAsksForAPresetFileInTheBankFolder)
     EXPECT_EQ (dialogs.fileRequests.back().startingPoint, home.bankFolder());
 }
 
+TEST_F (PresetOperationsTest, ImportExpansionStartsAmongTheInstalledCollections)
+{
+    home.bankFolder().createDirectory();
+    open();
+    store->importExpansion();
+    EXPECT_EQ (dialogs.fileRequests.back().startingPoint, home.bankFolder());
+
+    const auto installed = home.path().getChildFile (".local/share/Veltrane");
+    installed.createDirectory();
+    store->importExpansion();
+    EXPECT_EQ (dialogs.fileRequests.back().title, "Import Veltrane Expansion");
+    EXPECT_EQ (dialogs.fileRequests.back().startingPoint, installed);
+}
+
 TEST_F (PresetOperationsTest, ImportingTheFirstPresetShowsAndAppliesIt)
 {
     auto record = preset ("Shimmer", 0.66f, 2);
@@ -362,6 +376,47 @@ TEST_F (PresetOperationsTest, ExportingTheExpansionCopiesTheBankFile)
     store->exportExpansion();
     answer (dialogs.pendingFile, juce::File());
     EXPECT_EQ (downloads().findChildFiles (juce::File::findFiles, false).size(), 3);
+}
+
+TEST_F (PresetOperationsTest, ExportsAskBeforeTheAddedExtensionReplacesAFile)
+{
+    writeUserBank ({preset ("A", 0.1f)}, "Mine");
+    open();
+    downloads().createDirectory();
+    const auto bank = downloads().getChildFile ("x.vltb");
+    const auto single = downloads().getChildFile ("x.vltp");
+    const struct
+    {
+        std::function<void()> start;
+        juce::File existing;
+    } exports[] = {{[this] { store->exportExpansion(); }, bank}, {[this] { store->exportPreset(); }, single}};
+    for (const auto& e : exports)
+    {
+        e.existing.replaceWithText ("theirs");
+        e.start();
+        answer (dialogs.pendingFile, downloads().getChildFile ("x")); // the extension is added to "x"
+        ASSERT_FALSE (dialogs.confirmations.empty());
+        EXPECT_EQ (dialogs.confirmations.back().title, "Replace File?");
+        EXPECT_TRUE (dialogs.confirmations.back().message.contains ("\"" + e.existing.getFileName() + "\""));
+        answer (dialogs.pendingConfirmation, false);
+        EXPECT_EQ (e.existing.loadFileAsString(), "theirs");
+
+        e.start();
+        answer (dialogs.pendingFile, downloads().getChildFile ("x"));
+        answer (dialogs.pendingConfirmation, true);
+        EXPECT_NE (e.existing.loadFileAsString(), "theirs");
+
+        // Chosen with its extension, the chooser itself has asked: no second question.
+        const auto asked = dialogs.confirmations.size();
+        e.existing.replaceWithText ("theirs");
+        e.start();
+        answer (dialogs.pendingFile, e.existing);
+        EXPECT_EQ (dialogs.confirmations.size(), asked);
+        EXPECT_NE (e.existing.loadFileAsString(), "theirs");
+    }
+    EXPECT_EQ (bank.loadFileAsString(), userBankText());
+    PresetRecord read;
+    EXPECT_TRUE (veltrane::readPresetTree (veltrane::loadTreeFromFile (single), read));
 }
 
 TEST_F (PresetOperationsTest, ExportingWithoutAUserBankFileWritesNothing)

@@ -1,4 +1,6 @@
-#include "processor/VeltraneAudioProcessor.h"
+#include "engine/ParameterTable.h"
+
+#include <juce_core/juce_core.h>
 
 #include <gtest/gtest.h>
 
@@ -11,14 +13,12 @@ TEST (ReadmeParameterTable, ListsEveryParameterInHostOrderWithItsName)
         if (line.startsWith ("| `"))
             rows.add (line);
 
-    VeltraneAudioProcessor processor;
-    const auto& parameters = processor.getParameters();
-    ASSERT_EQ (rows.size(), parameters.size());
-    for (int i = 0; i < rows.size(); ++i)
+    const auto& table = veltrane::engine::parameterTable;
+    ASSERT_EQ ((size_t) rows.size(), table.size());
+    for (size_t i = 0; i < table.size(); ++i)
     {
-        auto* p = dynamic_cast<juce::RangedAudioParameter*> (parameters[i]);
-        const auto cells = juce::StringArray::fromTokens (rows[i], "|", "");
-        EXPECT_EQ (cells[1].trim(), "`" + p->getParameterID() + "`");
-        EXPECT_EQ (cells[2].trim(), p->getName (64));
+        const auto cells = juce::StringArray::fromTokens (rows[(int) i], "|", "");
+        EXPECT_EQ (cells[1].trim(), "`" + juce::String (table[i].id) + "`");
+        EXPECT_EQ (cells[2].trim(), juce::String (table[i].name));
     }
 }

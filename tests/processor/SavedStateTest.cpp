@@ -116,6 +116,8 @@ TEST_F (SavedStateTest, MalformedBlocksChangeNothing)
         rawEnvelope ("<VeltraneParameters><PARAM id=\"mix\" value=\"0.9\xf8\"/></VeltraneParameters>"),
         rawEnvelope (validDocument + "\xff"),
         rawEnvelope (validDocument + "<!--\xe2\x82"),
+        // An overlong form in a tag the tree would keep and then save as bytes that are not UTF-8.
+        rawEnvelope ("<VeltraneParameters><PAR\xc0\xb2 id=\"x\"/><PARAM id=\"mix\" value=\"0.9\"/></VeltraneParameters>"),
         // The framework's reader would never return from these.
         rawEnvelope ("<VeltraneParameters><?pi x?>text<PARAM id=\"mix\" value=\"0.9\"/></VeltraneParameters>"),
         rawEnvelope ("<?xml version=\"1.0\"?><VeltraneParameters><PARAM id=\"mix\" value=\"0.9\"/> <?x?>a"

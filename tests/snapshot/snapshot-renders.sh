@@ -19,6 +19,10 @@ expect_size editor-860x560.png 860x560
 expect_size editor-1600x1040.png 1600x1040
 expect_size editor-free-time.png 980x640
 expect_size editor-feedback-engine.png 980x640
+# The labelled picture: the default one with a legend strip of five rows below it.
+expect_size editor-labelled.png 980x766
+labelled_top=$(compare -metric AE "$out/first/editor.png" \( "$out/first/editor-labelled.png" -crop 980x640+0+0 \) null: 2>&1 || true)
+[ "$labelled_top" != "0" ] || { echo "editor-labelled.png shows no labels"; exit 1; }
 
 for variant in editor-free-time.png editor-feedback-engine.png; do
   differing=$(compare -metric AE "$out/first/editor.png" "$out/first/$variant" null: 2>&1 || true)
@@ -29,4 +33,4 @@ for picture in "$out"/first/*.png; do
   differing=$(compare -metric AE "$picture" "$out/second/$name" null: 2>&1 || true)
   [ "$differing" = "0" ] || { echo "$name differs between two runs ($differing pixels)"; exit 1; }
 done
-echo "ok: five pictures"
+echo "ok: six pictures"

@@ -17,28 +17,53 @@ std::variant<RenderOptions, UsageError> parse (const juce::String& commandLine)
 TEST (RenderOptions, ReadsEveryOption)
 {
     const auto parsed = parse ("in.wav out.flac --set mix=0.5 --set delayType=3 --bpm 98.5 --tail 2 --block 64 "
-                               "--bit-depth 16 --preset p.vltp");
+                               "--bit-depth 16 --preset p.vltb --preset-name Dub --jobs 3 --fail-on-clip --no-clobber");
     ASSERT_TRUE (std::holds_alternative<RenderOptions> (parsed));
     const auto& o = std::get<RenderOptions> (parsed);
-    EXPECT_EQ (o.input.getFileName(), "in.wav");
-    EXPECT_EQ (o.output.getFileName(), "out.flac");
+    ASSERT_EQ (o.inputs.size(), 1u);
+    EXPECT_EQ (o.inputs[0].getFileName(), "in.wav");
+    EXPECT_EQ (o.output->getFileName(), "out.flac");
+    EXPECT_FALSE (o.outputFolder.has_value());
     ASSERT_EQ (o.settings.size(), 2u);
     EXPECT_EQ (o.settings[1].id, "delayType");
-    EXPECT_FLOAT_EQ (o.settings[1].value, 3.0f);
+    EXPECT_EQ (o.settings[1].text, "3");
     EXPECT_DOUBLE_EQ (*o.bpm, 98.5);
     EXPECT_DOUBLE_EQ (*o.tailSeconds, 2.0);
     EXPECT_EQ (o.blockSize, 64);
     EXPECT_EQ (o.bitDepth, BitDepth::int16);
-    EXPECT_EQ (o.preset->getFileName(), "p.vltp");
+    EXPECT_EQ (o.preset->getFileName(), "p.vltb");
+    EXPECT_EQ (o.presetName, "Dub");
+    EXPECT_EQ (o.jobs, 3);
+    EXPECT_TRUE (o.failOnClip);
+    EXPECT_TRUE (o.noClobber);
+}
+
+TEST (RenderOptions, AnOutputFolderTakesEveryOtherArgumentAsInput)
+{
+    const auto parsed = parse ("-o out a.wav songs b.flac --set mix=50%");
+    ASSERT_TRUE (std::holds_alternative<RenderOptions> (parsed));
+    const auto& o = std::get<RenderOptions> (parsed);
+    EXPECT_EQ (o.outputFolder->getFileName(), "out");
+    ASSERT_EQ (o.inputs.size(), 3u);
+    EXPECT_EQ (o.inputs[1].getFileName(), "songs");
+    EXPECT_FALSE (o.output.has_value());
+    EXPECT_EQ (o.settings[0].text, "50%");
+
+    const auto listing = parse ("--list-presets bank.vltb");
+    ASSERT_TRUE (std::holds_alternative<RenderOptions> (listing));
+    EXPECT_EQ (std::get<RenderOptions> (listing).listPresets->getFileName(), "bank.vltb");
 }
 
 TEST (RenderOptions, ErrorsNameTheOffendingArgument)
 {
     const struct { const char* commandLine; const char* named; } cases[] = {
         { "in.wav out.wav --set volume=1", "volume" },
-        { "in.wav out.wav --set mix=loud", "loud" },
-        { "in.wav out.wav --set mix=0.5x", "0.5x" },
         { "in.wav out.wav --set mix", "mix" },
+        { "in.wav out.wav --set mix=", "mix" },
+        { "in.wav out.wav --jobs 0", "--jobs" },
+        { "in.wav out.wav --preset-name Dub", "--preset" },
+        { "-o out", "input" },
+        { "--list-presets bank.vltb in.wav", "--list-presets" },
         { "in.wav out.wav --bpm 0", "--bpm" },
         { "in.wav out.wav --block 0", "--block" },
         { "in.wav out.wav --block 1.5", "--block" },

@@ -1,3 +1,6 @@
+#include "presets/BankDocument.h"
+#include "presets/DocumentFiles.h"
+#include "presets/PresetDocument.h"
 #include "processor/VeltraneAudioProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -26,11 +29,11 @@ RunResult runRenderer (const juce::StringArray& arguments)
     return result;
 }
 
-juce::AudioBuffer<float> noiseBurst (int channels, int length)
+juce::AudioBuffer<float> noiseBurst (int channels, int length, juce::int64 seed = 7)
 {
     juce::AudioBuffer<float> audio (channels, length);
     audio.clear();
-    juce::Random random (7);
+    juce::Random random (seed);
     for (int c = 0; c < channels; ++c)
         for (int i = 0; i < length / 4; ++i)
             audio.setSample (c, i, 0.5f * (random.nextFloat() * 2.0f - 1.0f));
@@ -74,6 +77,25 @@ protected:
     void TearDown() override { folder.deleteRecursively(); }
 };
 } // namespace
+
+// Sample for sample, the same audio in two WAV files.
+void expectSameAudio (const juce::File& a, const juce::File& b)
+{
+    double rate = 0.0;
+    const auto first = readWav (a, rate);
+    const auto second = readWav (b, rate);
+    ASSERT_EQ (first.getNumSamples(), second.getNumSamples()) << a.getFileName() << " " << b.getFileName();
+    ASSERT_EQ (first.getNumChannels(), second.getNumChannels());
+    for (int c = 0; c < first.getNumChannels(); ++c)
+        for (int i = 0; i < first.getNumSamples(); ++i)
+            ASSERT_EQ (first.getSample (c, i), second.getSample (c, i)) << a.getFileName() << " sample " << i;
+}
+
+juce::StringArray withArguments (juce::StringArray arguments, const juce::StringArray& more)
+{
+    arguments.addArray (more);
+    return arguments;
+}
 
 TEST_F (RenderToolTest, OutputEqualsTheProcessorDrivenDirectly)
 {
@@ -263,7 +285,7 @@ TEST_F (RenderToolTest, ErrorsExplainThemselvesAndTouchNothing)
         { { input.getFullPathName(), existing.getFullPathName(), "--set", "bogus=1" }, "unknown parameter 'bogus'" },
         { { input.getFullPathName(), existing.getFullPathName(), "--preset", folder.getChildFile ("none.vltp").getFullPathName() }, "none.vltp" },
         { { input.getFullPathName(), existing.getFullPathName(), "--preset", garbage.getFullPathName() },
-          "not a valid .vltp preset file" },
+          "not a valid .vltp preset or .vltb bank file" },
     };
     for (const auto& c : cases)
     {
@@ -279,6 +301,145 @@ TEST (RenderToolHelp, DocumentsEveryOption)
 {
     const auto result = runRenderer ({ "--help" });
     EXPECT_EQ (result.exitCode, 0);
-    for (auto* option : { "--preset", "--set", "--bpm", "--tail", "--block", "--bit-depth", "-90 dBFS" })
+    for (auto* option : { "--preset", "--preset-name", "--list-presets", "--set", "--bpm", "--tail", "--block",
+                          "--bit-depth", "-90 dBFS", "-o OUT_DIR", "--jobs", "--fail-on-clip", "--no-clobber",
+                          "An existing output file is replaced" })
         EXPECT_TRUE (result.output.contains (option)) << option;
+}
+
+TEST_F (RenderToolTest, AFolderRendersInParallelLikeSingleFilesAndABadFileDoesNotStopIt)
+{
+    const auto inputs = folder.getChildFile ("takes");
+    inputs.createDirectory();
+    writeWav (inputs.getChildFile ("a.wav"), noiseBurst (2, 4800, 1), 48000.0);
+    writeWav (inputs.getChildFile ("b.wav"), noiseBurst (1, 2400, 2), 44100.0);
+    writeWav (inputs.getChildFile ("c.wav"), noiseBurst (2, 9600, 3), 48000.0);
+    inputs.getChildFile ("broken.wav").replaceWithText ("RIFF....WAVEjunk");
+    inputs.getChildFile ("notes.txt").replaceWithText ("not audio, not an input");
+    const auto out = folder.getChildFile ("out");
+    out.createDirectory();
+    const juce::StringArray settings { "--set", "mix=0.7", "--set", "delayMs=30 ms", "--set", "tempoSync=off",
+                                       "--tail", "0.2", "--bit-depth", "32f" };
+
+    const auto batch = runRenderer (withArguments ({ "-o", out.getFullPathName(), inputs.getFullPathName(),
+                                                     input.getFullPathName(), "--jobs", "3" },
+                                                   settings));
+    EXPECT_EQ (batch.exitCode, 1) << batch.output; // one file failed
+    for (auto* line : { "[5/5]", "broken.wav", "not a readable", "in.wav -> in.wav", "4 of 5 files rendered", "1 failed" })
+        EXPECT_TRUE (batch.output.contains (line)) << line << " in\n" << batch.output;
+    EXPECT_FALSE (out.getChildFile ("broken.wav").exists());
+    EXPECT_FALSE (out.getChildFile ("notes.txt").exists());
+
+    for (auto* name : { "a.wav", "b.wav", "c.wav" })
+    {
+        const auto single = folder.getChildFile (juce::String ("single-") + name);
+        ASSERT_EQ (runRenderer (withArguments ({ inputs.getChildFile (name).getFullPathName(), single.getFullPathName() },
+                                               settings))
+                       .exitCode,
+                   0);
+        expectSameAudio (out.getChildFile (name), single);
+    }
+}
+
+TEST_F (RenderToolTest, ValueTextsAndBankPresetsRenderLikePlainValues)
+{
+    const juce::StringArray common { "--tail", "0.1", "--bit-depth", "32f" };
+    const auto render = [&] (const char* output, const juce::StringArray& arguments)
+    {
+        const auto file = folder.getChildFile (output);
+        const auto result =
+            runRenderer (withArguments (withArguments ({ input.getFullPathName(), file.getFullPathName() }, arguments),
+                                        common));
+        EXPECT_EQ (result.exitCode, 0) << result.output;
+        return file;
+    };
+    expectSameAudio (render ("texts.wav", { "--set", "noteDivision=1/4D", "--set", "delayType=\"Gravity Bloom\"",
+                                            "--set", "outputGain=-6 dB", "--set", "mix=35%", "--set", "freeze=off" }),
+                     render ("plain.wav", { "--set", "noteDivision=5", "--set", "delayType=3", "--set",
+                                            "outputGain=-6", "--set", "mix=0.35", "--set", "freeze=0" }));
+
+    PresetRecord slap, wash;
+    slap.name = "Slap";
+    slap.params.tempoSync = false;
+    slap.params.delayMs = 40.0f;
+    wash.name = "Wash";
+    wash.delayType = wash.params.delayType = 2;
+    wash.params.mix = 0.8f;
+    const auto bank = folder.getChildFile ("pack.vltb");
+    ASSERT_TRUE (veltrane::writeTreeToFile (veltrane::buildBankTree ("Pack", { slap, wash }), bank));
+    const auto single = folder.getChildFile ("wash.vltp");
+    ASSERT_TRUE (veltrane::writeTreeToFile (veltrane::buildPresetTree (wash, "Pack"), single));
+    expectSameAudio (render ("from-bank.wav", { "--preset", bank.getFullPathName(), "--preset-name", "Wash" }),
+                     render ("from-file.wav", { "--preset", single.getFullPathName() }));
+
+    const auto listed = runRenderer ({ "--list-presets", bank.getFullPathName() });
+    EXPECT_EQ (listed.exitCode, 0);
+    EXPECT_EQ (listed.output, "Slap\nWash\n");
+
+    const struct
+    {
+        juce::StringArray arguments;
+        const char* message;
+    } refused[] = {
+        { { "--set", "delayType=Tape" }, "Ceruvan Sync, Razo Zuvo, Diffusion Cloud, Gravity Bloom" },
+        { { "--set", "delayMs=2 s" }, "ms" },
+        { { "--preset", bank.getFullPathName() }, "--preset-name: Slap, Wash" },
+        { { "--preset", bank.getFullPathName(), "--preset-name", "Dub" }, "no preset named 'Dub'" },
+    };
+    for (const auto& c : refused)
+    {
+        const auto result = runRenderer (
+            withArguments ({ input.getFullPathName(), folder.getChildFile ("refused.wav").getFullPathName() }, c.arguments));
+        EXPECT_NE (result.exitCode, 0) << c.arguments.joinIntoString (" ");
+        EXPECT_TRUE (result.output.contains (c.message)) << result.output;
+        EXPECT_FALSE (folder.getChildFile ("refused.wav").exists());
+    }
+}
+
+TEST_F (RenderToolTest, ClippingIsCountedAndReportedAndFailsOnlyWhenAsked)
+{
+    const juce::StringArray loud { "--set", "mix=0", "--set", "outputGain=12 dB", "--tail", "0" };
+    const struct
+    {
+        juce::StringArray more;
+        const char* output;
+        int exitCode;
+        bool warned;
+        bool written;
+    } cases[] = {
+        { { "--bit-depth", "24" }, "clipped.wav", 0, true, true },
+        { { "--bit-depth", "16", "--fail-on-clip" }, "refused.wav", 1, true, false },
+        { { "--bit-depth", "32f", "--fail-on-clip" }, "float.wav", 0, false, true },
+    };
+    for (const auto& c : cases)
+    {
+        const auto output = folder.getChildFile (c.output);
+        const auto result = runRenderer (
+            withArguments (withArguments ({ input.getFullPathName(), output.getFullPathName() }, loud), c.more));
+        EXPECT_EQ (result.exitCode, c.exitCode) << result.output;
+        EXPECT_EQ (output.exists(), c.written) << c.output;
+        for (auto* advice : { "samples above full scale", "--bit-depth 32f", "outputGain" })
+            EXPECT_EQ (result.output.contains (advice), c.warned) << advice << " in\n" << result.output;
+    }
+    // Uniform noise up to 0.5, made 12 dB louder: about half of the burst's 2 x 1200 samples pass full scale.
+    const auto warning = runRenderer (withArguments (
+        withArguments ({ input.getFullPathName(), folder.getChildFile ("again.wav").getFullPathName() }, loud),
+        { "--bit-depth", "24" }));
+    const auto count = warning.output.fromFirstOccurrenceOf ("warning: again.wav: ", false, false).getLargeIntValue();
+    EXPECT_GT (count, 1000);
+    EXPECT_LT (count, 1400);
+}
+
+TEST_F (RenderToolTest, NoClobberKeepsAnExistingOutput)
+{
+    const auto output = folder.getChildFile ("taken.wav");
+    output.replaceWithText ("someone's file");
+    const juce::StringArray arguments { input.getFullPathName(), output.getFullPathName(), "--tail", "0" };
+    const auto refused = runRenderer (withArguments (arguments, { "--no-clobber" }));
+    EXPECT_EQ (refused.exitCode, 1);
+    EXPECT_TRUE (refused.output.contains ("--no-clobber")) << refused.output;
+    EXPECT_EQ (output.loadFileAsString(), "someone's file");
+
+    EXPECT_EQ (runRenderer (arguments).exitCode, 0);
+    EXPECT_NE (output.loadFileAsString(), "someone's file");
 }

@@ -76,6 +76,18 @@ std::optional<FileError> checkOutputTarget (const juce::File& input, const juce:
     return std::nullopt;
 }
 
+juce::int64 samplesBeyondFullScale (const juce::AudioBuffer<float>& audio)
+{
+    juce::int64 count = 0;
+    for (int c = 0; c < audio.getNumChannels(); ++c)
+    {
+        const float* samples = audio.getReadPointer (c);
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            count += (std::abs (samples[i]) <= 1.0f) ? 0 : 1;
+    }
+    return count;
+}
+
 std::optional<FileError> writeAudioFile (const juce::File& output, const juce::AudioBuffer<float>& audio,
                                          double sampleRate, BitDepth depth)
 {

@@ -24,6 +24,9 @@ std::variant<LoadedAudio, FileError> readAudioFile (const juce::File& file);
 // Checks that the output can be written in the requested format before any work is done.
 std::optional<FileError> checkOutputTarget (const juce::File& input, const juce::File& output, BitDepth depth);
 
+// Samples that a 16- or 24-bit file cannot hold: beyond full scale, or not numbers at all.
+juce::int64 samplesBeyondFullScale (const juce::AudioBuffer<float>& audio);
+
 // Writes to a temporary file beside the target and renames it over the target when
 // complete, so a failed render never leaves a half-written or destroyed file behind.
 std::optional<FileError> writeAudioFile (const juce::File& output, const juce::AudioBuffer<float>& audio,

@@ -1,11 +1,22 @@
 #pragma once
 
-#include "processor/VeltraneAudioProcessor.h"
+#include "presets/PresetRecord.h"
 
-#include <optional>
+#include <juce_core/juce_core.h>
+
+#include <variant>
 
 namespace veltrane::render
 {
-// Reads a preset file and applies it as the editor would. Returns an error text on failure.
-std::optional<juce::String> applyPresetFile (VeltraneAudioProcessor& processor, const juce::File& file);
+struct PresetError
+{
+    juce::String message;
+};
+
+// The preset named `name` in a bank file (.vltb), or the preset of a preset file (.vltp), whose
+// name must then match when one is given.
+std::variant<PresetRecord, PresetError> findPreset (const juce::File& file, const juce::String& name);
+
+// The names of the presets in a bank file, or the one name in a preset file.
+std::variant<juce::StringArray, PresetError> listPresetNames (const juce::File& file);
 } // namespace veltrane::render

@@ -1,26 +1,13 @@
 #include "RenderOptions.h"
 
+#include "ParameterValueText.h"
+
 #include <cmath>
-#include <cstdlib>
 
 namespace veltrane::render
 {
 namespace
 {
-// A whole argument that is a finite decimal number, and nothing else.
-std::optional<double> parseStrictNumber (const juce::String& text)
-{
-    const auto trimmed = text.trim();
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    const std::string s = trimmed.toStdString();
-    char* end = nullptr;
-    const double value = std::strtod (s.c_str(), &end);
-    if (end != s.c_str() + s.size() || ! std::isfinite (value))
-        return std::nullopt;
-    return value;
-}
-
 UsageError invalidValue (const juce::String& option, const juce::String& value, const juce::String& expected)
 {
     return { "invalid value '" + value + "' for " + option + ": expected " + expected };
@@ -32,6 +19,8 @@ std::variant<RenderOptions, UsageError> parseRenderOptions (const juce::StringAr
 {
     RenderOptions options;
     juce::StringArray positional;
+    const auto fileNamed = [] (const juce::String& path)
+    { return juce::File::getCurrentWorkingDirectory().getChildFile (path); };
 
     for (int i = 0; i < arguments.size(); ++i)
     {
@@ -41,7 +30,12 @@ std::variant<RenderOptions, UsageError> parseRenderOptions (const juce::StringAr
             options.showHelp = true;
             return options;
         }
-        if (! argument.startsWith ("--") || argument == "--")
+        if (argument == "--fail-on-clip" || argument == "--no-clobber")
+        {
+            (argument == "--fail-on-clip" ? options.failOnClip : options.noClobber) = true;
+            continue;
+        }
+        if (argument != "-o" && (!argument.startsWith ("--") || argument == "--"))
         {
             positional.add (argument);
             continue;
@@ -61,41 +55,47 @@ std::variant<RenderOptions, UsageError> parseRenderOptions (const juce::StringAr
             value = arguments[++i];
         }
 
-        if (option == "--preset")
-            options.preset = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        if (option == "-o" || option == "--output-dir")
+            options.outputFolder = fileNamed (value);
+        else if (option == "--preset")
+            options.preset = fileNamed (value);
+        else if (option == "--preset-name")
+            options.presetName = value;
+        else if (option == "--list-presets")
+            options.listPresets = fileNamed (value);
         else if (option == "--set")
         {
             const auto id = value.upToFirstOccurrenceOf ("=", false, false).trim();
-            const auto number = value.fromFirstOccurrenceOf ("=", false, false);
-            if (! value.contains ("=") || id.isEmpty())
+            const auto text = value.fromFirstOccurrenceOf ("=", false, false).trim();
+            if (!value.contains ("=") || id.isEmpty() || text.isEmpty())
                 return UsageError { "invalid --set '" + value + "': expected ID=VALUE" };
-            if (! knownIds.contains (id))
+            if (!knownIds.contains (id))
                 return UsageError { "unknown parameter '" + id + "' in --set " + value };
-            const auto parsed = parseStrictNumber (number);
-            if (! parsed)
-                return UsageError { "invalid value '" + number + "' for parameter '" + id + "' in --set " + value };
-            options.settings.push_back ({ id, (float) *parsed });
+            options.settings.push_back ({ id, text });
         }
         else if (option == "--bpm")
         {
             const auto parsed = parseStrictNumber (value);
-            if (! parsed || *parsed < 20.0 || *parsed > 300.0)
+            if (!parsed || *parsed < 20.0 || *parsed > 300.0)
                 return invalidValue (option, value, "a tempo from 20 to 300");
             options.bpm = *parsed;
         }
         else if (option == "--tail")
         {
             const auto parsed = parseStrictNumber (value);
-            if (! parsed || *parsed < 0.0 || *parsed > 3600.0)
+            if (!parsed || *parsed < 0.0 || *parsed > 3600.0)
                 return invalidValue (option, value, "seconds from 0 to 3600");
             options.tailSeconds = *parsed;
         }
-        else if (option == "--block")
+        else if (option == "--block" || option == "--jobs")
         {
             const auto parsed = parseStrictNumber (value);
-            if (! parsed || *parsed != std::floor (*parsed) || *parsed < 1.0 || *parsed > 65536.0)
-                return invalidValue (option, value, "a whole number of samples from 1 to 65536");
-            options.blockSize = (int) *parsed;
+            const double most = option == "--block" ? 65536.0 : 256.0;
+            if (!parsed || *parsed != std::floor (*parsed) || *parsed < 1.0 || *parsed > most)
+                return invalidValue (option, value,
+                                     option == "--block" ? "a whole number of samples from 1 to 65536"
+                                                         : "a whole number of files from 1 to 256");
+            (option == "--block" ? options.blockSize : options.jobs) = (int)*parsed;
         }
         else if (option == "--bit-depth")
         {
@@ -112,38 +112,72 @@ std::variant<RenderOptions, UsageError> parseRenderOptions (const juce::StringAr
             return UsageError { "unknown option " + option };
     }
 
+    if (options.listPresets)
+    {
+        if (!positional.isEmpty())
+            return UsageError { "--list-presets takes no audio files" };
+        return options;
+    }
+    if (options.presetName.isNotEmpty() && !options.preset)
+        return UsageError { "--preset-name needs --preset BANK.vltb" };
+    if (options.outputFolder)
+    {
+        if (positional.isEmpty())
+            return UsageError { "expected input files or folders after -o " + options.outputFolder->getFileName() };
+        for (const auto& path : positional)
+            options.inputs.push_back (fileNamed (path));
+        return options;
+    }
     if (positional.size() != 2)
-        return UsageError { "expected INPUT and OUTPUT files (see --help)" };
-    options.input = juce::File::getCurrentWorkingDirectory().getChildFile (positional[0]);
-    options.output = juce::File::getCurrentWorkingDirectory().getChildFile (positional[1]);
+        return UsageError { "expected INPUT and OUTPUT files, or -o OUT_DIR and inputs (see --help)" };
+    options.inputs.push_back (fileNamed (positional[0]));
+    options.output = fileNamed (positional[1]);
     return options;
 }
 
 juce::String helpText()
 {
     return R"(Usage: veltrane-render INPUT OUTPUT [options]
+       veltrane-render -o OUT_DIR INPUT_OR_FOLDER... [options]
+       veltrane-render --list-presets FILE
 
-Runs an audio file through the Veltrane delay and writes the result.
+Runs audio files through the Veltrane delay and writes the results.
 
 INPUT    a WAV, AIFF or FLAC file, mono or stereo. Mono files are processed as a mono track.
 OUTPUT   the file to write; its extension picks the format: .wav, .aif/.aiff or .flac.
-         It is written to a temporary file first and renamed when complete.
+-o OUT_DIR, --output-dir OUT_DIR
+         render every input into this folder, each output named like its input. A folder
+         given as input stands for the WAV, AIFF and FLAC files directly inside it. One
+         line is printed per file and a summary at the end; a file that fails is reported
+         and the others are still rendered (the exit status is then 1).
+
+An existing output file is replaced. Each output is written to a temporary file first and
+renamed when complete, so a failed render never destroys an existing file.
 
 Options:
-  --preset FILE.vltp   apply a Veltrane preset file first
-  --set ID=VALUE       set a parameter to a plain value after the preset (repeatable),
-                       e.g. --set mix=0.5 --set delayType=3 --set delayMs=250 --set tempoSync=0.
-                       Values are in the parameter's units (ms, Hz, dB, 0..1 amounts,
-                       choice indices, 0 or 1 for switches) and are limited to its range.
+  --preset FILE        apply a preset file (.vltp) first, or a preset from a bank (.vltb)
+  --preset-name NAME   the preset to take from the bank given with --preset
+  --list-presets FILE  print the names of the presets in a bank or preset file, and stop
+  --set ID=VALUE       set a parameter after the preset (repeatable). A bare number is the
+                       plain value in the parameter's units (ms, Hz, dB, 0..1 amounts,
+                       choice indices, 0 or 1 for switches), limited to its range. The
+                       parameter's own texts work too: --set noteDivision=1/4D,
+                       --set delayType="Gravity Bloom", --set tempoSync=off,
+                       --set outputGain="-6 dB", --set delayMs="250 ms", --set mix=35%.
   --bpm BPM            host tempo for tempo-synchronised delay times (default 120)
   --tail SECONDS       render exactly this long after the input ends. By default the render
                        goes on until the output stays below -90 dBFS for one second,
                        for at most 8 seconds.
   --block N            processing block size in samples (default 512)
-  --bit-depth D        16, 24 (default) or 32f (WAV only)
+  --bit-depth D        16, 24 (default) or 32f (WAV only). 16- and 24-bit files hold
+                       samples up to full scale: louder samples are clipped, counted and
+                       reported, and the exit status stays 0.
+  --fail-on-clip       treat clipping as an error: the file is not written, exit status 1
+  --no-clobber         never replace an existing output file; report it as an error
+  --jobs N             render up to N files at once (default: one per processor core)
   --help               show this text
 
-A progress bar is shown on a terminal for renders longer than a second; a summary line
+A progress bar is shown on a terminal for a single render longer than a second; a line
 (length, peak level, time taken, real-time factor) ends every render.
 )";
 }

@@ -1,11 +1,12 @@
 // veltrane-render: runs audio files through the Veltrane delay from the command line.
 
-#include "AudioFiles.h"
-#include "OfflineRender.h"
+#include "BatchRender.h"
+#include "ParameterValueText.h"
 #include "PresetLoading.h"
 #include "RenderOptions.h"
 
 #include "processor/ParameterIds.h"
+#include "processor/VeltraneAudioProcessor.h"
 
 #include <cstdio>
 #include <unistd.h>
@@ -31,62 +32,84 @@ juce::StringArray parameterIds()
 void drawProgress (double fraction)
 {
     const int width = 40;
-    const int filled = juce::jlimit (0, width, (int) (fraction * width));
-    std::fprintf (stderr, "\r[%s%s] %3d%%", std::string ((size_t) filled, '#').c_str(),
-                  std::string ((size_t) (width - filled), ' ').c_str(), (int) (fraction * 100.0));
+    const int filled = juce::jlimit (0, width, (int)(fraction * width));
+    std::fprintf (stderr, "\r[%s%s] %3d%%", std::string ((size_t)filled, '#').c_str(),
+                  std::string ((size_t)(width - filled), ' ').c_str(), (int)(fraction * 100.0));
     std::fflush (stderr);
 }
 
-float peakOf (const juce::AudioBuffer<float>& audio)
+int listPresets (const juce::File& file)
 {
-    float peak = 0.0f;
-    for (int c = 0; c < audio.getNumChannels(); ++c)
-        peak = std::max (peak, audio.getMagnitude (c, 0, audio.getNumSamples()));
-    return peak;
+    auto names = listPresetNames (file);
+    if (auto* error = std::get_if<PresetError> (&names))
+        return fail (error->message);
+    for (const auto& name : std::get<juce::StringArray> (names))
+        std::printf ("%s\n", name.toRawUTF8());
+    return 0;
+}
+
+// The preset and the --set texts, resolved once through a processor's parameters.
+std::variant<RenderSettings, juce::String> resolveSettings (const RenderOptions& options)
+{
+    RenderSettings settings;
+    if (options.preset)
+    {
+        auto found = findPreset (*options.preset, options.presetName);
+        if (auto* error = std::get_if<PresetError> (&found))
+            return error->message;
+        settings.preset = std::get<PresetRecord> (found);
+    }
+    VeltraneAudioProcessor processor;
+    for (const auto& setting : options.settings)
+    {
+        auto* parameter = processor.parameters.getParameter (setting.id);
+        const auto value = plainValueFromText (*parameter, setting.text);
+        if (auto* error = std::get_if<ValueTextError> (&value))
+            return error->message;
+        settings.plainValues.emplace_back (setting.id, std::get<float> (value));
+    }
+    return settings;
 }
 
 int run (const RenderOptions& options)
 {
-    if (auto error = checkOutputTarget (options.input, options.output, options.bitDepth))
-        return fail (error->message);
-    auto loaded = readAudioFile (options.input);
-    if (auto* error = std::get_if<FileError> (&loaded))
-        return fail (error->message);
-    auto& input = std::get<LoadedAudio> (loaded);
+    const auto resolved = resolveSettings (options);
+    if (auto* error = std::get_if<juce::String> (&resolved))
+        return fail (*error);
 
-    VeltraneAudioProcessor processor;
-    if (options.preset)
-        if (auto error = applyPresetFile (processor, *options.preset))
-            return fail (*error);
-    for (const auto& setting : options.settings)
-        processor.setParameterValue (setting.id, setting.value);
-
-    FixedTempoPlayHead playHead (options.bpm.value_or (120.0));
-    if (options.bpm)
-        processor.setPlayHead (&playHead);
-
-    const double inputSeconds = input.audio.getNumSamples() / input.sampleRate;
-    const bool showProgress = isatty (STDERR_FILENO) && inputSeconds + options.tailSeconds.value_or (8.0) > 1.0;
-    TailRule tail;
-    tail.fixedSeconds = options.tailSeconds;
-
+    if (options.outputFolder && !options.outputFolder->createDirectory())
+        return fail ("cannot create the output folder " + options.outputFolder->getFullPathName());
+    const auto jobs = planJobs (options);
+    const bool batch = options.outputFolder.has_value();
+    const bool showBar = !batch && isatty (STDERR_FILENO);
     const auto started = juce::Time::getMillisecondCounterHiRes();
-    auto output = renderOffline (processor, input.audio, input.sampleRate, options.blockSize, tail,
-                                 showProgress ? std::function<void (double)> (drawProgress) : nullptr);
-    const double seconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
-    processor.setPlayHead (nullptr);
-    if (showProgress)
-        std::fprintf (stderr, "\n");
+    int finished = 0;
+    const auto summary = renderJobs (
+        jobs, options, std::get<RenderSettings> (resolved),
+        [&] (size_t index, const JobOutcome& outcome)
+        {
+            if (showBar)
+                std::fprintf (stderr, "\n");
+            const auto prefix =
+                batch ? "[" + juce::String (++finished) + "/" + juce::String ((int)jobs.size()) + "] " : juce::String();
+            const auto name = batch ? jobs[index].input.getFileName() + " -> " : juce::String();
+            if (outcome.warning.isNotEmpty())
+                std::fprintf (stderr, "veltrane-render: warning: %s\n", outcome.warning.toRawUTF8());
+            if (outcome.written)
+                std::fprintf (stderr, "%s%s%s\n", prefix.toRawUTF8(), name.toRawUTF8(), outcome.report.toRawUTF8());
+            else if (batch)
+                std::fprintf (stderr, "%s%s: failed: %s\n", prefix.toRawUTF8(),
+                              jobs[index].input.getFileName().toRawUTF8(), outcome.report.toRawUTF8());
+            else
+                std::fprintf (stderr, "veltrane-render: %s\n", outcome.report.toRawUTF8());
+        },
+        showBar ? std::function<void (double)> (drawProgress) : nullptr);
 
-    if (auto error = writeAudioFile (options.output, output, input.sampleRate, options.bitDepth))
-        return fail (error->message);
-
-    const double length = output.getNumSamples() / input.sampleRate;
-    const float peak = peakOf (output);
-    std::fprintf (stderr, "%s: %.3f s, %d ch, %.0f Hz, peak %.1f dBFS, rendered in %.2f s (%.1fx real time)\n",
-                  options.output.getFileName().toRawUTF8(), length, output.getNumChannels(), input.sampleRate,
-                  juce::Decibels::gainToDecibels (peak, -200.0f), seconds, seconds > 0.0 ? length / seconds : 0.0);
-    return 0;
+    if (batch)
+        std::fprintf (stderr, "%d of %d files rendered in %.2f s; %d failed, %d clipped\n", summary.written,
+                      (int)jobs.size(), (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0, summary.failed,
+                      summary.clipped);
+    return summary.failed == 0 ? 0 : 1;
 }
 } // namespace
 
@@ -105,6 +128,8 @@ int main (int argc, char* argv[])
         std::fputs (helpText().toRawUTF8(), stdout);
         return 0;
     }
+    if (options.listPresets)
+        return listPresets (*options.listPresets);
 
     juce::ScopedJuceInitialiser_GUI juceRuntime; // the parameter tree needs a message manager
     return run (options);

@@ -1,5 +1,7 @@
 #include "PresetShots.h"
 
+#include "PendingUpdates.h"
+
 #include "editor/VeltraneAudioProcessorEditor.h"
 #include "presets/BankDocument.h"
 #include "presets/DocumentFiles.h"
@@ -81,6 +83,7 @@ bool renderUserBankShot (const juce::File& folder)
     editor.bankSelector.setSelectedId (2, juce::sendNotificationSync);
     editor.nextPresetButton.onClick(); // "Wide Cloud", applied
     editor.syncEditorFromParameters();
+    settle (editor);
     return writePng (editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f),
                      folder.getChildFile ("editor-user-bank.png"));
 }

@@ -1,10 +1,12 @@
 // Renders the real editor, headless, to PNG files: the default window, the smallest and the
-// largest window, free-time mode and the feedback engine switched on. Every picture shows
-// the meters after a few blocks of a test tone.
+// largest window, free-time mode, the feedback engine switched on, and the default window with
+// its areas labelled. Every picture shows the meters after a few blocks of a test tone.
 //
 // Usage: veltrane-snapshot OUTPUT_FOLDER
 // Set JUCE_FONT_PATH=/usr/share/fonts/truetype/dejavu for pictures that match across machines.
 
+#include "LabelledShot.h"
+#include "PendingUpdates.h"
 #include "PresetShots.h"
 #include "editor/VeltraneAudioProcessorEditor.h"
 #include "processor/ParameterIds.h"
@@ -23,6 +25,7 @@ struct Shot
     const char* fileName;
     int width, height;
     std::function<void (VeltraneAudioProcessor&)> prepare;
+    const char* labelledFileName = nullptr; // also write the picture with its areas labelled
 };
 
 // A stereo tone, louder on the left, so both meter groups show different bars and readouts.
@@ -46,6 +49,16 @@ void playTone (VeltraneAudioProcessor& processor)
     }
 }
 
+bool writePng (const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile ();
+    juce::FileOutputStream stream (file);
+    juce::PNGImageFormat png;
+    const bool written = stream.openedOk () && png.writeImageToStream (image, stream);
+    std::cout << (written ? "wrote " : "could not write ") << file.getFullPathName () << '\n';
+    return written;
+}
+
 bool render (const Shot& shot, const juce::File& folder)
 {
     VeltraneAudioProcessor processor;
@@ -58,15 +71,16 @@ bool render (const Shot& shot, const juce::File& folder)
         VeltraneAudioProcessorEditor editor (processor);
         editor.setSize (shot.width, shot.height);
         editor.syncEditorFromParameters ();
-        editor.timerCallback (); // one meter tick: the bars rise at once
+        veltrane::snapshot::settle (editor); // its refresh tick also raises the meter bars at once
         const auto image = editor.createComponentSnapshot (editor.getLocalBounds (), true, 1.0f);
-
-        const auto file = folder.getChildFile (shot.fileName);
-        file.deleteFile ();
-        juce::FileOutputStream stream (file);
-        juce::PNGImageFormat png;
-        written = stream.openedOk () && png.writeImageToStream (image, stream);
-        std::cout << (written ? "wrote " : "could not write ") << file.getFullPathName () << '\n';
+        written = writePng (image, folder.getChildFile (shot.fileName));
+        if (shot.labelledFileName != nullptr)
+        {
+            const bool sync = processor.captureEngineParameters ().tempoSync;
+            written = writePng (veltrane::snapshot::labelAreas (image, sync),
+                                folder.getChildFile (shot.labelledFileName)) &&
+                      written;
+        }
     }
     processor.releaseResources ();
     return written;
@@ -80,6 +94,12 @@ int main (int argc, char* argv[])
         std::cerr << "usage: veltrane-snapshot OUTPUT_FOLDER\n";
         return 2;
     }
+    // Without a display, JUCE would try display :0 all the same and could borrow (and then lose)
+    // someone else's X server; a name that cannot connect keeps the run headless.
+    const char* display = std::getenv ("DISPLAY");
+    const bool hasDisplay = display != nullptr && *display != '\0';
+    if (!hasDisplay)
+        ::setenv ("DISPLAY", "headless", 1);
     juce::ScopedJuceInitialiser_GUI gui;
     const auto folder = juce::File::getCurrentWorkingDirectory ().getChildFile (argv[1]);
     if (!folder.createDirectory ())
@@ -90,13 +110,13 @@ int main (int argc, char* argv[])
 
     const auto set = [] (const char* id, float value)
     { return [=] (VeltraneAudioProcessor& p) { p.setParameterValue (id, value); }; };
-    namespace id = veltrane::param;
+    using veltrane::param::id;
     const Shot shots[] = {
-        {"editor.png", 980, 640, nullptr},
+        {"editor.png", 980, 640, nullptr, "editor-labelled.png"},
         {"editor-860x560.png", 860, 560, nullptr},
         {"editor-1600x1040.png", 1600, 1040, nullptr},
-        {"editor-free-time.png", 980, 640, set (id::tempoSync, 0.0f)},
-        {"editor-feedback-engine.png", 980, 640, set (id::feedbackEngine, 1.0f)},
+        {"editor-free-time.png", 980, 640, set (id ("tempoSync"), 0.0f)},
+        {"editor-feedback-engine.png", 980, 640, set (id ("feedbackEngine"), 1.0f)},
     };
 
     bool ok = true;
@@ -104,7 +124,7 @@ int main (int argc, char* argv[])
         ok = render (shot, folder) && ok;
     ok = veltrane::snapshot::renderUserBankShot (folder) && ok;
     // The dialogs are windows of their own and need a display.
-    if (std::getenv ("DISPLAY") != nullptr)
+    if (hasDisplay)
         ok = veltrane::snapshot::renderPresetDialogShots (folder) && ok;
     return ok ? 0 : 1;
 }

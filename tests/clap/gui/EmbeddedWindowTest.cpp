@@ -225,6 +225,32 @@ TEST_F (ClapWindow, HidesAndShowsAgain)
     EXPECT_TRUE (pumpUntil ([&, w = w, h = h] { return embeddedWindowIs (w, h); }));
 }
 
+TEST_F (ClapWindow, ARightClickOnAKnobPopsUpTheHostsMenuForItsParameter)
+{
+    open ();
+    const auto embedded = parent.children ().at (0);
+    ASSERT_TRUE (pumpUntil ([&] { return parent.colourCount (embedded) > 4; }));
+    host.hostCanPopUpMenus = true;
+    parent.click (embedded, 661, 568, 3); // the middle of MIX in the editor's own size
+    ASSERT_TRUE (pumpUntil ([&] { return !host.menuPopups.empty (); })) << "no menu asked for";
+    EXPECT_EQ (host.menuPopups[0].kind, (uint32_t)contextMenuTargetParam);
+    EXPECT_EQ (host.menuPopups[0].id, host.paramId ("Mix"));
+    EXPECT_NEAR (host.paramValue ("Mix"), 0.4, 1e-6) << "the click does not turn the knob";
+}
+
+TEST_F (ClapWindow, RegistersNothingWithTheHostWhileNoEditorIsOpen)
+{
+    EXPECT_TRUE (host.timers.empty ()) << "an instance without a window needs no timer";
+    EXPECT_TRUE (host.fds.empty ());
+    open ();
+    EXPECT_EQ (host.timers.size (), 1u);
+    EXPECT_FALSE (host.fds.empty ());
+    gui->destroy (host.plugin ());
+    EXPECT_TRUE (host.timers.empty ()) << "the editor's timer goes with it";
+    EXPECT_TRUE (host.fds.empty ()) << "and so do JUCE's file descriptors";
+    EXPECT_TRUE (host.threadViolations.empty ());
+}
+
 TEST_F (ClapWindow, ClosesAndReopensWithoutLeaks)
 {
     const auto cycle = [&]
@@ -232,24 +258,28 @@ TEST_F (ClapWindow, ClosesAndReopensWithoutLeaks)
         open ();
         pumpFor (std::chrono::milliseconds (100)); // let it paint
         gui->destroy (host.plugin ());
-        EXPECT_TRUE (pumpUntil ([&] { return parent.children ().empty (); })) << "the window must go with the editor";
+        EXPECT_TRUE (host.timers.empty ());
+        EXPECT_TRUE (host.fds.empty ());
+        // The host's own loop keeps running; the parent window shows the editor has gone.
+        const auto deadline = std::chrono::steady_clock::now () + std::chrono::seconds (2);
+        while (!parent.children ().empty () && std::chrono::steady_clock::now () < deadline)
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        EXPECT_TRUE (parent.children ().empty ()) << "the window must go with the editor";
     };
     cycle ();
     const int descriptorsAfterFirst = openFileDescriptors ();
-    const auto hostFdsAfterFirst = host.fds;
     for (int i = 0; i < 4; ++i)
         cycle ();
     EXPECT_EQ (openFileDescriptors (), descriptorsAfterFirst);
-    EXPECT_EQ (host.fds, hostFdsAfterFirst);
-    EXPECT_EQ (host.timers.size (), 1u);
 
     uint32_t w = 0, h = 0;
     EXPECT_FALSE (gui->get_size (host.plugin (), &w, &h)) << "no window, no size";
     gui->destroy (host.plugin ()); // a second destroy is harmless
+    EXPECT_TRUE (host.timers.empty ());
 
     host.destroy ();
-    EXPECT_TRUE (host.timers.empty ()) << "timers are unregistered with the instance";
-    EXPECT_TRUE (host.fds.empty ()) << "file descriptors are unregistered with the last instance";
+    EXPECT_TRUE (host.timers.empty ());
+    EXPECT_TRUE (host.fds.empty ());
 }
 
 TEST_F (ClapWindow, TwoInstancesShareTheEventLoop)
@@ -257,9 +287,7 @@ TEST_F (ClapWindow, TwoInstancesShareTheEventLoop)
     clap_test::TestHost second (clap_test::veltraneLibrary ().factory ());
     ASSERT_NE (second.create (), nullptr);
     open ();
-    host.destroy (); // the instance whose host watched JUCE's descriptors goes first
-    EXPECT_FALSE (second.fds.empty ()) << "the remaining instance's host takes the descriptors over";
-    EXPECT_TRUE (host.fds.empty ());
+    EXPECT_TRUE (second.fds.empty ()) << "an instance without a window is not asked to watch anything";
 
     const auto* gui2 = second.extension<clap_plugin_gui> (extGui);
     ASSERT_TRUE (gui2->create (second.plugin (), windowApiX11, false));
@@ -268,6 +296,11 @@ TEST_F (ClapWindow, TwoInstancesShareTheEventLoop)
     window.x11 = parent.id ();
     ASSERT_TRUE (gui2->set_parent (second.plugin (), &window));
     ASSERT_TRUE (gui2->show (second.plugin ()));
+    EXPECT_TRUE (second.fds.empty ()) << "JUCE's descriptors are watched by one host only";
+
+    host.destroy (); // the instance whose host watched JUCE's descriptors goes first
+    EXPECT_FALSE (second.fds.empty ()) << "the remaining window's host takes the descriptors over";
+    EXPECT_TRUE (host.fds.empty ());
     const auto deadline = std::chrono::steady_clock::now () + std::chrono::seconds (2);
     while (parent.children ().size () != 1 && std::chrono::steady_clock::now () < deadline)
     {
@@ -276,5 +309,7 @@ TEST_F (ClapWindow, TwoInstancesShareTheEventLoop)
     }
     EXPECT_EQ (parent.children ().size (), 1u);
     gui2->destroy (second.plugin ());
+    EXPECT_TRUE (second.fds.empty ());
+    EXPECT_TRUE (second.timers.empty ());
 }
 } // namespace

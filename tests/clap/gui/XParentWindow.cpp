@@ -4,6 +4,7 @@
 
 #include <X11/Xutil.h>
 
+#include <cstdio>
 #include <set>
 #include <stdexcept>
 
@@ -68,5 +69,55 @@ int XParentWindow::colourCount (unsigned long child)
             colours.insert (XGetPixel (image, x, y));
     XDestroyImage (image);
     return (int)colours.size ();
+}
+
+bool XParentWindow::savePicture (unsigned long child, const char* path)
+{
+    const auto g = geometry (child);
+    XImage* image = g.width > 0 && g.height > 0
+                        ? XGetImage (display, child, 0, 0, (unsigned)g.width, (unsigned)g.height, AllPlanes, ZPixmap)
+                        : nullptr;
+    FILE* file = image != nullptr ? std::fopen (path, "wb") : nullptr;
+    bool written = file != nullptr;
+    if (written)
+    {
+        std::fprintf (file, "P6\n%d %d\n255\n", g.width, g.height);
+        for (int y = 0; y < g.height; ++y)
+            for (int x = 0; x < g.width; ++x)
+            {
+                const unsigned long p = XGetPixel (image, x, y);
+                const unsigned char rgb[3] = {(unsigned char)(p >> 16), (unsigned char)(p >> 8), (unsigned char)p};
+                std::fwrite (rgb, 1, 3, file);
+            }
+        written = std::fclose (file) == 0;
+    }
+    if (image != nullptr)
+        XDestroyImage (image);
+    return written;
+}
+} // namespace clap_test
+
+namespace clap_test
+{
+void XParentWindow::click (unsigned long child, int x, int y, unsigned button)
+{
+    for (const int type : {ButtonPress, ButtonRelease})
+    {
+        XEvent event{};
+        event.xbutton.type = type;
+        event.xbutton.display = display;
+        event.xbutton.window = child;
+        event.xbutton.root = DefaultRootWindow (display);
+        event.xbutton.subwindow = 0;
+        event.xbutton.time = CurrentTime;
+        event.xbutton.x = x;
+        event.xbutton.y = y;
+        event.xbutton.same_screen = True;
+        event.xbutton.button = button;
+        // A release carries the state of the button that was down.
+        event.xbutton.state = type == ButtonRelease ? (Button1Mask << (button - 1)) : 0;
+        XSendEvent (display, child, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+    }
+    XSync (display, False);
 }
 } // namespace clap_test

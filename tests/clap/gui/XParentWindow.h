@@ -24,6 +24,11 @@ public:
     Geometry geometry (unsigned long child);
     // Distinct colours on a coarse grid over the window: 1 for an unpainted window.
     int colourCount (unsigned long child);
+    // Presses and releases a mouse button at a point of a child window, as the X server
+    // reports a user's click to the window under the pointer.
+    void click (unsigned long child, int x, int y, unsigned button);
+    // Writes the child's pixels as a binary PPM file (24-bit visuals).
+    bool savePicture (unsigned long child, const char* path);
     void sync ();
 
 private:

@@ -1,18 +1,15 @@
 #include "PluginLibrary.h"
 
-#include <dlfcn.h>
+#include "ModuleLoader.h"
 
-#include <cstdlib>
 #include <stdexcept>
 
 namespace clap_test
 {
 PluginLibrary::PluginLibrary (const std::string& path)
 {
-    handle = dlopen (path.c_str (), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr)
-        throw std::runtime_error ("dlopen failed: " + std::string (dlerror ()));
-    entryPoint = static_cast<const clap_abi::clap_plugin_entry*> (dlsym (handle, "clap_entry"));
+    handle = openModule (path);
+    entryPoint = static_cast<const clap_abi::clap_plugin_entry*> (findSymbol (handle, "clap_entry"));
     if (entryPoint == nullptr || !entryPoint->init (path.c_str ()))
         throw std::runtime_error ("no usable clap_entry in " + path);
     pluginFactory =
@@ -24,13 +21,13 @@ PluginLibrary::PluginLibrary (const std::string& path)
 PluginLibrary::~PluginLibrary ()
 {
     entryPoint->deinit ();
-    dlclose (handle);
+    closeModule (handle);
 }
 
 PluginLibrary& veltraneLibrary ()
 {
     // Opened once per test program, as a host keeps a library open while it uses it.
-    static PluginLibrary library (VELTRANE_CLAP_PATH);
+    static PluginLibrary library (veltraneModulePath ());
     return library;
 }
 } // namespace clap_test

@@ -6,7 +6,7 @@
 
 namespace clap_test
 {
-// A CLAP library opened with dlopen, its entry initialised, as a host opens it.
+// A CLAP library opened (ModuleLoader.h), its entry initialised, as a host opens it.
 class PluginLibrary
 {
 public:

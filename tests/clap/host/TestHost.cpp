@@ -1,6 +1,6 @@
 #include "TestHost.h"
 
-#include <poll.h>
+#include "NativeEvents.h"
 
 #include <cstring>
 #include <stdexcept>
@@ -12,7 +12,9 @@ using namespace clap_abi;
 namespace
 {
 thread_local bool onAudioThread = false;
-}
+
+std::string orNull (const char* text) { return text != nullptr ? text : "(null)"; }
+} // namespace
 
 TestHost::AudioThreadScope::AudioThreadScope () { onAudioThread = true; }
 TestHost::AudioThreadScope::~AudioThreadScope () { onAudioThread = false; }
@@ -135,9 +137,59 @@ const void* TestHost::getExtension (const clap_host* h, const char* id)
         [] (const clap_host* h, bool) { from (h).onMainThreadOnly ("gui.closed"); },
     };
 
+    static const clap_host_preset_load presetLoad{
+        [] (const clap_host* h, uint32_t kind, const char* location, const char* key, int32_t, const char* message)
+        {
+            auto& self = from (h);
+            self.onMainThreadOnly ("preset_load.on_error");
+            self.presetLoads.push_back ({true, kind, orNull (location), orNull (key), orNull (message)});
+        },
+        [] (const clap_host* h, uint32_t kind, const char* location, const char* key)
+        {
+            auto& self = from (h);
+            self.onMainThreadOnly ("preset_load.loaded");
+            self.presetLoads.push_back ({false, kind, orNull (location), orNull (key), {}});
+        },
+    };
+    static const clap_host_context_menu contextMenu{
+        [] (const clap_host* h, const clap_context_menu_target* target, const clap_context_menu_builder* builder)
+        {
+            from (h).onMainThreadOnly ("context_menu.populate");
+            if (target == nullptr || target->kind != contextMenuTargetParam)
+                return true;
+            const clap_context_menu_entry show{"Show automation", true, showAutomationAction};
+            const clap_context_menu_submenu controller{"Controller", true};
+            const clap_context_menu_check_entry learn{"Learn", true, true, learnControllerAction};
+            return builder->add_item (builder, contextMenuItemEntry, &show) &&
+                   builder->add_item (builder, contextMenuItemBeginSubmenu, &controller) &&
+                   builder->add_item (builder, contextMenuItemCheckEntry, &learn) &&
+                   builder->add_item (builder, contextMenuItemEndSubmenu, nullptr);
+        },
+        [] (const clap_host* h, const clap_context_menu_target* target, clap_id action)
+        {
+            from (h).onMainThreadOnly ("context_menu.perform");
+            from (h).menuActions.emplace_back (target != nullptr ? *target : clap_context_menu_target{}, action);
+            return true;
+        },
+        [] (const clap_host* h) { return from (h).hostCanPopUpMenus; },
+        [] (const clap_host* h, const clap_context_menu_target* target, int32_t, int32_t, int32_t)
+        {
+            auto& self = from (h);
+            self.onMainThreadOnly ("context_menu.popup");
+            if (!self.hostCanPopUpMenus || target == nullptr)
+                return false;
+            self.menuPopups.push_back (*target);
+            return true;
+        },
+    };
+
     if (id == nullptr)
         return nullptr;
     const std::string name (id);
+    if (name == extPresetLoad)
+        return &presetLoad;
+    if (name == extContextMenu && self.features.contextMenu)
+        return &contextMenu;
     if (name == extParams)
         return &params;
     if (name == extState)
@@ -251,14 +303,7 @@ void TestHost::runMainLoop ()
     for (const auto& [id, period] : std::map (timers))
         timerSupport->on_timer (instance, id);
 
-    const auto* fdSupport = extension<clap_plugin_posix_fd_support> (extPosixFdSupport);
-    std::vector<pollfd> polled;
-    for (int fd : fds)
-        polled.push_back ({fd, POLLIN, 0});
-    if (!polled.empty () && poll (polled.data (), polled.size (), 0) > 0)
-        for (const auto& p : polled)
-            if (p.revents != 0)
-                fdSupport->on_fd (instance, p.fd, fdRead);
+    dispatchNativeEvents (*instance, fds);
 
     if (callbackRequested.exchange (false))
         instance->on_main_thread (instance);

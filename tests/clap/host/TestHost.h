@@ -2,9 +2,11 @@
 
 #include "EventLists.h"
 #include "clap/abi/AudioPorts.h"
+#include "clap/abi/ContextMenu.h"
 #include "clap/abi/Gui.h"
 #include "clap/abi/HostServices.h"
 #include "clap/abi/Params.h"
+#include "clap/abi/PresetLoad.h"
 #include "clap/abi/Process.h"
 #include "clap/abi/State.h"
 
@@ -24,6 +26,16 @@ struct HostFeatures
     bool timers = true;
     bool fds = true;
     bool threadCheck = true;
+    bool contextMenu = true;
+};
+
+// What the host's preset-load extension was told.
+struct PresetLoadReport
+{
+    bool failed;
+    uint32_t kind;
+    std::string location, loadKey; // "(null)" for a null pointer
+    std::string message;
 };
 
 // A CLAP host for tests: offers the host extensions the plug-in uses, records how the
@@ -39,6 +51,7 @@ public:
     const clap_abi::clap_plugin* create (const char* pluginId = "com.orrinwood.veltrane");
     void destroy ();
     const clap_abi::clap_plugin* plugin () const { return instance; }
+    const clap_abi::clap_host& clapHost () const { return host; }
 
     template <typename Interface> const Interface* extension (const char* id) const
     {
@@ -59,7 +72,8 @@ public:
     // a benchmark times what lies between.
     std::function<void ()> beforeProcess, afterProcess;
 
-    // One turn of the host's main loop: due timers, ready file descriptors, callbacks.
+    // One turn of the host's main loop: due timers, ready file descriptors (Linux) or the
+    // thread's window messages (Windows), callbacks.
     void runMainLoop ();
 
     double paramValue (const std::string& name) const;
@@ -78,6 +92,14 @@ public:
     std::map<clap_abi::clap_id, uint32_t> timers;
     std::set<int> fds;
     std::vector<std::string> threadViolations;
+    std::vector<PresetLoadReport> presetLoads;
+
+    // The host's context menu: its items for a parameter, whether it pops menus up itself,
+    // and what the plug-in asked of it.
+    bool hostCanPopUpMenus = true;
+    std::vector<clap_abi::clap_context_menu_target> menuPopups;
+    std::vector<std::pair<clap_abi::clap_context_menu_target, clap_abi::clap_id>> menuActions;
+    static constexpr clap_abi::clap_id showAutomationAction = 101, learnControllerAction = 102;
 
 private:
     int32_t run (std::vector<std::vector<float>>& input, std::vector<std::vector<float>>& output, const InputEvents* in,

@@ -1,0 +1,28 @@
+# Sources for one platform only end in Win32.cpp (Windows) or Posix.cpp / X11.cpp (Linux).
+function(veltrane_keep_platform_sources list_var)
+  if(WIN32)
+    list(FILTER ${list_var} EXCLUDE REGEX "(Posix|X11)\\.cpp$")
+  else()
+    list(FILTER ${list_var} EXCLUDE REGEX "Win32\\.cpp$")
+  endif()
+  set(${list_var} "${${list_var}}" PARENT_SCOPE)
+endfunction()
+
+# Windows builds (cross-compiled with cmake/windows/MinGW64.cmake) link everything statically,
+# so the binaries need only Windows' own DLLs, and take the codecs that Debian's JUCE leaves
+# to the system from scripts/windows/build-codecs.sh.
+function(veltrane_use_windows_codecs target)
+  target_include_directories(${target} BEFORE PUBLIC "${PROJECT_SOURCE_DIR}/cmake/windows/include"
+    "${VELTRANE_WINDOWS_CODECS}/include")
+  target_link_directories(${target} PUBLIC "${VELTRANE_WINDOWS_CODECS}/lib")
+  target_compile_definitions(${target} PUBLIC FLAC__NO_DLL)
+  # FLAC's static library was built with the stack protector's helpers from libssp.
+  target_link_libraries(${target} PUBLIC png16 jpeg z ssp)
+endfunction()
+
+if(WIN32)
+  add_link_options(-static -static-libgcc -static-libstdc++)
+  if(CMAKE_BUILD_TYPE STREQUAL "Release")
+    add_link_options(-s)
+  endif()
+endif()

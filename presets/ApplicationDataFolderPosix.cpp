@@ -1,0 +1,6 @@
+#include "presets/ApplicationDataFolder.h"
+
+namespace veltrane
+{
+juce::File applicationDataFolder() { return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory); }
+} // namespace veltrane

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Cross-builds Veltrane for 64-bit Windows with MinGW-w64 and writes
+#   dist/windows/Veltrane.clap        the CLAP plug-in
+#   dist/windows/Veltrane.exe         the standalone program
+#   dist/windows/veltrane-render.exe  the command-line renderer
+# Installs what it needs first (MinGW-w64, Wine, the codec sources). The codecs are built
+# once into build/windows/codecs and reused.
+#   VELTRANE_WINDOWS_TESTS=1  also builds the Windows test programs (scripts/test-windows.sh)
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build="$here/build/windows"
+
+bash "$here/scripts/install-deps.sh"
+bash "$here/scripts/windows/build-codecs.sh"
+export CCACHE_BASEDIR="$here" CCACHE_NOHASHDIR=true
+
+juce_dir=$(dirname "$(dpkg -L juce-modules-source | grep -m1 '/JUCEConfig.cmake$')")
+tests=OFF
+if [ "${VELTRANE_WINDOWS_TESTS:-0}" = 1 ]; then tests=ON; fi
+cmake -S "$here" -B "$build/cross" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$here/cmake/windows/MinGW64.cmake" -DJUCE_DIR="$juce_dir" \
+  -DVELTRANE_BUILD_TESTS=$tests -DVELTRANE_BUILD_BENCHMARKS=OFF >/dev/null
+targets=(Veltrane_CLAP Veltrane_Standalone veltrane-render)
+if [ "$tests" = ON ]; then targets+=(veltrane_windows_tests); fi
+cmake --build "$build/cross" -j "${VELTRANE_JOBS:-2}" --target "${targets[@]}"
+
+dist="$here/dist/windows"
+mkdir -p "$dist"
+cp "$build/cross/clap/Veltrane.clap" "$dist/Veltrane.clap"
+cp "$build/cross/Veltrane_artefacts/Release/Standalone/Veltrane.exe" "$dist/Veltrane.exe"
+cp "$build/cross/tools/veltrane-render.exe" "$dist/veltrane-render.exe"
+for file in "$dist"/*; do echo "Built $file"; done

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds Veltrane in Release and writes the release archive:
+#   dist/Veltrane-<version>-linux-x86_64.tar.gz
+# Unpack it anywhere and run "sh install.sh" inside it (see README.md).
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+export VELTRANE_BUILD_DIR="${VELTRANE_BUILD_DIR:-$here/build/release}"
+
+bash "$here/scripts/release-build.sh"
+bash "$here/scripts/make-archive.sh" "$VELTRANE_BUILD_DIR" "$here/dist"

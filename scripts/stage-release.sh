@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Copies what a release holds from a finished build into a folder, the contents of the archive:
+#   bash scripts/stage-release.sh BUILD_DIR FOLDER
+# the CLAP, the LV2 bundle, the standalone program, the renderer, the Essentials collection,
+# README.md, LICENSE and install.sh, which installs the rest from that folder.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build="$1" folder="$2"
+artefacts="$build/Veltrane_artefacts/Release"
+
+mkdir -p "$folder"
+copy() { # source
+  [ -e "$1" ] || { echo "stage-release: missing $1 (build it first)" >&2; exit 1; }
+  rm -rf "${folder:?}/$(basename "$1")"
+  cp -R "$1" "$folder/"
+}
+copy "$build/clap/Veltrane.clap"
+copy "$artefacts/LV2/Veltrane.lv2"
+copy "$artefacts/Standalone/Veltrane"
+copy "$build/tools/veltrane-render"
+copy "$build/presets/Essentials.vltb"
+copy "$here/README.md"
+copy "$here/LICENSE"
+copy "$here/packaging/install.sh"

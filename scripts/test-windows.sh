@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The Windows stage. Cross-builds the plug-in, the standalone program, the renderer and the
+# Windows test programs (scripts/build-windows.sh), then runs under Wine, headless:
+#   - the unit tests and the CLAP test host's binary-interface checks on the Windows .clap,
+#   - one render and one saved state through the Linux and the Windows .clap, compared,
+#   - the editor in a Win32 parent window on Xvfb, its picture compared with the Linux one.
+# Needs the Linux test build (scripts/test.sh makes it first) for the comparisons.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+linux="${VELTRANE_BUILD_DIR:-$here/build/test}"
+cross="$here/build/windows/cross"
+
+timed() { # title command...
+  local start=$SECONDS
+  "${@:2}"
+  echo "-- $1: $((SECONDS - start)) s"
+}
+
+timed "cross-build" env VELTRANE_WINDOWS_TESTS=1 bash "$here/scripts/build-windows.sh"
+for program in clap_render_check clap_editor_picture; do
+  [ -x "$linux/tests/clap/$program" ] || cmake --build "$linux" --target "$program"
+done
+
+bash "$here/scripts/windows/check-dll.sh" "$here/dist/windows/Veltrane.clap"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# A fresh Wine prefix for every run: nothing from an earlier run (a user bank, settings) counts.
+export WINEPREFIX="$work/wine"
+timed "Wine prefix" "$here/scripts/windows/wine-run.sh" cmd /c exit
+
+timed "unit tests and CLAP checks under Wine" ctest --test-dir "$cross" --output-on-failure -j 2
+
+compare_renders() {
+  (cd "$work" && "$linux/tests/clap/clap_render_check" render linux)
+  (cd "$work" && "$here/scripts/windows/wine-run.sh" "$cross/tests/windows/clap_render_check.exe" render windows)
+  "$linux/tests/clap/clap_render_check" compare "$work/linux.f32" "$work/windows.f32"
+  cmp "$work/linux.state" "$work/windows.state"
+  echo "saved states are byte-identical ($(stat -c %s "$work/linux.state") bytes)"
+}
+timed "Linux and Windows renders" compare_renders
+
+timed "editor in a Win32 window" env JUCE_FONT_PATH=/usr/share/fonts/truetype/dejavu \
+  bash "$here/tests/support/with-xvfb.sh" bash "$here/scripts/windows/compare-editor-pictures.sh" "$linux" "$cross" "$work"

@@ -1,0 +1,80 @@
+#include "ParameterValueText.h"
+
+#include "processor/VeltraneAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+using namespace veltrane::render;
+
+namespace
+{
+class ParameterValueText : public ::testing::Test
+{
+protected:
+    juce::ScopedJuceInitialiser_GUI juceRuntime;
+    VeltraneAudioProcessor processor;
+
+    std::variant<float, ValueTextError> resolve (const char* id, const char* text)
+    {
+        return plainValueFromText (*processor.parameters.getParameter (id), text);
+    }
+};
+} // namespace
+
+TEST_F (ParameterValueText, ReadsPlainNumbersAndTheParametersOwnTexts)
+{
+    const struct
+    {
+        const char* id;
+        const char* text;
+        float plain;
+    } cases[] = {
+        {"mix", "0.35", 0.35f},  // a bare number is the plain value
+        {"mix", "35%", 0.35f},   // amounts take percent
+        {"width", "100%", 1.5f}, // width's percent is of its 1.5 range
+        {"noteDivision", "1/4D", 5.0f},
+        {"noteDivision", "1/32t", 17.0f}, // letter case does not matter
+        {"noteDivision", "3", 3.0f},
+        {"delayType", "Gravity Bloom", 3.0f},
+        {"delayType", "\"Diffusion Cloud\"", 2.0f}, // quotes the shell left in
+        {"stereoMode", "ping", 2.0f},
+        {"tempoSync", "off", 0.0f},
+        {"freeze", "On", 1.0f},
+        {"outputGain", "-6 dB", -6.0f},
+        {"outputGain", "-6dB", -6.0f},
+        {"delayMs", "250 ms", 250.0f},
+        {"lowCut", "180 Hz", 180.0f},
+        {"repeat", "12", 12.0f},
+    };
+    for (const auto& c : cases)
+    {
+        const auto value = resolve (c.id, c.text);
+        ASSERT_TRUE (std::holds_alternative<float> (value))
+            << c.id << "=" << c.text << ": " << std::get<ValueTextError> (value).message;
+        // Within the rounding of the parameter's 0..1 range, as the value will be stored.
+        EXPECT_NEAR (std::get<float> (value), c.plain, 1e-5f + 1e-6f * std::abs (c.plain)) << c.id << "=" << c.text;
+    }
+}
+
+TEST_F (ParameterValueText, UnknownTextsNameWhatIsAccepted)
+{
+    const struct
+    {
+        const char* id;
+        const char* text;
+        const char* named;
+    } cases[] = {
+        {"noteDivision", "1/5", "1/4D"},   {"delayType", "Tape", "Gravity Bloom"},
+        {"tempoSync", "maybe", "on, off"}, {"mix", "loud", "%"},
+        {"delayMs", "2 s", "ms"},          {"lowCut", "2 kHz", "Hz"},
+        {"outputGain", "-6 dBFS", "dB"},   {"repeat", "8x", "1 to 32"},
+    };
+    for (const auto& c : cases)
+    {
+        const auto value = resolve (c.id, c.text);
+        ASSERT_TRUE (std::holds_alternative<ValueTextError> (value)) << c.id << "=" << c.text;
+        const auto& message = std::get<ValueTextError> (value).message;
+        EXPECT_TRUE (message.contains (c.text) && message.contains (c.id) && message.contains (c.named))
+            << c.id << "=" << c.text << " -> " << message;
+    }
+}
