@@ -1,5 +1,6 @@
-// Bit-exact reference renders of the engine. The engine is deterministic to the last bit,
-// so any change in output, however small, shows up here. After an intended change of
+// Reference renders of the engine, made by the exact per-sample loop. The engine must stay
+// within 1e-9 of them (absolute, on full-scale signals), which leaves room for reordered and
+// vectorised arithmetic but catches any change of the sound. After an intended change of
 // the sound, regenerate the files with
 //   VELTRANE_UPDATE_GOLDENS=1 veltrane_tests --gtest_filter='Golden*'
 // and commit them together with the change.
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -91,7 +93,9 @@ class Golden : public ::testing::TestWithParam<GoldenCase>
 };
 } // namespace
 
-TEST_P (Golden, EngineReproducesItsReferenceRenderBitForBit)
+constexpr double goldenTolerance = 1.0e-9;
+
+TEST_P (Golden, EngineReproducesItsReferenceRenderWithinTolerance)
 {
     const auto& c = GetParam();
     const auto rendered = renderCase (c);
@@ -107,7 +111,7 @@ TEST_P (Golden, EngineReproducesItsReferenceRenderBitForBit)
     ASSERT_EQ (expected.size(), rendered.size()) << "missing or truncated " << path;
     int differing = 0, first = -1;
     for (size_t i = 0; i < rendered.size(); ++i)
-        if (std::bit_cast<uint64_t> (rendered[i]) != std::bit_cast<uint64_t> (expected[i]))
+        if (!(std::abs (rendered[i] - expected[i]) <= goldenTolerance))
         {
             if (first < 0)
                 first = static_cast<int> (i);
