@@ -41,8 +41,9 @@ double EpicGrains::readAt (const Channel& channel, double position) const noexce
         position += size;
     while (position >= size)
         position -= size;
-    const auto whole = std::floor (position);
-    auto i0 = static_cast<int> (whole);
+    // 0 <= position < size here, so truncation is its floor.
+    auto i0 = static_cast<int> (position);
+    const auto whole = static_cast<double> (i0);
     if (i0 >= length)
         i0 -= length;
     const auto i1 = i0 + 1 < length ? i0 + 1 : 0;
