@@ -1,6 +1,7 @@
 #include "engine/BloomNetwork.h"
 
 #include "engine/EngineHelpers.h"
+#include "engine/FastMaths.h"
 #include "engine/ReadBack.h"
 
 #include <cmath>
@@ -49,11 +50,10 @@ StereoSample BloomNetwork::process (double inL, double inR, const Voicing& voici
     if (voicing.bloomGate <= 0.0)
         return {};
 
-    // The sines run in a loop of their own so the library calls do not force the line
-    // arithmetic out of registers.
+    // The sines run in a loop of their own, which the compiler turns into vector code.
     double modulation[lineCount];
     for (int k = 0; k < lineCount; ++k)
-        modulation[k] = std::sin (lines[(std::size_t)k].phase);
+        modulation[k] = sineOfCycles (lines[(std::size_t)k].phase * (1.0 / twoPi));
 
     double r[lineCount];
     for (int k = 0; k < lineCount; ++k)

@@ -156,16 +156,16 @@ StereoSample DelayEngine::feedbackPath (StereoSample wet, const SmoothedControls
     const StereoSample diffused{diffusion.diffuse (0, cut.left, v), diffusion.diffuse (1, cut.right, v)};
     const auto bloom = bloomNetwork.process (diffused.left, diffused.right, v);
 
-    const auto bloomNorm = 0.48 * v.bloomReturn + 1.0;
-    const StereoSample withBloom{(bloom.left * v.bloomReturn + diffused.left) / bloomNorm,
-                                 (bloom.right * v.bloomReturn + diffused.right) / bloomNorm};
+    const auto bloomScale = derived.inverseBloomNorm;
+    const StereoSample withBloom{(bloom.left * v.bloomReturn + diffused.left) * bloomScale,
+                                 (bloom.right * v.bloomReturn + diffused.right) * bloomScale};
     const auto taps = densityTaps.process (withBloom.left, withBloom.right, v);
     feedbackTaps = {diffused, bloom, taps};
 
     const auto G = derived.loopGain;
-    const auto tapsNorm = 0.18 * v.tapsReturn + 1.0;
-    StereoSample fed{clampSafe ((taps.left * v.tapsReturn + withBloom.left) / tapsNorm * G),
-                     clampSafe ((taps.right * v.tapsReturn + withBloom.right) / tapsNorm * G)};
+    const auto tapsScale = derived.inverseTapsNorm;
+    StereoSample fed{clampSafe ((taps.left * v.tapsReturn + withBloom.left) * tapsScale * G),
+                     clampSafe ((taps.right * v.tapsReturn + withBloom.right) * tapsScale * G)};
 
     if (v.feedbackSoften > 0.001)
     {
@@ -216,10 +216,10 @@ StereoSample DelayEngine::inject (StereoSample g, const SmoothedControls& c) con
 void DelayEngine::writeLines (StereoSample h, StereoSample e, const SmoothedControls& c) noexcept
 {
     const auto twist = derived.voicing.crossTwist;
-    const auto u = (h.right - twist * h.left) / derived.twistNorm;
-    const auto s = (twist * h.right + h.left) / derived.twistNorm;
-    mainLines.write ((u * c.crossGain + s * c.straightGain) / derived.matrixNorm + e.left,
-                     (s * c.crossGain + u * c.straightGain) / derived.matrixNorm + e.right);
+    const auto u = (h.right - twist * h.left) * derived.inverseTwistNorm;
+    const auto s = (twist * h.right + h.left) * derived.inverseTwistNorm;
+    mainLines.write ((u * c.crossGain + s * c.straightGain) * derived.inverseMatrixNorm + e.left,
+                     (s * c.crossGain + u * c.straightGain) * derived.inverseMatrixNorm + e.right);
 }
 
 // Wet spread and width, ducking, then the equal-power mix with the dry input and the output level.

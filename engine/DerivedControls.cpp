@@ -28,8 +28,10 @@ DerivedControls deriveControls (const SmoothedControls& c, bool feedbackEngineEn
 
     d.loopGain = feedbackGain (c.feedbackAmount, c.repeatCount, c.throwAmount, c.freezeAmount, v.feedbackScale);
     d.saturation = std::min (std::max (0.5 * c.driveAmount + 0.26 * v.gritAmount, 0.0), 1.0);
-    d.matrixNorm = std::sqrt (c.crossGain * c.crossGain + c.straightGain * c.straightGain + 1.0e-9);
-    d.twistNorm = std::sqrt (v.crossTwist * v.crossTwist + 1.0);
+    d.inverseMatrixNorm = 1.0 / std::sqrt (c.crossGain * c.crossGain + c.straightGain * c.straightGain + 1.0e-9);
+    d.inverseTwistNorm = 1.0 / std::sqrt (v.crossTwist * v.crossTwist + 1.0);
+    d.inverseBloomNorm = 1.0 / (0.48 * v.bloomReturn + 1.0);
+    d.inverseTapsNorm = 1.0 / (0.18 * v.tapsReturn + 1.0);
 
     const auto wetShare = limit01 ((0.92 - c.mixAmount) * c.throwAmount + c.mixAmount);
     const auto theta = wetShare * std::numbers::pi / 2.0;

@@ -1,16 +1,12 @@
 #include "engine/EpicGrains.h"
 
 #include "engine/EngineHelpers.h"
+#include "engine/FastMaths.h"
 
 #include <cmath>
 
 namespace veltrane::engine
 {
-namespace
-{
-constexpr double pi = 3.141592653589793;
-} // namespace
-
 void EpicGrains::prepare (double sampleRate)
 {
     const auto samples = 0.04 * sampleRate;
@@ -33,8 +29,8 @@ void EpicGrains::reset() noexcept
     }
     sinePhaseA = 0.0;
     sinePhaseB = 0.5;
-    sineA = std::sin (pi * sinePhaseA);
-    sineB = std::sin (pi * sinePhaseB);
+    sineA = sineOfCycles (0.5 * sinePhaseA);
+    sineB = sineOfCycles (0.5 * sinePhaseB);
 }
 
 double EpicGrains::readAt (const Channel& channel, double position) const noexcept
@@ -45,8 +41,9 @@ double EpicGrains::readAt (const Channel& channel, double position) const noexce
         position += size;
     while (position >= size)
         position -= size;
-    const auto whole = std::floor (position);
-    auto i0 = static_cast<int> (whole);
+    // 0 <= position < size here, so truncation is its floor.
+    auto i0 = static_cast<int> (position);
+    const auto whole = static_cast<double> (i0);
     if (i0 >= length)
         i0 -= length;
     const auto i1 = i0 + 1 < length ? i0 + 1 : 0;
@@ -72,8 +69,8 @@ double EpicGrains::smearGrains (int channel, double x) noexcept
     {
         sinePhaseA = c.phaseA;
         sinePhaseB = c.phaseB;
-        sineA = std::sin (pi * c.phaseA);
-        sineB = std::sin (pi * c.phaseB);
+        sineA = sineOfCycles (0.5 * c.phaseA);
+        sineB = sineOfCycles (0.5 * c.phaseB);
     }
     const auto v = (h * sineB + l * sineA) / (sineA + sineB + 1.0e-6);
 

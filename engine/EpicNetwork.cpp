@@ -1,6 +1,7 @@
 #include "engine/EpicNetwork.h"
 
 #include "engine/EngineHelpers.h"
+#include "engine/FastMaths.h"
 #include "engine/ReadBack.h"
 
 #include <cmath>
@@ -9,11 +10,12 @@ namespace veltrane::engine
 {
 namespace
 {
-constexpr double twoPi = 6.283185307179586;
 constexpr double lineMs[EpicNetwork::lineCount] = {37.3, 47.9, 61.3, 79.7, 97.1, 113.3, 131.9, 151.1};
 // Fixed sample counts, the same at every sample rate.
 constexpr int allpassLength[EpicNetwork::lineCount] = {223, 281, 353, 401, 467, 521, 607, 683};
 constexpr double invSqrt8 = 0.3535533905932738;
+// Each line's LFO reads an eighth of a cycle further on than the one before it.
+constexpr double phaseOffset[EpicNetwork::lineCount] = {0.0, 0.125, 0.25, 0.375, 0.5, 0.625, 0.75, 0.875};
 // Limits of the read stretch and of the modulation depth in samples.
 constexpr double maximumStretch = 1.34;
 constexpr double maximumDepth = 96.0;
@@ -46,7 +48,7 @@ void EpicNetwork::reset() noexcept
         std::fill (line.allpass.begin(), line.allpass.end(), 0.0);
         line.position = 0;
         line.allpassPosition = 0;
-        line.phase = i * 0.125;
+        phases[(std::size_t)i] = phaseOffset[i];
         line.smoothed = 0.0;
     }
     grains.reset();
@@ -100,17 +102,12 @@ StereoSample EpicNetwork::process (double inL, double inR, double amount, double
     updateSettings (amount, tail, type);
     const auto& s = settings;
 
-    // The library calls (sine, tanh) run in loops of their own: between calls every vector
-    // register is clobbered, so mixing them into the line arithmetic costs spills.
+    // The sines and tanhs run in loops of their own, which the compiler turns into vector code.
     double modulation[lineCount];
-    for (int i = 0; i < lineCount; ++i)
-    {
-        auto& line = lines[(std::size_t)i];
-        modulation[i] = twoPi * fraction (i * 0.125 + line.phase);
-        line.phase = fraction (line.phase + phaseStep);
-    }
-    for (auto& m : modulation)
-        m = std::sin (m);
+    for (std::size_t i = 0; i < lineCount; ++i)
+        modulation[i] = sineOfCycles (phaseOffset[i] + phases[i]);
+    for (auto& phase : phases)
+        phase = fraction (phase + phaseStep);
 
     double y[lineCount];
     for (int i = 0; i < lineCount; ++i)
@@ -154,7 +151,7 @@ StereoSample EpicNetwork::process (double inL, double inR, double amount, double
         written[j] = (s.gain[(std::size_t)j] * z[j] + 0.65 * input + s.grainFeed * held) * s.drive;
     }
     for (auto& w : written)
-        w = std::tanh (w);
+        w = fastTanh (w);
     for (int j = 0; j < lineCount; ++j)
     {
         auto& line = lines[(std::size_t)j];

@@ -35,7 +35,6 @@ private:
         int nominalLength = 5; // samples
         std::vector<double> allpass;
         int allpassPosition = 0;
-        double phase = 0.0; // LFO phase in cycles
         double smoothed = 0.0;
     };
 
@@ -57,6 +56,8 @@ private:
     void updateSettings (double amount, double tail, double type) noexcept;
 
     std::array<Line, lineCount> lines;
+    // LFO phases in cycles, side by side so all eight sines are worked out in one vector loop.
+    std::array<double, lineCount> phases{};
     EpicGrains grains;
     double sampleRate = 0.0;
     double phaseStep = 0.0; // cycles per sample of the 0.5 Hz LFOs

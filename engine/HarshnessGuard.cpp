@@ -59,8 +59,10 @@ double HarshnessGuard::reduce (State& s, double x, double a) noexcept
     s.highEnvelope = follow (s.highEnvelope, std::abs (hi), envelopeAttack, envelopeRelease);
     s.fullEnvelope = follow (s.fullEnvelope, std::abs (x), envelopeAttack, envelopeRelease);
 
-    const auto k = limit01 (rampBetween (0.46, 0.82, s.highEnvelope / (s.fullEnvelope + 1.0e-6)) * gainRamp * a *
-                            rampBetween (0.018, 0.18, s.highEnvelope));
+    // The two fixed ramps with their spans' reciprocals folded in, so they multiply.
+    const auto brightness = smoothRamp (limit01 ((s.highEnvelope / (s.fullEnvelope + 1.0e-6) - 0.46) * (1.0 / 0.36)));
+    const auto presence = smoothRamp (limit01 ((s.highEnvelope - 0.018) * (1.0 / 0.162)));
+    const auto k = limit01 (brightness * gainRamp * a * presence);
 
     const auto rc = k > s.reduction ? reductionAttack : reductionRelease;
     s.reduction = (1.0 - rc) * k + rc * s.reduction;

@@ -82,11 +82,11 @@ StereoSample MainDelayLines::readLines (double x, int linesRead) const noexcept
     // p is in 0..lineLength, reaching lineLength only when a tiny negative value rounds up
     // on the wrap; compares instead of divisions keep the indices in range.
     auto i0 = static_cast<int> (p);
+    const auto f = p - static_cast<double> (i0); // p >= 0, so truncation is its floor
     if (i0 >= lineLength)
         i0 -= lineLength;
     const auto i1 = static_cast<size_t> (i0 + 1 < lineLength ? i0 + 1 : 0);
     const auto j = static_cast<size_t> (i0);
-    const auto f = p - std::floor (p);
     out.left = lines[0][j] + (lines[0][i1] - lines[0][j]) * f;
     if (linesRead > 1)
         out.right = lines[1][j] + (lines[1][i1] - lines[1][j]) * f;

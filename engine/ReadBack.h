@@ -19,9 +19,10 @@ inline double readBack (const double* line, int length, int writePos, double del
     auto p = static_cast<double> (writePos) - delay;
     if (p < 0.0)
         p += static_cast<double> (length);
-    const auto whole = std::floor (p);
-    // p lies in 0..length; it reaches length only when a tiny negative p rounds up on the wrap.
-    auto i0 = static_cast<int> (whole);
+    // p lies in 0..length, so truncation is its floor; it reaches length only when a tiny
+    // negative p rounds up on the wrap.
+    auto i0 = static_cast<int> (p);
+    const auto whole = static_cast<double> (i0);
     if (i0 >= length)
         i0 -= length;
     const auto i1 = i0 + 1 < length ? i0 + 1 : 0;

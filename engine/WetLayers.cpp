@@ -1,6 +1,7 @@
 #include "engine/WetLayers.h"
 
 #include "engine/EngineHelpers.h"
+#include "engine/FastMaths.h"
 
 #include <cmath>
 
@@ -109,7 +110,7 @@ StereoSample WetLayers::process (const WetLayerInputs& in, const WetLayerSetting
     if (c.wobbleDepth > 0.001)
     {
         // Restarts whenever the main write position wraps.
-        const auto w = std::sin (in.writePosition * 0.0037) * c.wobbleDepth;
+        const auto w = sineOfCycles (in.writePosition * (0.0037 / 6.283185307179586)) * c.wobbleDepth;
         const auto y = c.wobbleCross;
         const auto newL = oL + (oR - oL) * y + 0.24 * w * oR;
         const auto newR = oR + (oL - oR) * y - 0.24 * w * oL;

@@ -1,6 +1,6 @@
-// Reference renders of the engine, compared within 1e-9 absolute: every real change of the
-// sound is far larger, while the last bits may differ between maths libraries (glibc's and
-// Windows' sines and tangents) and between equivalent orderings of the arithmetic. After an
+// Reference renders of the engine, made by the exact per-sample loop and compared within 1e-9
+// absolute: every real change of the sound is far larger, while the last bits may differ between
+// maths libraries and between equivalent (reordered, vectorised) forms of the arithmetic. After an
 // intended change of the sound, regenerate the files with
 //   VELTRANE_UPDATE_GOLDENS=1 veltrane_tests --gtest_filter='Golden*'
 // and commit them together with the change.

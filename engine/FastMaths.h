@@ -1,0 +1,76 @@
+#pragma once
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+namespace veltrane::engine
+{
+// Sine and hyperbolic tangent as inline polynomials without branches, so a loop over several
+// lines compiles to vector code (two lanes with the x86-64 baseline) instead of one library
+// call per value. Their largest error against the C library is measured in FastMathsTest:
+// a few units in the last place, far below the engine's 1e-9 budget.
+
+namespace fastmaths_detail
+{
+// Adding and subtracting 1.5 * 2^52 rounds a double of magnitude below 2^51 to the nearest
+// integer; the integer also sits in the low bits of the sum.
+constexpr double roundingShift = 6755399441055744.0;
+
+inline double roundToInteger (double x) noexcept { return (x + roundingShift) - roundingShift; }
+} // namespace fastmaths_detail
+
+// sin (2 pi cycles) for |cycles| below 2^50.
+inline double sineOfCycles (double cycles) noexcept
+{
+    using namespace fastmaths_detail;
+    // One period around 0, then folded about the quarter period onto 0..1/4, where the
+    // Taylor series through x^21 is accurate to below one unit in the last place.
+    const auto r = cycles - roundToInteger (cycles);
+    const auto quarter = 0.25 - std::abs (0.25 - std::abs (r));
+    const auto x = 6.283185307179586 * quarter;
+    const auto x2 = x * x;
+    auto p = 1.9572941063391261e-20;
+    p = p * x2 - 8.2206352466243295e-18;
+    p = p * x2 + 2.8114572543455206e-15;
+    p = p * x2 - 7.6471637318198164e-13;
+    p = p * x2 + 1.6059043836821613e-10;
+    p = p * x2 - 2.5052108385441720e-08;
+    p = p * x2 + 2.7557319223985893e-06;
+    p = p * x2 - 1.9841269841269841e-04;
+    p = p * x2 + 8.3333333333333333e-03;
+    p = p * x2 - 1.6666666666666667e-01;
+    p = p * x2 + 1.0;
+    return std::copysign (x * p, r);
+}
+
+// tanh (x); NaN stays NaN.
+inline double fastTanh (double x) noexcept
+{
+    using namespace fastmaths_detail;
+    // tanh |x| = m / (m + 2) with m = e^(2|x|) - 1, which keeps full relative precision near 0.
+    // e^y = 2^k e^r with |r| <= ln 2 / 2; beyond |x| = 20 tanh rounds to 1.
+    const auto y = 2.0 * std::min (std::abs (x), 20.0);
+    const auto shifted = y * 1.4426950408889634 + roundingShift;
+    const auto k = shifted - roundingShift;
+    const auto r = (y - k * 6.93147180369123816490e-01) - k * 1.90821492927058770002e-10;
+    auto q = 1.6059043836821613e-10;
+    q = q * r + 2.0876756987868099e-09;
+    q = q * r + 2.5052108385441720e-08;
+    q = q * r + 2.7557319223985893e-07;
+    q = q * r + 2.7557319223985888e-06;
+    q = q * r + 2.4801587301587302e-05;
+    q = q * r + 1.9841269841269841e-04;
+    q = q * r + 1.3888888888888889e-03;
+    q = q * r + 8.3333333333333333e-03;
+    q = q * r + 4.1666666666666667e-02;
+    q = q * r + 1.6666666666666667e-01;
+    q = q * r + 0.5;
+    q = q * r + 1.0;
+    const auto expm1OfR = q * r;
+    // 2^k from k's bits in the shifted sum (0 <= k <= 58).
+    const auto scale = std::bit_cast<double> ((std::bit_cast<std::uint64_t> (shifted) + 1023u) << 52);
+    const auto m = scale * expm1OfR + (scale - 1.0);
+    return std::copysign (m / (m + 2.0), x);
+}
+} // namespace veltrane::engine
