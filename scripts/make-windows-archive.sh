@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Writes the Windows release archive from a finished Windows build (scripts/build-windows.sh):
+#   bash scripts/make-windows-archive.sh LINUX_BUILD_DIR DIST_DIR
+# gives DIST_DIR/Veltrane-<version>-windows-x86_64.zip with the CLAP plug-in, the standalone
+# program, the renderer, the Essentials collection (from the Linux build, which generates it),
+# README, LICENSE and INSTALL.txt.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=$(cd "$1" && pwd)
+dist="$2"
+windows="$here/dist/windows"
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
+[ -n "$version" ] || { echo "make-windows-archive: no project version in $build/CMakeCache.txt" >&2; exit 1; }
+name="Veltrane-$version-windows-x86_64"
+
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+mkdir -p "$stage/$name"
+for file in Veltrane.clap Veltrane.exe veltrane-render.exe; do
+  x86_64-w64-mingw32-strip --strip-unneeded -o "$stage/$name/$file" "$windows/$file"
+done
+cp "$build/presets/Essentials.vltb" "$here/README.md" "$here/LICENSE" "$stage/$name/"
+sed 's/$/\r/' > "$stage/$name/INSTALL.txt" <<TEXT
+Veltrane $version for 64-bit Windows
+
+CLAP plug-in: copy Veltrane.clap into one of the folders CLAP hosts scan:
+  %COMMONPROGRAMFILES%\\CLAP              (for every user; needs administrator rights)
+  %LOCALAPPDATA%\\Programs\\Common\\CLAP    (for you alone)
+then let the host rescan its plug-ins.
+
+Standalone program: Veltrane.exe runs on its own; audio settings are in its Options menu.
+Renderer: veltrane-render.exe --help lists what it does.
+Presets: open the plug-in's MENU, choose "Import Expansion" and pick Essentials.vltb.
+TEXT
+
+mkdir -p "$dist"
+archive="$(cd "$dist" && pwd)/$name.zip"
+rm -f "$archive.part"
+(cd "$stage" && zip -q -r -X "$archive.part" "$name")
+mv "$archive.part" "$archive"
+echo "Wrote $archive"
