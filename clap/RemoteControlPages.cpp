@@ -11,7 +11,7 @@ namespace veltrane::clap
 {
 namespace
 {
-namespace id = veltrane::param;
+using veltrane::param::id;
 
 struct PageLayout
 {
@@ -21,12 +21,17 @@ struct PageLayout
 };
 
 constexpr PageLayout pages[] = {
-    {"Delay", "Time and Mix", {id::tempoSync, id::noteDivision, id::delayMs, id::mix}},
+    {"Delay", "Time and Mix", {id ("tempoSync"), id ("noteDivision"), id ("delayMs"), id ("mix")}},
     {"Sound",
      "Character",
-     {id::delayType, id::stereoMode, id::drive, id::diffusion, id::bloom, id::density, id::smear, id::tail}},
-    {"Sound", "Tone and Space", {id::lowCut, id::highCut, id::damping, id::width, id::duck, id::outputGain}},
-    {"Performance", "Performance", {id::freeze, id::throwId, id::feedbackEngine, id::epicEngine, id::repeat}},
+     {id ("delayType"), id ("stereoMode"), id ("drive"), id ("diffusion"), id ("bloom"), id ("density"),
+      id ("smear"), id ("tail")}},
+    {"Sound",
+     "Tone and Space",
+     {id ("lowCut"), id ("highCut"), id ("damping"), id ("width"), id ("duck"), id ("outputGain")}},
+    {"Performance",
+     "Performance",
+     {id ("freeze"), id ("throw"), id ("feedbackEngine"), id ("epicEngine"), id ("repeat")}},
 };
 } // namespace
 

@@ -61,7 +61,7 @@ protected:
         processor.processBlock (block, midi);
     }
 
-    float plain (const char* id) const { return veltrane::plainValueSource (processor.parameters, id)->load (); }
+    float plain (const char* id) { return veltrane::plainValueSource (processor.parameters, id)->load (); }
     void set (const char* id, float value) { processor.setParameterValue (id, value); }
 
     // What a mouse click does: flip a toggling button's state (which its attachment follows),
