@@ -1,5 +1,7 @@
 #include "ParameterValueText.h"
 
+#include "processor/PlainFloatParameter.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -59,11 +61,13 @@ std::variant<float, ValueTextError> fromNumberText (const juce::RangedAudioParam
 {
     // Amounts show a bare number that means percent, so they accept "%" as their unit.
     auto unit = unitShownBy (parameter);
-    if (unit.isEmpty() && dynamic_cast<const juce::AudioParameterFloat*> (&parameter) != nullptr)
+    const auto* exact = dynamic_cast<const PlainFloatParameter*> (&parameter);
+    if (unit.isEmpty() && exact != nullptr)
         unit = "%";
     const auto split = numberWithUnit (text);
     if (split && unit.isNotEmpty() && split->second.equalsIgnoreCase (unit))
-        return parameter.convertFrom0to1 (parameter.getValueForText (text));
+        return exact != nullptr ? exact->plainValueForText (text)
+                                : parameter.convertFrom0to1 (parameter.getValueForText (text));
 
     const auto example = parameter.getText (parameter.getDefaultValue(), 64);
     return ValueTextError{"unknown value '" + text + "' for " + parameter.paramID + ": accepted are a plain number (" +

@@ -123,7 +123,7 @@ PresetIndexer::Metadata PresetIndexer::crawl ()
                     files.push_back (entry.path ());
             std::sort (files.begin (), files.end ());
             for (const auto& file : files)
-                add (read (presetLocationFile, file.c_str ()));
+                add (read (presetLocationFile, file.string ().c_str ()));
         }
     }
     return all;
