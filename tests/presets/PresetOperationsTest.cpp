@@ -66,6 +66,9 @@ TEST_F (PresetOperationsTest, ImportPresetAsksForAPresetFileInTheBankFolder)
 
 TEST_F (PresetOperationsTest, ImportExpansionStartsAmongTheInstalledCollections)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "collections are installed under ~/.local/share on Linux only";
+#endif
     home.bankFolder().createDirectory();
     open();
     store->importExpansion();
