@@ -17,4 +17,7 @@ if ! cmake --build "$build" -j "$(nproc)" >"$build/build.log" 2>&1; then
 fi
 
 source "$here/scripts/sanitizer-options.sh"
-bash "$here/scripts/run-ctest-quietly.sh" "$build" -E "${VELTRANE_ASAN_EXCLUDE:-^$}"
+# MetersRepaintOnlyTheirAreas counts paints in a real X window; under LeakSanitizer it reports
+# allocations made inside the X libraries JUCE loads and unloads at run time, which no
+# suppression can name (their module is gone when the report is made). It runs in the main stage.
+bash "$here/scripts/run-ctest-quietly.sh" "$build" -E "${VELTRANE_ASAN_EXCLUDE:-^MetersRepaintOnlyTheirAreas$}"
