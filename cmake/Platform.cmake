@@ -26,3 +26,10 @@ if(WIN32)
     add_link_options(-s)
   endif()
 endif()
+
+# A Windows version resource (name, vendor, version) for a DLL, as Explorer and hosts show it.
+function(veltrane_add_version_resource target version_description version_file_name)
+  set(rc_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_Version.rc")
+  configure_file("${PROJECT_SOURCE_DIR}/cmake/windows/Version.rc.in" "${rc_file}" @ONLY)
+  target_sources(${target} PRIVATE "${rc_file}")
+endfunction()

@@ -2,6 +2,7 @@
 # Installs Veltrane from this folder into your home folder, where hosts look for it:
 #   CLAP        ~/.clap/Veltrane.clap
 #   LV2         ~/.lv2/Veltrane.lv2
+#   VST3        ~/.vst3/Veltrane.vst3
 #   Standalone  ~/.local/bin/Veltrane
 #   Renderer    ~/.local/bin/veltrane-render
 #   Essentials  ~/.local/share/Veltrane/Essentials.vltb (MENU > Import Expansion starts there)
@@ -13,6 +14,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # source in this folder, destination
 items="Veltrane.clap $HOME/.clap/Veltrane.clap
 Veltrane.lv2 $HOME/.lv2/Veltrane.lv2
+Veltrane.vst3 $HOME/.vst3/Veltrane.vst3
 Veltrane $HOME/.local/bin/Veltrane
 veltrane-render $HOME/.local/bin/veltrane-render
 Essentials.vltb $HOME/.local/share/Veltrane/Essentials.vltb"

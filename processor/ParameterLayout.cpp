@@ -81,6 +81,14 @@ Attributes textsOf (const engine::ParameterRow& row)
     return {};
 }
 
+// A whole-number parameter that says it moves in steps, as its choices and toggles do: VST3
+// hosts then automate its values one by one (JUCE's own integer parameter calls itself continuous).
+struct SteppedIntParameter final : juce::AudioParameterInt
+{
+    using AudioParameterInt::AudioParameterInt;
+    bool isDiscrete () const override { return true; }
+};
+
 juce::StringArray textsOf (std::span<const char* const> choices)
 {
     juce::StringArray texts;
@@ -100,8 +108,8 @@ std::unique_ptr<juce::RangedAudioParameter> createParameter (const engine::Param
             return std::make_unique<juce::AudioParameterChoice> (id, row.name, textsOf (row.choices),
                                                                  (int) row.defaultValue);
         case integer:
-            return std::make_unique<juce::AudioParameterInt> (id, row.name, (int) row.range.low, (int) row.range.high,
-                                                              (int) row.defaultValue);
+            return std::make_unique<SteppedIntParameter> (id, row.name, (int) row.range.low, (int) row.range.high,
+                                                          (int) row.defaultValue);
         case toggle: return std::make_unique<juce::AudioParameterBool> (id, row.name, row.defaultValue > 0.5f);
         case real: break;
     }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds Veltrane for 64-bit Windows with MinGW-w64 and writes
 #   dist/windows/Veltrane.clap        the CLAP plug-in
+#   dist/windows/Veltrane.vst3        the VST3 plug-in (a bundle: Contents/x86_64-win/Veltrane.vst3)
 #   dist/windows/Veltrane.exe         the standalone program
 #   dist/windows/veltrane-render.exe  the command-line renderer
 # Installs what it needs first (MinGW-w64, Wine, the codec sources). The codecs are built
@@ -20,13 +21,15 @@ if [ "${VELTRANE_WINDOWS_TESTS:-0}" = 1 ]; then tests=ON; fi
 cmake -S "$here" -B "$build/cross" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$here/cmake/windows/MinGW64.cmake" -DJUCE_DIR="$juce_dir" \
   -DVELTRANE_BUILD_TESTS=$tests -DVELTRANE_BUILD_BENCHMARKS=OFF >/dev/null
-targets=(Veltrane_CLAP Veltrane_Standalone veltrane-render)
+targets=(Veltrane_CLAP Veltrane_VST3 Veltrane_Standalone veltrane-render)
 if [ "$tests" = ON ]; then targets+=(veltrane_windows_tests); fi
 cmake --build "$build/cross" -j "${VELTRANE_JOBS:-2}" --target "${targets[@]}"
 
 dist="$here/dist/windows"
 mkdir -p "$dist"
 cp "$build/cross/clap/Veltrane.clap" "$dist/Veltrane.clap"
+rm -rf "$dist/Veltrane.vst3"
+cp -R "$build/cross/Veltrane_artefacts/Release/VST3/Veltrane.vst3" "$dist/Veltrane.vst3"
 cp "$build/cross/Veltrane_artefacts/Release/Standalone/Veltrane.exe" "$dist/Veltrane.exe"
 cp "$build/cross/tools/veltrane-render.exe" "$dist/veltrane-render.exe"
 for file in "$dist"/*; do echo "Built $file"; done

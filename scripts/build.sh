@@ -3,6 +3,7 @@
 # the release archive carries:
 #   CLAP        ~/.clap/Veltrane.clap
 #   LV2         ~/.lv2/Veltrane.lv2
+#   VST3        ~/.vst3/Veltrane.vst3
 #   Standalone  ~/.local/bin/Veltrane
 #   Renderer    ~/.local/bin/veltrane-render
 #   Essentials  ~/.local/share/Veltrane/Essentials.vltb (the preset collection)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Writes the Windows release archive from a finished Windows build (scripts/build-windows.sh):
 #   bash scripts/make-windows-archive.sh LINUX_BUILD_DIR DIST_DIR
-# gives DIST_DIR/Veltrane-<version>-windows-x86_64.zip with the CLAP plug-in, the standalone
+# gives DIST_DIR/Veltrane-<version>-windows-x86_64.zip with the CLAP and VST3 plug-ins, the standalone
 # program, the renderer, the Essentials collection (from the Linux build, which generates it),
 # README, LICENSE and INSTALL.txt.
 set -euo pipefail
@@ -20,6 +20,9 @@ mkdir -p "$stage/$name"
 for file in Veltrane.clap Veltrane.exe veltrane-render.exe; do
   x86_64-w64-mingw32-strip --strip-unneeded -o "$stage/$name/$file" "$windows/$file"
 done
+vst3_module=Veltrane.vst3/Contents/x86_64-win/Veltrane.vst3
+cp -R "$windows/Veltrane.vst3" "$stage/$name/"
+x86_64-w64-mingw32-strip --strip-unneeded "$stage/$name/$vst3_module"
 cp "$build/presets/Essentials.vltb" "$here/README.md" "$here/LICENSE" "$stage/$name/"
 sed 's/$/\r/' > "$stage/$name/INSTALL.txt" <<TEXT
 Veltrane $version for 64-bit Windows
@@ -27,6 +30,10 @@ Veltrane $version for 64-bit Windows
 CLAP plug-in: copy Veltrane.clap into one of the folders CLAP hosts scan:
   %COMMONPROGRAMFILES%\\CLAP              (for every user; needs administrator rights)
   %LOCALAPPDATA%\\Programs\\Common\\CLAP    (for you alone)
+then let the host rescan its plug-ins.
+
+VST3 plug-in: copy the folder Veltrane.vst3 (all of it) into
+  %COMMONPROGRAMFILES%\\VST3              (where every VST3 host looks; needs administrator rights)
 then let the host rescan its plug-ins.
 
 Standalone program: Veltrane.exe runs on its own; audio settings are in its Options menu.

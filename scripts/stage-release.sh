@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Copies what a release holds from a finished build into a folder, the contents of the archive:
 #   bash scripts/stage-release.sh BUILD_DIR FOLDER
-# the CLAP, the LV2 bundle, the standalone program, the renderer, the Essentials collection,
+# the CLAP, the LV2 and VST3 bundles, the standalone program, the renderer, the Essentials collection,
 # README.md, LICENSE and install.sh, which installs the rest from that folder.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -16,6 +16,7 @@ copy() { # source
 }
 copy "$build/clap/Veltrane.clap"
 copy "$artefacts/LV2/Veltrane.lv2"
+copy "$artefacts/VST3/Veltrane.vst3"
 copy "$artefacts/Standalone/Veltrane"
 copy "$build/tools/veltrane-render"
 copy "$build/presets/Essentials.vltb"

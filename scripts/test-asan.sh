@@ -7,8 +7,10 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="${VELTRANE_ASAN_BUILD_DIR:-$here/build/asan}"
 export CCACHE_BASEDIR="$here" CCACHE_NOHASHDIR=true
 
+# The VST3 module is JUCE's own wrapper around the processor these tests already drive, and
+# its test host compiles a second copy of JUCE: this stage leaves both out to keep CI short.
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DVELTRANE_SANITIZE=address,undefined -DVELTRANE_FUZZ=ON \
+  -DVELTRANE_SANITIZE=address,undefined -DVELTRANE_FUZZ=ON -DVELTRANE_BUILD_VST3=OFF \
   -DVELTRANE_BUILD_TESTS=ON -DVELTRANE_BUILD_BENCHMARKS=OFF >/dev/null
 if ! cmake --build "$build" -j "$(nproc)" >"$build/build.log" 2>&1; then
   tail -n 60 "$build/build.log"

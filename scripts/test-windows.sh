@@ -2,6 +2,7 @@
 # The Windows stage. Cross-builds the plug-in, the standalone program, the renderer and the
 # Windows test programs (scripts/build-windows.sh), then runs under Wine, headless:
 #   - the unit tests and the CLAP test host's binary-interface checks on the Windows .clap,
+#   - the VST3 test host's checks on the Windows VST3 bundle,
 #   - one render and one saved state through the Linux and the Windows .clap, compared,
 #   - the editor in a Win32 parent window on Xvfb, its picture compared with the Linux one.
 # Needs the Linux test build (scripts/test.sh makes it first) for the comparisons.
@@ -21,7 +22,9 @@ for program in clap_render_check clap_editor_picture; do
   [ -x "$linux/tests/clap/$program" ] || cmake --build "$linux" --target "$program"
 done
 
-bash "$here/scripts/windows/check-dll.sh" "$here/dist/windows/Veltrane.clap"
+bash "$here/scripts/windows/check-dll.sh" "$here/dist/windows/Veltrane.clap" clap_entry
+bash "$here/scripts/windows/check-dll.sh" "$here/dist/windows/Veltrane.vst3/Contents/x86_64-win/Veltrane.vst3" \
+  ExitDll GetPluginFactory InitDll
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

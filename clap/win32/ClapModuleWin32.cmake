@@ -1,7 +1,7 @@
 # The Windows DLL: PE ignores symbol visibility, so a module-definition file names the one
 # export; a version resource tells Explorer and hosts what the file is.
-configure_file("${CMAKE_CURRENT_LIST_DIR}/Version.rc.in" "${CMAKE_CURRENT_BINARY_DIR}/Version.rc" @ONLY)
-target_sources(Veltrane_CLAP PRIVATE "${CMAKE_CURRENT_LIST_DIR}/exports.def" "${CMAKE_CURRENT_BINARY_DIR}/Version.rc")
+target_sources(Veltrane_CLAP PRIVATE "${CMAKE_CURRENT_LIST_DIR}/exports.def")
+veltrane_add_version_resource(Veltrane_CLAP "Veltrane CLAP plug-in" "Veltrane.clap")
 set_target_properties(Veltrane_CLAP PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
   LINK_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/exports.def")

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# Checks the Windows plug-in file as a host and a user's machine see it: it exports clap_entry
-# and nothing else, it needs no DLL beyond Windows' own (no MinGW runtime), and it carries a
-# version resource with the product's name, maker and version.
-#   check-dll.sh Veltrane.clap
+# Checks a Windows plug-in file as a host and a user's machine see it: it exports its format's
+# entry points and nothing else, it needs no DLL beyond Windows' own (no MinGW runtime), and it
+# carries a version resource with the product's name, maker and version.
+#   check-dll.sh FILE EXPORT...     (the exports in alphabetical order)
+#   check-dll.sh Veltrane.clap clap_entry
 set -euo pipefail
 dll=$1
+shift
+expected="$*"
 headers=$(x86_64-w64-mingw32-objdump -p "$dll")
 
 exports=$(awk '/\[Ordinal\/Name Pointer\] Table/ { table = 1; next } table && NF == 0 { exit } table { print $NF }' \
   <<<"$headers")
-if [ "$exports" != "clap_entry" ]; then
-  echo "check-dll: exports are not just clap_entry:" $exports >&2
+if [ "$(echo $exports)" != "$expected" ]; then
+  echo "check-dll: $(basename "$dll") exports" $exports "instead of $expected" >&2
   exit 1
 fi
 
@@ -34,4 +37,4 @@ for text in "ProductName" "Veltrane" "CompanyName" "Orrinwood" "ProductVersion" 
     exit 1
   fi
 done
-echo "check-dll: $(basename "$dll"): exports clap_entry only; imports" $imports "; $(stat -c %s "$dll") bytes"
+echo "check-dll: $(basename "$dll"): exports $expected only; imports" $imports "; $(stat -c %s "$dll") bytes"

@@ -70,39 +70,12 @@ void setFromHost (clap_test::TestHost& host, const char* name, double value)
 
 Bytes save (clap_test::TestHost& host)
 {
-    Bytes data;
-    clap_ostream stream{};
-    stream.ctx = &data;
-    stream.write = [] (const clap_ostream* s, const void* buffer, uint64_t size) -> int64_t
-    {
-        auto& bytes = *static_cast<Bytes*> (s->ctx);
-        bytes.insert (bytes.end(), (const uint8_t*)buffer, (const uint8_t*)buffer + size);
-        return (int64_t)size;
-    };
-    EXPECT_TRUE (host.extension<clap_plugin_state> (extState)->save (host.plugin(), &stream));
+    auto data = host.saveState();
+    EXPECT_FALSE (data.empty());
     return data;
 }
 
-bool load (clap_test::TestHost& host, const Bytes& data)
-{
-    struct Reader
-    {
-        const Bytes& bytes;
-        size_t position = 0;
-    } reader{data};
-    clap_istream stream{};
-    stream.ctx = &reader;
-    stream.read = [] (const clap_istream* s, void* buffer, uint64_t size) -> int64_t
-    {
-        auto& r = *static_cast<Reader*> (s->ctx);
-        const auto n = std::min<uint64_t> (size, r.bytes.size() - r.position);
-        if (n > 0)
-            std::memcpy (buffer, r.bytes.data() + r.position, n);
-        r.position += n;
-        return (int64_t)n;
-    };
-    return host.extension<clap_plugin_state> (extState)->load (host.plugin(), &stream);
-}
+bool load (clap_test::TestHost& host, const Bytes& data) { return host.loadState (data); }
 
 class ClapExactValues : public ::testing::Test
 {

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the release archive from this build, unpacks it into a temporary HOME, installs it with
-# its own install.sh, loads the installed CLAP with the test host and finds the LV2 with lv2ls,
+# its own install.sh, loads the installed CLAP with the test host, the installed VST3 with the
+# VST3 test host and finds the LV2 with lv2ls,
 # checks that the README names every library the binaries need, then uninstalls.
-#   archive-installs.sh SOURCE_DIR BUILD_DIR LOAD_CLAP_PROGRAM
+#   archive-installs.sh SOURCE_DIR BUILD_DIR LOAD_CLAP_PROGRAM VST3_TEST_PROGRAM
 set -euo pipefail
-source_dir="$1" build="$2" load_clap="$3"
+source_dir="$1" build="$2" load_clap="$3" vst3_tests="$4"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -14,14 +15,15 @@ archives=("$work"/dist/Veltrane-*-linux-x86_64.tar.gz)
 mkdir "$work/home" "$work/unpacked"
 tar -C "$work/unpacked" -xzf "${archives[0]}"
 folder=$(echo "$work"/unpacked/Veltrane-*)
-for item in Veltrane.clap Veltrane.lv2/manifest.ttl Veltrane veltrane-render Essentials.vltb README.md LICENSE install.sh; do
+vst3_module=Veltrane.vst3/Contents/x86_64-linux/Veltrane.so
+for item in Veltrane.clap Veltrane.lv2/manifest.ttl "$vst3_module" Veltrane veltrane-render Essentials.vltb README.md LICENSE install.sh; do
   [ -e "$folder/$item" ] || { echo "the archive lacks $item"; exit 1; }
 done
 grep -q "GNU GENERAL PUBLIC LICENSE" "$folder/LICENSE" && grep -q "Version 3" "$folder/LICENSE" \
   || { echo "LICENSE is not the GPL version 3"; exit 1; }
 
 # Every shared library the binaries ask for is listed in the README.
-for binary in Veltrane.clap Veltrane.lv2/libVeltrane.so Veltrane veltrane-render; do
+for binary in Veltrane.clap Veltrane.lv2/libVeltrane.so "$vst3_module" Veltrane veltrane-render; do
   for library in $(objdump -p "$folder/$binary" | awk '/NEEDED/ { print $2 }'); do
     grep -qF "$library" "$folder/README.md" || { echo "README.md does not list $library (needed by $binary)"; exit 1; }
   done
@@ -30,12 +32,15 @@ done
 export HOME="$work/home" PATH="/usr/bin:/bin"
 (cd "$folder" && sh ./install.sh) > "$work/install.log"
 grep -q 'export PATH="$HOME/.local/bin:$PATH"' "$work/install.log" || { echo "install.sh gave no PATH advice"; exit 1; }
-for installed in .clap/Veltrane.clap .lv2/Veltrane.lv2/manifest.ttl .local/bin/Veltrane .local/bin/veltrane-render \
+for installed in .clap/Veltrane.clap .lv2/Veltrane.lv2/manifest.ttl ".vst3/$vst3_module" .local/bin/Veltrane .local/bin/veltrane-render \
   .local/share/Veltrane/Essentials.vltb; do
   [ -e "$HOME/$installed" ] || { echo "install.sh did not install ~/$installed"; exit 1; }
 done
 
 "$load_clap" "$HOME/.clap/Veltrane.clap"
+VELTRANE_VST3_PATH="$HOME/.vst3/Veltrane.vst3" "$vst3_tests" --gtest_brief=1 \
+  --gtest_filter=Vst3Module.DeclaresOneStereoDelayEffect >/dev/null \
+  || { echo "the VST3 test host does not load the installed VST3"; exit 1; }
 unset LV2_PATH
 lv2ls | grep -qx "https://orrinwood.example/plugins/veltrane" || { echo "lv2ls does not find the installed bundle"; exit 1; }
 "$HOME/.local/bin/veltrane-render" --list-presets "$HOME/.local/share/Veltrane/Essentials.vltb" | grep -qx "Slapback" \

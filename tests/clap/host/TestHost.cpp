@@ -2,6 +2,7 @@
 
 #include "NativeEvents.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -307,6 +308,43 @@ void TestHost::runMainLoop ()
 
     if (callbackRequested.exchange (false))
         instance->on_main_thread (instance);
+}
+
+std::vector<uint8_t> TestHost::saveState () const
+{
+    std::vector<uint8_t> bytes;
+    clap_abi::clap_ostream stream{};
+    stream.ctx = &bytes;
+    stream.write = [] (const clap_abi::clap_ostream* s, const void* buffer, uint64_t size) -> int64_t
+    {
+        auto& data = *static_cast<std::vector<uint8_t>*> (s->ctx);
+        data.insert (data.end (), static_cast<const uint8_t*> (buffer), static_cast<const uint8_t*> (buffer) + size);
+        return (int64_t)size;
+    };
+    if (!extension<clap_abi::clap_plugin_state> (clap_abi::extState)->save (instance, &stream))
+        bytes.clear ();
+    return bytes;
+}
+
+bool TestHost::loadState (const std::vector<uint8_t>& bytes)
+{
+    struct Reader
+    {
+        const std::vector<uint8_t>& bytes;
+        size_t position = 0;
+    } reader{bytes};
+    clap_abi::clap_istream stream{};
+    stream.ctx = &reader;
+    stream.read = [] (const clap_abi::clap_istream* s, void* buffer, uint64_t size) -> int64_t
+    {
+        auto& r = *static_cast<Reader*> (s->ctx);
+        const auto n = std::min<uint64_t> (size, r.bytes.size () - r.position);
+        if (n > 0) // an empty vector's data () may be null, which memcpy must not get
+            std::memcpy (buffer, r.bytes.data () + r.position, n);
+        r.position += n;
+        return (int64_t)n;
+    };
+    return extension<clap_abi::clap_plugin_state> (clap_abi::extState)->load (instance, &stream);
 }
 
 double TestHost::paramValue (const std::string& name) const

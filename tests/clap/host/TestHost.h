@@ -76,6 +76,11 @@ public:
     // thread's window messages (Windows), callbacks.
     void runMainLoop ();
 
+    // The plug-in's state through host streams that take and give everything at once;
+    // saveState is empty when the plug-in refuses to save.
+    std::vector<uint8_t> saveState () const;
+    bool loadState (const std::vector<uint8_t>& bytes);
+
     double paramValue (const std::string& name) const;
     clap_abi::clap_id paramId (const std::string& name) const;
 

@@ -103,16 +103,8 @@ int render (const std::string& prefix)
     std::vector<float> samples (rendered[0]);
     samples.insert (samples.end(), rendered[1].begin(), rendered[1].end());
 
-    std::vector<uint8_t> state;
-    clap_ostream out{};
-    out.ctx = &state;
-    out.write = [] (const clap_ostream* o, const void* buffer, uint64_t size) -> int64_t
-    {
-        auto& bytes = *static_cast<std::vector<uint8_t>*> (o->ctx);
-        bytes.insert (bytes.end(), static_cast<const uint8_t*> (buffer), static_cast<const uint8_t*> (buffer) + size);
-        return (int64_t)size;
-    };
-    if (!host.extension<clap_plugin_state> (extState)->save (host.plugin(), &out))
+    const auto state = host.saveState();
+    if (state.empty())
         return std::fprintf (stderr, "could not save the state\n"), 1;
 
     if (!writeFile (prefix + ".f32", samples.data(), samples.size() * sizeof (float)) ||

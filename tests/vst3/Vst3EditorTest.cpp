@@ -1,0 +1,49 @@
+// The VST3 plug-in's editor in a host's window on a real X server: it opens at the size the
+// editor asks for and keeps the editor's resize limits.
+#include "Vst3Session.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace vst3_test;
+
+void runMessageLoopFor (int milliseconds)
+{
+    juce::MessageManager::getInstance ()->runDispatchLoopUntil (milliseconds);
+}
+
+TEST (Vst3Editor, OpensInAHostWindowWithTheEditorsSizeAndLimits)
+{
+    auto plugin = loadVeltrane ();
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (plugin->hasEditor ());
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded ());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getWidth (), 980);
+    EXPECT_EQ (editor->getHeight (), 640);
+
+    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor->setVisible (true);
+    runMessageLoopFor (300);
+    ASSERT_NE (editor->getPeer (), nullptr);
+    EXPECT_TRUE (editor->isShowing ());
+
+    // The host asks for sizes outside the limits; the plug-in's view corrects them.
+    const std::pair<juce::Rectangle<int>, juce::Rectangle<int>> requests[] = {
+        {{400, 300}, {860, 560}},
+        {{3000, 2000}, {1600, 1040}},
+        {{1200, 800}, {1200, 800}},
+    };
+    for (const auto& [asked, given] : requests)
+    {
+        editor->setSize (asked.getWidth (), asked.getHeight ());
+        runMessageLoopFor (100);
+        EXPECT_EQ (editor->getLocalBounds (), given) << "asked for " << asked.toString ();
+    }
+
+    editor.reset ();
+    runMessageLoopFor (100);
+    plugin->releaseResources ();
+}
+} // namespace
