@@ -30,6 +30,9 @@ public:
 
 #if VELTRANE_STEREO_LANES_SSE2
     StereoLanes (double left, double right) noexcept : v (_mm_set_pd (right, left)) {}
+    // Two neighbouring doubles, the first as the left lane.
+    static StereoLanes load (const double* pair) noexcept { return _mm_loadu_pd (pair); }
+    void store (double* pair) const noexcept { _mm_storeu_pd (pair, v); }
     double left() const noexcept { return _mm_cvtsd_f64 (v); }
     double right() const noexcept { return _mm_cvtsd_f64 (_mm_unpackhi_pd (v, v)); }
 
@@ -67,6 +70,12 @@ private:
     __m128d v;
 #else
     StereoLanes (double left, double right) noexcept : l (left), r (right) {}
+    static StereoLanes load (const double* pair) noexcept { return {pair[0], pair[1]}; }
+    void store (double* pair) const noexcept
+    {
+        pair[0] = l;
+        pair[1] = r;
+    }
     double left() const noexcept { return l; }
     double right() const noexcept { return r; }
 
