@@ -160,8 +160,7 @@ StereoSample EpicNetwork::process (double inL, double inR, double amount, double
 
     // Lines 0 to 3 feed the left grain stage and hear the left input, lines 4 to 7 the right.
     const auto grainInput = (z[0] + z[1] + z[2] + z[3]) / 4.0;
-    const auto heldLeft = grains.smearGrains (0, grainInput.left());
-    const StereoLanes held (heldLeft, grains.smearGrains (1, grainInput.right()));
+    const auto held = grains.smearGrains (grainInput);
     const StereoLanes input (inL, inR);
 
     alignas (16) double written[lineCount];
