@@ -21,7 +21,9 @@ constexpr double phaseOffset[EpicNetwork::lineCount] = {0.0, 0.5, 0.125, 0.625, 
 constexpr double maximumStretch = 1.34;
 constexpr double maximumDepth = 96.0;
 
-double fraction (double x) noexcept { return x - std::floor (x); }
+// x - floor (x) for x >= 0. A phase passes 1 once a cycle, so the floor (a library call on
+// the x86-64 baseline) is left for then; below 1 its result would be x itself.
+double fraction (double x) noexcept { return x < 1.0 ? x : x - std::floor (x); }
 
 // Where line `line` sits in pair order.
 constexpr std::size_t pairSlot (int line) noexcept
