@@ -5,6 +5,7 @@
 #include "engine/ReadBack.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace veltrane::engine
 {
@@ -87,13 +88,16 @@ void EpicNetwork::updateSettings (double amount, double tail, double type) noexc
     const auto level = limit (0.42 * tail + 0.86, 0.45, 1.45);
     settings.grainLevel = (0.07 * wG + 0.05) * d;
     settings.outputLevel = (0.12 * wC + 0.9 + 0.24 * wG) * level * d;
+    // The gain uses the nominal length, the reads the stretched one. The gains' powers of 10
+    // are exponentials in a loop of their own, which the compiler turns into vector code.
     for (int i = 0; i < lineCount; ++i)
     {
         const auto length = static_cast<double> (lines[(std::size_t)i].nominalLength);
         settings.readLength[pairSlot (i)] = length * stretch;
-        // The gain uses the nominal length, the reads the stretched one.
-        settings.gain[pairSlot (i)] = std::min (std::pow (10.0, (length / sampleRate) * decay / seconds), 0.9985);
+        settings.gain[pairSlot (i)] = (length / sampleRate) * decay / seconds * std::numbers::ln10;
     }
+    for (auto& gain : settings.gain)
+        gain = std::min (fastExp (gain), 0.9985);
 }
 
 double EpicNetwork::lineGain (int line, double amount, double tail, double type) noexcept
