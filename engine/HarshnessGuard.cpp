@@ -59,10 +59,17 @@ template <typename Value> Value HarshnessGuard::reduce (State<Value>& s, Value x
     s.highEnvelope = follow (s.highEnvelope, absOf (hi), envelopeAttack, envelopeRelease);
     s.fullEnvelope = follow (s.fullEnvelope, absOf (x), envelopeAttack, envelopeRelease);
 
-    // The two fixed ramps with their spans' reciprocals folded in, so they multiply.
-    const auto brightness = smoothRamp (limit01 ((s.highEnvelope / (s.fullEnvelope + 1.0e-6) - 0.46) * (1.0 / 0.36)));
-    const auto presence = smoothRamp (limit01 ((s.highEnvelope - 0.018) * (1.0 / 0.162)));
-    const auto k = limit01 (brightness * gainRamp * a * presence);
+    // The target reduction. Below the gain ramp (every loop gain up to 0.74) it is exactly 0,
+    // as the ramps are finite and not negative, so they are skipped.
+    Value k{};
+    if (gainRamp != 0.0)
+    {
+        // The two fixed ramps with their spans' reciprocals folded in, so they multiply.
+        const auto brightness =
+            smoothRamp (limit01 ((s.highEnvelope / (s.fullEnvelope + 1.0e-6) - 0.46) * (1.0 / 0.36)));
+        const auto presence = smoothRamp (limit01 ((s.highEnvelope - 0.018) * (1.0 / 0.162)));
+        k = limit01 (brightness * gainRamp * a * presence);
+    }
 
     const auto rc = select (lessThan (s.reduction, k), Value (reductionAttack), Value (reductionRelease));
     s.reduction = (1.0 - rc) * k + rc * s.reduction;
