@@ -146,8 +146,7 @@ StereoSample EpicNetwork::process (double inL, double inR, double amount, double
         auto& right = lines[k + pairCount];
         const auto reach = StereoLanes::load (&modulation[2 * k]) * s.depth + StereoLanes::load (&s.readLength[2 * k]);
         const auto delay = maxOf (reach, StereoLanes (5.0));
-        const StereoLanes r (readBack (left.buffer.data(), lineLength, position, delay.left()),
-                             readBack (right.buffer.data(), lineLength, position, delay.right()));
+        const auto r = readBackPair (left.buffer.data(), right.buffer.data(), lineLength, position, delay);
 
         const StereoLanes f (left.allpassSlot(), right.allpassSlot());
         const auto v = r - s.allpassCoef * f;
