@@ -57,8 +57,10 @@ void diffusion (benchmark::State& state)
     for (auto _ : state)
         for (int n = 0; n < framesPerIteration; ++n)
         {
-            benchmark::DoNotOptimize (block.diffuse (0, input (n), v));
-            benchmark::DoNotOptimize (block.diffuse (1, input (n), v));
+            // Both channels at once, as the engine runs them.
+            const auto out = block.diffuse (StereoLanes (input (n), -input (n)), v);
+            benchmark::DoNotOptimize (out.left());
+            benchmark::DoNotOptimize (out.right());
         }
     reportFrames (state);
 }

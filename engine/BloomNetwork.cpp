@@ -27,7 +27,7 @@ void BloomNetwork::prepare (double sampleRate)
         const auto samples = std::ceil (rate * baseDelayMs[k] / 1000.0);
         line.baseDelay = samples > 2.0 ? static_cast<int> (samples) : 2;
         line.buffer.assign ((std::size_t) (line.baseDelay + modulationRoom), 0.0);
-        line.phaseIncrement = rate > 0.0 ? radiansPerSecond[k] / rate : 0.0;
+        phaseIncrements[(std::size_t)k] = rate > 0.0 ? radiansPerSecond[k] / rate : 0.0;
     }
     reset();
 }
@@ -39,10 +39,10 @@ void BloomNetwork::reset() noexcept
         auto& line = lines[(std::size_t)k];
         std::fill (line.buffer.begin(), line.buffer.end(), 0.0);
         line.position = 0;
-        line.phase = startPhase[k];
-        line.read = 0.0;
-        line.tone = 0.0;
+        phases[(std::size_t)k] = startPhase[k];
     }
+    readSmoothing.fill (StereoLanes());
+    tone.fill (StereoLanes());
 }
 
 StereoSample BloomNetwork::process (double inL, double inR, const Voicing& voicing) noexcept
@@ -51,48 +51,61 @@ StereoSample BloomNetwork::process (double inL, double inR, const Voicing& voici
         return {};
 
     // The sines run in a loop of their own, which the compiler turns into vector code.
-    double modulation[lineCount];
-    for (int k = 0; k < lineCount; ++k)
-        modulation[k] = sineOfCycles (lines[(std::size_t)k].phase * (1.0 / twoPi));
+    alignas (16) double modulation[lineCount];
+    for (std::size_t k = 0; k < lineCount; ++k)
+        modulation[k] = sineOfCycles (phases[k] * (1.0 / twoPi));
 
-    double r[lineCount];
-    for (int k = 0; k < lineCount; ++k)
+    // r[0] holds lines 0 and 1, r[1] lines 2 and 3.
+    std::array<StereoLanes, pairCount> r;
+    for (std::size_t p = 0; p < pairCount; ++p)
     {
-        auto& line = lines[(std::size_t)k];
-        const auto delay = line.baseDelay + voicing.bloomDepth * (0.5 + 0.5 * modulation[k]);
-        const auto m = readBack (line.buffer.data(), static_cast<int> (line.buffer.size()), line.position, delay);
-        line.read = line.read + (m - line.read) * voicing.bloomReadCoef;
-        r[k] = line.read;
+        auto& first = lines[2 * p];
+        auto& second = lines[2 * p + 1];
+        const auto delay = StereoLanes (first.baseDelay, second.baseDelay) +
+                           voicing.bloomDepth * (0.5 + 0.5 * StereoLanes::load (&modulation[2 * p]));
+        const StereoLanes m (
+            readBack (first.buffer.data(), static_cast<int> (first.buffer.size()), first.position, delay.left()),
+            readBack (second.buffer.data(), static_cast<int> (second.buffer.size()), second.position, delay.right()));
+        readSmoothing[p] = readSmoothing[p] + (m - readSmoothing[p]) * voicing.bloomReadCoef;
+        r[p] = readSmoothing[p];
     }
 
+    // The sign matrix: r0 + r1 beside r0 - r1, then r2 and r3 added or taken off per row.
+    const auto r0 = r[0].left(), r1 = r[0].right(), r2 = r[1].left(), r3 = r[1].right();
+    const auto firstTwo = StereoLanes (r0) + StereoLanes (r1, -r1);
     const auto matrix = voicing.bloomMatrix;
     const auto input = voicing.bloomInput;
-    const double h[lineCount] = {
-        (r[0] + r[1] + r[2] + r[3]) * 0.5 * matrix + input * inL,
-        (r[0] - r[1] + r[2] - r[3]) * 0.5 * matrix + input * inR,
-        (r[0] + r[1] - r[2] - r[3]) * 0.5 * matrix + input * (inL + inR) / 2.0,
-        (r[0] - r[1] - r[2] + r[3]) * 0.5 * matrix + input * (inL - inR) / 2.0,
+    const std::array<StereoLanes, pairCount> h{
+        ((firstTwo + StereoLanes (r2)) + StereoLanes (r3, -r3)) * 0.5 * matrix + input * StereoLanes (inL, inR),
+        ((firstTwo - StereoLanes (r2)) + StereoLanes (-r3, r3)) * 0.5 * matrix +
+            input * StereoLanes (inL + inR, inL - inR) / 2.0,
     };
-    for (int k = 0; k < lineCount; ++k)
+    for (std::size_t p = 0; p < pairCount; ++p)
     {
-        auto& line = lines[(std::size_t)k];
-        line.tone = line.tone + (h[k] - line.tone) * voicing.bloomToneCoef;
+        tone[p] = tone[p] + (h[p] - tone[p]) * voicing.bloomToneCoef;
         // Only the gentle saturation bounds these lines (its slope never falls below 0.925).
-        line.buffer[(std::size_t)line.position] =
-            softSaturate (h[k] + (line.tone - h[k]) * voicing.bloomToneBlend, 0.25);
+        const auto written = softSaturate (h[p] + (tone[p] - h[p]) * voicing.bloomToneBlend, 0.25);
+        auto& first = lines[2 * p];
+        auto& second = lines[2 * p + 1];
+        first.buffer[(std::size_t)first.position] = written.left();
+        second.buffer[(std::size_t)second.position] = written.right();
+    }
+    for (std::size_t k = 0; k < lineCount; ++k)
+    {
+        auto& line = lines[k];
         if (++line.position >= static_cast<int> (line.buffer.size()))
             line.position = 0;
-        line.phase += line.phaseIncrement;
-        if (line.phase >= twoPi)
-            line.phase -= twoPi;
+        phases[k] += phaseIncrements[k];
+        if (phases[k] >= twoPi)
+            phases[k] -= twoPi;
     }
 
     const auto output = voicing.bloomOutput;
     const auto side = voicing.bloomSide;
-    const auto t = (0.36 * (r[0] + r[1]) + 0.58 * r[2]) * output;
-    const auto s = (0.32 * (r[0] - r[1]) + 0.72 * r[3] - 0.08 * r[2]) * output * side * voicing.stereoSpan;
+    const auto t = (0.36 * (r0 + r1) + 0.58 * r2) * output;
+    const auto s = (0.32 * (r0 - r1) + 0.72 * r3 - 0.08 * r2) * output * side * voicing.stereoSpan;
     if (sideInputs.changed ({side}))
         outputNorm = std::sqrt (0.24 * side * side + 1.0);
-    return {(t + s) / outputNorm, (t - s) / outputNorm};
+    return ((StereoLanes (t) + StereoLanes (s, -s)) / outputNorm).sample();
 }
 } // namespace veltrane::engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ChangeDetector.h"
+#include "engine/StereoLanes.h"
 #include "engine/StereoSample.h"
 #include "engine/Voicing.h"
 
@@ -29,18 +30,24 @@ public:
     int lineLength (int line) const noexcept { return static_cast<int> (lines[(std::size_t)line].buffer.size()); }
 
 private:
+    // The lines run in pairs (0 with 1, 2 with 3) as the two lanes of one value; each line
+    // has its own length, so only the arithmetic pairs up, the reads are per line.
+    static constexpr int pairCount = lineCount / 2;
+
     struct Line
     {
         std::vector<double> buffer;
         int position = 0;
         int baseDelay = 2;
-        double phase = 0.0;          // LFO phase in radians, 0..2pi
-        double phaseIncrement = 0.0; // radians per sample
-        double read = 0.0;           // read smoothing state
-        double tone = 0.0;           // write tone state
     };
 
     std::array<Line, lineCount> lines;
+    // LFO phases in radians (0..2pi) and their steps per sample, side by side so the sines
+    // are worked out in one vector loop.
+    std::array<double, lineCount> phases{};
+    std::array<double, lineCount> phaseIncrements{};
+    std::array<StereoLanes, pairCount> readSmoothing{}; // read smoothing states
+    std::array<StereoLanes, pairCount> tone{};          // write tone states
     ChangeDetector<1> sideInputs;
     double outputNorm = 1.0;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <array>
+#include "engine/StereoLanes.h"
 
 namespace veltrane::engine
 {
@@ -9,11 +9,35 @@ namespace veltrane::engine
 class CutFilters
 {
 public:
-    void reset() noexcept { states = {}; }
+    void reset() noexcept { state = {}; }
 
+    // Both channels at once, as the loop runs them.
+    StereoLanes process (StereoLanes x, double lowCutCoef, double highCutCoef) noexcept
+    {
+        return step (state, x, lowCutCoef, highCutCoef);
+    }
+
+    // One channel (0 left, 1 right; others limited to that range).
     double process (int channel, double x, double lowCutCoef, double highCutCoef) noexcept
     {
-        auto& s = states[channel <= 0 ? 0 : 1];
+        State<double> one{state.previousIn.lane (channel), state.highPassOut.lane (channel),
+                          state.lowPassOut.lane (channel)};
+        const auto y = step (one, x, lowCutCoef, highCutCoef);
+        state.previousIn = state.previousIn.withLane (channel, one.previousIn);
+        state.highPassOut = state.highPassOut.withLane (channel, one.highPassOut);
+        state.lowPassOut = state.lowPassOut.withLane (channel, one.lowPassOut);
+        return y;
+    }
+
+private:
+    template <typename Value> struct State
+    {
+        Value previousIn{}, highPassOut{}, lowPassOut{};
+    };
+
+    template <typename Value>
+    static Value step (State<Value>& s, Value x, double lowCutCoef, double highCutCoef) noexcept
+    {
         const auto h = (x + s.highPassOut - s.previousIn) * lowCutCoef;
         s.previousIn = x;
         s.highPassOut = h;
@@ -21,11 +45,6 @@ public:
         return s.lowPassOut;
     }
 
-private:
-    struct State
-    {
-        double previousIn = 0.0, highPassOut = 0.0, lowPassOut = 0.0;
-    };
-    std::array<State, 2> states{};
+    State<StereoLanes> state;
 };
 } // namespace veltrane::engine

@@ -11,6 +11,7 @@
 #include "engine/HarshnessGuard.h"
 #include "engine/MainDelayLines.h"
 #include "engine/SmoothedControls.h"
+#include "engine/StereoLanes.h"
 #include "engine/StereoSample.h"
 #include "engine/Voicing.h"
 #include "engine/WetLayers.h"
@@ -49,13 +50,14 @@ private:
     void startBlock() noexcept;
 
     // One sample of the loop. `channels` is the buffer's channel count; the result is the
-    // output for channel 0 and for every channel from 1 up.
-    StereoSample processFrame (StereoSample dry, int channels) noexcept;
-    StereoSample feedbackPath (StereoSample wet, const SmoothedControls& c, const Voicing& v) noexcept;
-    StereoSample inject (StereoSample gated, const SmoothedControls& c) const noexcept;
-    void writeLines (StereoSample feedback, StereoSample injected, const SmoothedControls& c) noexcept;
-    StereoSample outputStage (StereoSample wetOut, StereoSample dry, double duckGain,
-                              const SmoothedControls& c) const noexcept;
+    // output for channel 0 (left lane) and for every channel from 1 up (right lane). Both
+    // channels run through the loop side by side as the two lanes of one value.
+    StereoLanes processFrame (StereoLanes dry, int channels) noexcept;
+    StereoLanes feedbackPath (StereoLanes wet, const SmoothedControls& c, const Voicing& v) noexcept;
+    StereoLanes inject (StereoLanes gated, const SmoothedControls& c) const noexcept;
+    void writeLines (StereoLanes feedback, StereoLanes injected, const SmoothedControls& c) noexcept;
+    StereoLanes outputStage (StereoLanes wetOut, StereoLanes dry, double duckGain,
+                             const SmoothedControls& c) const noexcept;
 
     EngineParameters stored;
     EngineSmoothers smoothers;
@@ -67,14 +69,14 @@ private:
     BloomNetwork bloomNetwork;
     DensityTaps densityTaps;
     WetLayers wetLayers;
-    StereoSample softener;
+    StereoLanes softener;
 
     // Worked out from the smoothed settings whenever they move.
     DerivedControls derived;
     // The feedback path's intermediate signals of this sample, which the wet layers also hear.
     struct FeedbackTaps
     {
-        StereoSample diffused, bloom, taps;
+        StereoLanes diffused, bloom, taps;
     } feedbackTaps;
 
     double sr = 0.0;

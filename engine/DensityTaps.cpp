@@ -16,15 +16,14 @@ constexpr double tapWeight[DensityTaps::tapCount] = {0.3, 0.23, 0.16, 0.1};
 void DensityTaps::prepare (double sampleRate)
 {
     const auto rate = sampleRate > 0.0 ? sampleRate : 0.0;
-    const auto length = static_cast<int> (std::ceil (0.13 * rate)) + 4;
+    length = static_cast<int> (std::ceil (0.13 * rate)) + 4;
     for (int c = 0; c < 2; ++c)
     {
-        auto& channel = channels[(std::size_t)c];
-        channel.buffer.assign ((std::size_t)length, 0.0);
+        buffers[(std::size_t)c].assign ((std::size_t)length, 0.0);
         for (int j = 0; j < tapCount; ++j)
         {
             const auto samples = std::ceil (tapMs[c][j] * rate / 1000.0);
-            channel.delay[(std::size_t)j] = static_cast<int> (limit (samples, 1.0, length - 2.0));
+            delay[(std::size_t)c][(std::size_t)j] = static_cast<int> (limit (samples, 1.0, length - 2.0));
         }
     }
     reset();
@@ -32,19 +31,16 @@ void DensityTaps::prepare (double sampleRate)
 
 void DensityTaps::reset() noexcept
 {
-    for (auto& channel : channels)
-    {
-        std::fill (channel.buffer.begin(), channel.buffer.end(), 0.0);
-        channel.position = 0;
-        channel.smoothing.fill (0.0);
-    }
+    for (auto& buffer : buffers)
+        std::fill (buffer.begin(), buffer.end(), 0.0);
+    position = 0;
+    smoothing.fill (StereoLanes());
 }
 
 namespace
 {
 // readBack for a delay of whole samples (already within 1..length - 2): the same
-// interpolation with a fraction of exactly 0, so the result keeps its bits, without the
-// floating-point index arithmetic.
+// interpolation with a fraction of exactly 0, without the floating-point index arithmetic.
 double readWholeSamples (const double* line, int length, int writePos, int delay) noexcept
 {
     auto i0 = writePos - delay;
@@ -55,21 +51,22 @@ double readWholeSamples (const double* line, int length, int writePos, int delay
 }
 } // namespace
 
-double DensityTaps::tapSum (Channel& channel, double input, double toneCoef, double toneBlend) noexcept
+StereoLanes DensityTaps::tapSums (StereoLanes input, double toneCoef, double toneBlend) noexcept
 {
-    const auto length = static_cast<int> (channel.buffer.size());
-    double tap[tapCount];
-    for (int j = 0; j < tapCount; ++j)
+    StereoLanes tap[tapCount];
+    for (std::size_t j = 0; j < tapCount; ++j)
     {
-        const auto raw =
-            readWholeSamples (channel.buffer.data(), length, channel.position, channel.delay[(std::size_t)j]);
-        auto& sm = channel.smoothing[(std::size_t)j];
+        const StereoLanes raw (readWholeSamples (buffers[0].data(), length, position, delay[0][j]),
+                               readWholeSamples (buffers[1].data(), length, position, delay[1][j]));
+        auto& sm = smoothing[j];
         sm = sm + (raw - sm) * toneCoef;
         tap[j] = raw + (sm - raw) * toneBlend;
     }
-    channel.buffer[(std::size_t)channel.position] = clampSafe (input);
-    if (++channel.position >= length)
-        channel.position = 0;
+    const auto limited = clampSafe (input);
+    buffers[0][(std::size_t)position] = limited.left();
+    buffers[1][(std::size_t)position] = limited.right();
+    if (++position >= length)
+        position = 0;
     return tapWeight[0] * tap[0] + tapWeight[1] * tap[1] + tapWeight[2] * tap[2] + tapWeight[3] * tap[3];
 }
 
@@ -78,8 +75,8 @@ StereoSample DensityTaps::process (double inL, double inR, const Voicing& voicin
     if (voicing.tapsLevel <= 0.0)
         return {};
 
-    const auto sumL = tapSum (channels[0], inL, voicing.tapsToneCoef, voicing.tapsToneBlend);
-    const auto sumR = tapSum (channels[1], inR, voicing.tapsToneCoef, voicing.tapsToneBlend);
+    const auto sums = tapSums (StereoLanes (inL, inR), voicing.tapsToneCoef, voicing.tapsToneBlend);
+    const auto sumL = sums.left(), sumR = sums.right();
 
     if (shapeInputs.changed ({voicing.tapsSpread, voicing.stereoSpan, voicing.tapsSide}))
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ChangeDetector.h"
+#include "engine/StereoLanes.h"
 #include "engine/StereoSample.h"
 #include "engine/Voicing.h"
 
@@ -22,24 +23,20 @@ public:
 
     StereoSample process (double inL, double inR, const Voicing& voicing) noexcept;
 
-    int bufferLength() const noexcept { return static_cast<int> (channels[0].buffer.size()); }
-    int tapDelay (int channel, int tap) const noexcept
-    {
-        return channels[(std::size_t)channel].delay[(std::size_t)tap];
-    }
+    int bufferLength() const noexcept { return length; }
+    int tapDelay (int channel, int tap) const noexcept { return delay[(std::size_t)channel][(std::size_t)tap]; }
 
 private:
-    struct Channel
-    {
-        std::vector<double> buffer;
-        int position = 0;
-        std::array<int, tapCount> delay{};
-        std::array<double, tapCount> smoothing{};
-    };
+    // Both channels' weighted tap sums, as lanes; then writes the input.
+    StereoLanes tapSums (StereoLanes input, double toneCoef, double toneBlend) noexcept;
 
-    double tapSum (Channel& channel, double input, double toneCoef, double toneBlend) noexcept;
-
-    std::array<Channel, 2> channels;
+    // The channels' buffers have one length and one write position; each side has its own
+    // tap delays, and tap j of both sides is worked out as one two-lane value.
+    std::array<std::vector<double>, 2> buffers;
+    int length = 0;
+    int position = 0;
+    std::array<std::array<int, tapCount>, 2> delay{};
+    std::array<StereoLanes, tapCount> smoothing{};
 
     // The mid/side shaping, recomputed only when the spread or the stereo span moves.
     ChangeDetector<3> shapeInputs;

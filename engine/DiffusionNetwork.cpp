@@ -10,6 +10,18 @@ namespace
 {
 // Stage lengths in milliseconds, mutually prime-ish so the echoes do not line up.
 constexpr double stageMs[2][DiffusionNetwork::stagesPerChannel] = {{7.1, 11.3, 17.9, 29.7}, {8.3, 13.7, 19.1, 31.1}};
+
+// One allpass stage with the damping low-pass in its delay path. `delayed` is what the
+// stage's slot held; returns the stage's output and sets `written` to the slot's new value.
+template <typename Value>
+Value allpassStage (Value delayed, Value& lowPass, Value in, const Voicing& voicing, Value& written) noexcept
+{
+    const auto gain = voicing.diffuseGain;
+    lowPass = lowPass + (delayed - lowPass) * voicing.diffuseDampCoef;
+    const auto y = delayed + (lowPass - delayed) * voicing.diffuseDampBlend - gain * in;
+    written = clampSafe (in + gain * y);
+    return y;
+}
 } // namespace
 
 void DiffusionNetwork::prepare (double sampleRate)
@@ -20,49 +32,64 @@ void DiffusionNetwork::prepare (double sampleRate)
             // The stage delays by its whole buffer: it reads the slot it is about to overwrite.
             const auto samples = std::ceil (stageMs[channel][stage] * sampleRate / 1000.0) + 1.0;
             const auto length = std::isfinite (samples) && samples > 2.0 ? static_cast<int> (samples) : 2;
-            auto& s = stages[(std::size_t)channel][(std::size_t)stage];
-            s.buffer.assign ((std::size_t)length, 0.0);
-            s.length = length;
+            auto& line = lines[(std::size_t)channel][(std::size_t)stage];
+            line.buffer.assign ((std::size_t)length, 0.0);
+            line.length = length;
         }
     reset();
 }
 
 void DiffusionNetwork::reset() noexcept
 {
-    for (auto& channel : stages)
-        for (auto& stage : channel)
+    for (auto& channel : lines)
+        for (auto& line : channel)
         {
-            std::fill (stage.buffer.begin(), stage.buffer.end(), 0.0);
-            stage.position = 0;
-            stage.lowPass = 0.0;
+            std::fill (line.buffer.begin(), line.buffer.end(), 0.0);
+            line.position = 0;
         }
+    lowPass.fill (StereoLanes());
+}
+
+StereoLanes DiffusionNetwork::diffuse (StereoLanes x, const Voicing& voicing) noexcept
+{
+    auto v = x;
+    // Unprepared, the network has no stages and passes its input.
+    if (lines[0][0].length > 0)
+        for (std::size_t stage = 0; stage < stagesPerChannel; ++stage)
+        {
+            auto& left = lines[0][stage];
+            auto& right = lines[1][stage];
+            StereoLanes written;
+            v = allpassStage (StereoLanes (left.slot(), right.slot()), lowPass[stage], v, voicing, written);
+            left.slot() = written.left();
+            right.slot() = written.right();
+            left.advance();
+            right.advance();
+        }
+    return x + (v - x) * voicing.diffuseMix;
 }
 
 double DiffusionNetwork::diffuse (int channel, double x, const Voicing& voicing) noexcept
 {
-    const auto gain = voicing.diffuseGain;
-    const auto dampBlend = voicing.diffuseDampBlend;
-    const auto dampCoef = voicing.diffuseDampCoef;
+    const auto side = channel <= 0 ? 0 : 1;
     auto v = x;
-    for (auto& stage : stages[channel <= 0 ? 0 : 1])
+    for (std::size_t stage = 0; stage < stagesPerChannel; ++stage)
     {
-        const auto length = stage.length;
-        if (length == 0)
+        auto& line = lines[(std::size_t)side][stage];
+        if (line.length == 0)
             continue;
-        auto& slot = stage.buffer.data()[stage.position];
-        const auto e = slot;
-        stage.lowPass = stage.lowPass + (e - stage.lowPass) * dampCoef;
-        const auto y = e + (stage.lowPass - e) * dampBlend - gain * v;
-        slot = clampSafe (v + gain * y);
-        if (++stage.position >= length)
-            stage.position = 0;
-        v = y;
+        auto state = lowPass[stage].lane (side);
+        double written = 0.0;
+        v = allpassStage (line.slot(), state, v, voicing, written);
+        lowPass[stage] = lowPass[stage].withLane (side, state);
+        line.slot() = written;
+        line.advance();
     }
     return x + (v - x) * voicing.diffuseMix;
 }
 
 int DiffusionNetwork::stageLength (int channel, int stage) const noexcept
 {
-    return static_cast<int> (stages[channel <= 0 ? 0 : 1][(std::size_t)stage].buffer.size());
+    return static_cast<int> (lines[channel <= 0 ? 0 : 1][(std::size_t)stage].buffer.size());
 }
 } // namespace veltrane::engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/StereoLanes.h"
 #include "engine/Voicing.h"
 
 #include <array>
@@ -20,20 +21,33 @@ public:
     void prepare (double sampleRate);
     void reset() noexcept;
 
-    // channel 0 is left, 1 right; other values are limited to that range.
+    // Both channels at once, as the loop runs them.
+    StereoLanes diffuse (StereoLanes x, const Voicing& voicing) noexcept;
+    // One channel: 0 is left, 1 right; other values are limited to that range.
     double diffuse (int channel, double x, const Voicing& voicing) noexcept;
 
     int stageLength (int channel, int stage) const noexcept;
 
 private:
-    struct Stage
+    // The delay of one stage on one side. The sides' lengths differ, so each reads its own
+    // slot; the arithmetic of a stage pair runs on both sides at once.
+    struct StageLine
     {
         std::vector<double> buffer;
         int length = 0; // the buffer's size, kept as an int for the per-sample loop
         int position = 0;
-        double lowPass = 0.0;
+
+        // The slot the stage reads and then overwrites this sample.
+        double& slot() noexcept { return buffer.data()[position]; }
+        void advance() noexcept
+        {
+            if (++position >= length)
+                position = 0;
+        }
     };
 
-    std::array<std::array<Stage, stagesPerChannel>, 2> stages;
+    std::array<std::array<StageLine, stagesPerChannel>, 2> lines;
+    // Each stage pair's damping low-pass states, left and right.
+    std::array<StereoLanes, stagesPerChannel> lowPass;
 };
 } // namespace veltrane::engine

@@ -1,6 +1,5 @@
 #include "engine/EpicGrains.h"
 
-#include "engine/EngineHelpers.h"
 #include "engine/FastMaths.h"
 
 #include <cmath>
@@ -12,30 +11,24 @@ void EpicGrains::prepare (double sampleRate)
     const auto samples = 0.04 * sampleRate;
     window = std::isfinite (samples) && samples > 256.0 ? samples : 256.0;
     phaseStep = 1.0 / window;
-    for (auto& channel : channels)
-        channel.buffer.assign ((std::size_t)std::ceil (2.0 * window) + 4, 0.0);
+    length = static_cast<int> (std::ceil (2.0 * window)) + 4;
+    for (auto& buffer : buffers)
+        buffer.assign ((std::size_t)length, 0.0);
     reset();
 }
 
 void EpicGrains::reset() noexcept
 {
-    for (auto& channel : channels)
-    {
-        std::fill (channel.buffer.begin(), channel.buffer.end(), 0.0);
-        channel.writePosition = 0;
-        channel.phaseA = 0.0;
-        channel.phaseB = 0.5;
-        channel.smoothed = 0.0;
-    }
-    sinePhaseA = 0.0;
-    sinePhaseB = 0.5;
-    sineA = sineOfCycles (0.5 * sinePhaseA);
-    sineB = sineOfCycles (0.5 * sinePhaseB);
+    for (auto& buffer : buffers)
+        std::fill (buffer.begin(), buffer.end(), 0.0);
+    writePosition = 0;
+    phaseA = 0.0;
+    phaseB = 0.5;
+    smoothed = StereoLanes();
 }
 
-double EpicGrains::readAt (const Channel& channel, double position) const noexcept
+StereoLanes EpicGrains::readAt (double position) const noexcept
 {
-    const auto length = static_cast<int> (channel.buffer.size());
     const auto size = static_cast<double> (length);
     while (position < 0.0)
         position += size;
@@ -47,43 +40,39 @@ double EpicGrains::readAt (const Channel& channel, double position) const noexce
     if (i0 >= length)
         i0 -= length;
     const auto i1 = i0 + 1 < length ? i0 + 1 : 0;
-    return channel.buffer[(std::size_t)i0] +
-           (channel.buffer[(std::size_t)i1] - channel.buffer[(std::size_t)i0]) * (position - whole);
+    const auto& left = buffers[0];
+    const auto& right = buffers[1];
+    const StereoLanes first (left[(std::size_t)i0], right[(std::size_t)i0]);
+    const StereoLanes second (left[(std::size_t)i1], right[(std::size_t)i1]);
+    return first + (second - first) * (position - whole);
 }
 
-double EpicGrains::smearGrains (int channel, double x) noexcept
+StereoLanes EpicGrains::smearGrains (StereoLanes x) noexcept
 {
-    if (channel < 0 || channel > 1)
-        return x;
-    auto& c = channels[(std::size_t)channel];
-    const auto length = static_cast<int> (c.buffer.size());
     if (length == 0)
         return x;
 
-    c.buffer[(std::size_t)c.writePosition] = clampSafe (x);
-    const auto wp = static_cast<double> (c.writePosition);
-    const auto h = readAt (c, wp - c.phaseB * window);
-    const auto l = readAt (c, wp - c.phaseA * window);
+    const auto limited = clampSafe (x);
+    buffers[0][(std::size_t)writePosition] = limited.left();
+    buffers[1][(std::size_t)writePosition] = limited.right();
+    const auto wp = static_cast<double> (writePosition);
+    const auto h = readAt (wp - phaseB * window);
+    const auto l = readAt (wp - phaseA * window);
 
-    if (c.phaseA != sinePhaseA || c.phaseB != sinePhaseB)
-    {
-        sinePhaseA = c.phaseA;
-        sinePhaseB = c.phaseB;
-        sineA = sineOfCycles (0.5 * c.phaseA);
-        sineB = sineOfCycles (0.5 * c.phaseB);
-    }
+    const auto sineA = sineOfCycles (0.5 * phaseA);
+    const auto sineB = sineOfCycles (0.5 * phaseB);
     const auto v = (h * sineB + l * sineA) / (sineA + sineB + 1.0e-6);
 
-    c.phaseA += phaseStep;
-    if (c.phaseA >= 1.0)
-        c.phaseA -= 1.0;
-    c.phaseB += phaseStep;
-    if (c.phaseB >= 1.0)
-        c.phaseB -= 1.0;
-    if (++c.writePosition >= length)
-        c.writePosition = 0;
+    phaseA += phaseStep;
+    if (phaseA >= 1.0)
+        phaseA -= 1.0;
+    phaseB += phaseStep;
+    if (phaseB >= 1.0)
+        phaseB -= 1.0;
+    if (++writePosition >= length)
+        writePosition = 0;
 
-    c.smoothed = c.smoothed + (v - c.smoothed) * 0.22;
-    return clampSafe (c.smoothed);
+    smoothed = smoothed + (v - smoothed) * 0.22;
+    return clampSafe (smoothed);
 }
 } // namespace veltrane::engine

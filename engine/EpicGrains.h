@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/StereoLanes.h"
+
 #include <array>
 #include <cstddef>
 #include <vector>
@@ -15,29 +17,25 @@ public:
     void prepare (double sampleRate);
     void reset() noexcept;
 
-    // channel 0 or 1; any other channel, or an unprepared stage, returns x unchanged.
-    double smearGrains (int channel, double x) noexcept;
+    // Both channels of one sample; an unprepared stage returns x unchanged.
+    StereoLanes smearGrains (StereoLanes x) noexcept;
 
     double windowLength() const noexcept { return window; }
 
 private:
-    struct Channel
-    {
-        std::vector<double> buffer;
-        int writePosition = 0;
-        double phaseA = 0.0; // window phases in cycles, 0..1
-        double phaseB = 0.5;
-        double smoothed = 0.0;
-    };
+    // Both channels' buffers at `position` samples, interpolated.
+    StereoLanes readAt (double position) const noexcept;
 
-    double readAt (const Channel& channel, double position) const noexcept;
+    // The channels advance in step, so they share the write position and window phases
+    // and read the same places of their own buffers.
+    std::array<std::vector<double>, 2> buffers;
+    int length = 0;
+    int writePosition = 0;
+    double phaseA = 0.0; // window phases in cycles, 0..1
+    double phaseB = 0.5;
+    StereoLanes smoothed;
 
-    std::array<Channel, 2> channels;
     double window = 256.0; // samples
     double phaseStep = 1.0 / 256.0;
-
-    // Both channels advance their phases in step, so the window sines of one serve the other.
-    double sinePhaseA = 0.0, sinePhaseB = 0.0;
-    double sineA = 0.0, sineB = 0.0;
 };
 } // namespace veltrane::engine

@@ -5,6 +5,7 @@
 #include "engine/ReadBack.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace veltrane::engine
 {
@@ -14,19 +15,29 @@ constexpr double lineMs[EpicNetwork::lineCount] = {37.3, 47.9, 61.3, 79.7, 97.1,
 // Fixed sample counts, the same at every sample rate.
 constexpr int allpassLength[EpicNetwork::lineCount] = {223, 281, 353, 401, 467, 521, 607, 683};
 constexpr double invSqrt8 = 0.3535533905932738;
-// Each line's LFO reads an eighth of a cycle further on than the one before it.
-constexpr double phaseOffset[EpicNetwork::lineCount] = {0.0, 0.125, 0.25, 0.375, 0.5, 0.625, 0.75, 0.875};
+// Each line's LFO reads an eighth of a cycle further on than the one before it (line k
+// starts at k / 8 cycles), listed in pair order: line k, then line k + 4.
+constexpr double phaseOffset[EpicNetwork::lineCount] = {0.0, 0.5, 0.125, 0.625, 0.25, 0.75, 0.375, 0.875};
 // Limits of the read stretch and of the modulation depth in samples.
 constexpr double maximumStretch = 1.34;
 constexpr double maximumDepth = 96.0;
 
-double fraction (double x) noexcept { return x - std::floor (x); }
+// x - floor (x) for x >= 0. A phase passes 1 once a cycle, so the floor (a library call on
+// the x86-64 baseline) is left for then; below 1 its result would be x itself.
+double fraction (double x) noexcept { return x < 1.0 ? x : x - std::floor (x); }
+
+// Where line `line` sits in pair order.
+constexpr std::size_t pairSlot (int line) noexcept
+{
+    return static_cast<std::size_t> (line < 4 ? 2 * line : 2 * (line - 4) + 1);
+}
 } // namespace
 
 void EpicNetwork::prepare (double newSampleRate)
 {
     sampleRate = std::isfinite (newSampleRate) && newSampleRate > 0.0 ? newSampleRate : 0.0;
     const auto lineSize = static_cast<std::size_t> (std::ceil (0.6 * sampleRate)) + 100;
+    lineLength = static_cast<int> (lineSize);
     for (int i = 0; i < lineCount; ++i)
     {
         auto& line = lines[(std::size_t)i];
@@ -46,11 +57,11 @@ void EpicNetwork::reset() noexcept
         auto& line = lines[(std::size_t)i];
         std::fill (line.buffer.begin(), line.buffer.end(), 0.0);
         std::fill (line.allpass.begin(), line.allpass.end(), 0.0);
-        line.position = 0;
         line.allpassPosition = 0;
         phases[(std::size_t)i] = phaseOffset[i];
-        line.smoothed = 0.0;
     }
+    position = 0;
+    smoothed.fill (StereoLanes());
     grains.reset();
     settings.allpassCoef = 0.54;
     settingsInputs.invalidate();
@@ -77,13 +88,16 @@ void EpicNetwork::updateSettings (double amount, double tail, double type) noexc
     const auto level = limit (0.42 * tail + 0.86, 0.45, 1.45);
     settings.grainLevel = (0.07 * wG + 0.05) * d;
     settings.outputLevel = (0.12 * wC + 0.9 + 0.24 * wG) * level * d;
+    // The gain uses the nominal length, the reads the stretched one. The gains' powers of 10
+    // are exponentials in a loop of their own, which the compiler turns into vector code.
     for (int i = 0; i < lineCount; ++i)
     {
         const auto length = static_cast<double> (lines[(std::size_t)i].nominalLength);
-        settings.readLength[(std::size_t)i] = length * stretch;
-        // The gain uses the nominal length, the reads the stretched one.
-        settings.gain[(std::size_t)i] = std::min (std::pow (10.0, (length / sampleRate) * decay / seconds), 0.9985);
+        settings.readLength[pairSlot (i)] = length * stretch;
+        settings.gain[pairSlot (i)] = (length / sampleRate) * decay / seconds * std::numbers::ln10;
     }
+    for (auto& gain : settings.gain)
+        gain = std::min (fastExp (gain), 0.9985);
 }
 
 double EpicNetwork::lineGain (int line, double amount, double tail, double type) noexcept
@@ -91,7 +105,23 @@ double EpicNetwork::lineGain (int line, double amount, double tail, double type)
     if (sampleRate <= 0.0)
         return 0.0;
     updateSettings (amount, tail, type);
-    return settings.gain[(std::size_t)line];
+    return settings.gain[pairSlot (line)];
+}
+
+std::array<StereoLanes, EpicNetwork::pairCount>
+EpicNetwork::mixLines (const std::array<StereoLanes, pairCount>& y) noexcept
+{
+    // A fast Walsh-Hadamard transform: the butterflies over the pair index first, then
+    // the one between the lanes, which leaves output k beside output k + 4 again.
+    const auto a0 = y[0] + y[1], a1 = y[0] - y[1], a2 = y[2] + y[3], a3 = y[2] - y[3];
+    const std::array<StereoLanes, pairCount> b{a0 + a2, a1 + a3, a0 - a2, a1 - a3};
+    std::array<StereoLanes, pairCount> z;
+    for (std::size_t k = 0; k < pairCount; ++k)
+    {
+        const auto lanes = b[k];
+        z[k] = (StereoLanes (lanes.left()) + StereoLanes (lanes.right(), -lanes.right())) * invSqrt8;
+    }
+    return z;
 }
 
 StereoSample EpicNetwork::process (double inL, double inR, double amount, double tail, double type) noexcept
@@ -103,64 +133,56 @@ StereoSample EpicNetwork::process (double inL, double inR, double amount, double
     const auto& s = settings;
 
     // The sines and tanhs run in loops of their own, which the compiler turns into vector code.
-    double modulation[lineCount];
+    alignas (16) double modulation[lineCount];
     for (std::size_t i = 0; i < lineCount; ++i)
         modulation[i] = sineOfCycles (phaseOffset[i] + phases[i]);
     for (auto& phase : phases)
         phase = fraction (phase + phaseStep);
 
-    double y[lineCount];
-    for (int i = 0; i < lineCount; ++i)
+    std::array<StereoLanes, pairCount> y;
+    for (std::size_t k = 0; k < pairCount; ++k)
     {
-        auto& line = lines[(std::size_t)i];
-        const auto length = static_cast<int> (line.buffer.size());
-        const auto x = modulation[i] * s.depth + s.readLength[(std::size_t)i];
-        const auto r = readBack (line.buffer.data(), length, line.position, std::max (x, 5.0));
+        auto& left = lines[k];
+        auto& right = lines[k + pairCount];
+        const auto reach = StereoLanes::load (&modulation[2 * k]) * s.depth + StereoLanes::load (&s.readLength[2 * k]);
+        const auto delay = maxOf (reach, StereoLanes (5.0));
+        const auto r = readBackPair (left.buffer.data(), right.buffer.data(), lineLength, position, delay);
 
-        auto& slot = line.allpass[(std::size_t)line.allpassPosition];
-        const auto f = slot;
+        const StereoLanes f (left.allpassSlot(), right.allpassSlot());
         const auto v = r - s.allpassCoef * f;
-        slot = clampSafe (v);
-        if (++line.allpassPosition >= static_cast<int> (line.allpass.size()))
-            line.allpassPosition = 0;
+        const auto stored = clampSafe (v);
+        left.allpassSlot() = stored.left();
+        right.allpassSlot() = stored.right();
+        left.advanceAllpass();
+        right.advanceAllpass();
         const auto a = clampSafe (s.allpassCoef * v + f);
 
-        line.smoothed = line.smoothed + (a - line.smoothed) * s.smoothing;
-        y[i] = line.smoothed;
+        smoothed[k] = smoothed[k] + (a - smoothed[k]) * s.smoothing;
+        y[k] = smoothed[k];
     }
 
-    const double z[lineCount] = {
-        (y[0] + y[1] + y[2] + y[3] + y[4] + y[5] + y[6] + y[7]) * invSqrt8,
-        (y[0] - y[1] + y[2] - y[3] + y[4] - y[5] + y[6] - y[7]) * invSqrt8,
-        (y[0] + y[1] - y[2] - y[3] + y[4] + y[5] - y[6] - y[7]) * invSqrt8,
-        (y[0] - y[1] - y[2] + y[3] + y[4] - y[5] - y[6] + y[7]) * invSqrt8,
-        (y[0] + y[1] + y[2] + y[3] - y[4] - y[5] - y[6] - y[7]) * invSqrt8,
-        (y[0] - y[1] + y[2] - y[3] - y[4] + y[5] - y[6] + y[7]) * invSqrt8,
-        (y[0] + y[1] - y[2] - y[3] - y[4] - y[5] + y[6] + y[7]) * invSqrt8,
-        (y[0] - y[1] - y[2] + y[3] - y[4] + y[5] + y[6] - y[7]) * invSqrt8,
-    };
+    const auto z = mixLines (y);
 
-    const auto sL = grains.smearGrains (0, (z[0] + z[1] + z[2] + z[3]) / 4.0);
-    const auto sR = grains.smearGrains (1, (z[4] + z[5] + z[6] + z[7]) / 4.0);
+    // Lines 0 to 3 feed the left grain stage and hear the left input, lines 4 to 7 the right.
+    const auto grainInput = (z[0] + z[1] + z[2] + z[3]) / 4.0;
+    const auto held = grains.smearGrains (grainInput);
+    const StereoLanes input (inL, inR);
 
-    double written[lineCount];
-    for (int j = 0; j < lineCount; ++j)
-    {
-        const auto input = j < 4 ? inL : inR;
-        const auto held = j < 4 ? sL : sR;
-        written[j] = (s.gain[(std::size_t)j] * z[j] + 0.65 * input + s.grainFeed * held) * s.drive;
-    }
+    alignas (16) double written[lineCount];
+    for (std::size_t k = 0; k < pairCount; ++k)
+        ((StereoLanes::load (&s.gain[2 * k]) * z[k] + 0.65 * input + s.grainFeed * held) * s.drive)
+            .store (&written[2 * k]);
     for (auto& w : written)
         w = fastTanh (w);
-    for (int j = 0; j < lineCount; ++j)
+    for (std::size_t k = 0; k < pairCount; ++k)
     {
-        auto& line = lines[(std::size_t)j];
-        line.buffer[(std::size_t)line.position] = clampSafe (written[j]);
-        if (++line.position >= static_cast<int> (line.buffer.size()))
-            line.position = 0;
+        const auto limited = clampSafe (StereoLanes::load (&written[2 * k]));
+        lines[k].buffer.data()[position] = limited.left();
+        lines[k + pairCount].buffer.data()[position] = limited.right();
     }
+    if (++position >= lineLength)
+        position = 0;
 
-    return {clampSafe ((s.grainLevel * sL + 0.55 * (y[0] - y[1] + y[2] - y[3])) * s.outputLevel),
-            clampSafe ((0.55 * (y[4] - y[5] + y[6] - y[7]) + s.grainLevel * sR) * s.outputLevel)};
+    return clampSafe ((s.grainLevel * held + 0.55 * (y[0] - y[1] + y[2] - y[3])) * s.outputLevel).sample();
 }
 } // namespace veltrane::engine

@@ -2,6 +2,7 @@
 
 #include "engine/ChangeDetector.h"
 #include "engine/EpicGrains.h"
+#include "engine/StereoLanes.h"
 #include "engine/StereoSample.h"
 
 #include <array>
@@ -28,14 +29,25 @@ public:
     double lineGain (int line, double amount, double tail, double type) noexcept;
 
 private:
+    // The lines run in pairs: line k, heard on the left, beside line k + 4, heard on the
+    // right, as the two lanes of one value. Per-line values are stored in pair order: line k
+    // at index 2k, line k + 4 at 2k + 1.
+    static constexpr int pairCount = lineCount / 2;
+
     struct Line
     {
         std::vector<double> buffer;
-        int position = 0;
         int nominalLength = 5; // samples
         std::vector<double> allpass;
         int allpassPosition = 0;
-        double smoothed = 0.0;
+
+        // The allpass slot read and then overwritten this sample.
+        double& allpassSlot() noexcept { return allpass.data()[allpassPosition]; }
+        void advanceAllpass() noexcept
+        {
+            if (++allpassPosition >= static_cast<int> (allpass.size()))
+                allpassPosition = 0;
+        }
     };
 
     // Everything that depends only on the amount, tail and type (and the sample rate).
@@ -49,14 +61,21 @@ private:
         double grainFeed = 0.0; // 0.002 d
         double grainLevel = 0.0;
         double outputLevel = 0.0;
-        std::array<double, lineCount> readLength{};
-        std::array<double, lineCount> gain{};
+        std::array<double, lineCount> readLength{}; // pair order
+        std::array<double, lineCount> gain{};       // pair order
     };
 
     void updateSettings (double amount, double tail, double type) noexcept;
+    // The Hadamard mix of the eight smoothed line outputs, in pair order.
+    static std::array<StereoLanes, pairCount> mixLines (const std::array<StereoLanes, pairCount>& y) noexcept;
 
     std::array<Line, lineCount> lines;
-    // LFO phases in cycles, side by side so all eight sines are worked out in one vector loop.
+    // Every line has the same length, so they share one write position.
+    int lineLength = 0;
+    int position = 0;
+    std::array<StereoLanes, pairCount> smoothed{};
+    // LFO phases in cycles in pair order, side by side so all eight sines are worked out in
+    // one vector loop.
     std::array<double, lineCount> phases{};
     EpicGrains grains;
     double sampleRate = 0.0;

@@ -6,7 +6,7 @@
 
 namespace veltrane::engine
 {
-// Sine and hyperbolic tangent as inline polynomials without branches, so a loop over several
+// Sine, exponential and hyperbolic tangent as inline polynomials without branches, so a loop over several
 // lines compiles to vector code (two lanes with the x86-64 baseline) instead of one library
 // call per value. Their largest error against the C library is measured in FastMathsTest:
 // a few units in the last place, far below the engine's 1e-9 budget.
@@ -44,13 +44,17 @@ inline double sineOfCycles (double cycles) noexcept
     return std::copysign (x * p, r);
 }
 
-// tanh (x); NaN stays NaN.
-inline double fastTanh (double x) noexcept
+namespace fastmaths_detail
 {
-    using namespace fastmaths_detail;
-    // tanh |x| = m / (m + 2) with m = e^(2|x|) - 1, which keeps full relative precision near 0.
-    // e^y = 2^k e^r with |r| <= ln 2 / 2; beyond |x| = 20 tanh rounds to 1.
-    const auto y = 2.0 * std::min (std::abs (x), 20.0);
+// e^y as 2^k (1 + expm1 (r)) with |r| <= ln 2 / 2, for |y| below 700 (no overflow and no
+// subnormal results): 2^k and expm1 (r), kept apart so e^y - 1 near 0 keeps its precision.
+struct ExponentialParts
+{
+    double scale, expm1OfR;
+};
+
+inline ExponentialParts exponentialParts (double y) noexcept
+{
     const auto shifted = y * 1.4426950408889634 + roundingShift;
     const auto k = shifted - roundingShift;
     const auto r = (y - k * 6.93147180369123816490e-01) - k * 1.90821492927058770002e-10;
@@ -67,10 +71,27 @@ inline double fastTanh (double x) noexcept
     q = q * r + 1.6666666666666667e-01;
     q = q * r + 0.5;
     q = q * r + 1.0;
-    const auto expm1OfR = q * r;
-    // 2^k from k's bits in the shifted sum (0 <= k <= 58).
+    // 2^k from k's bits in the shifted sum; the low 12 bits of k + 1023 are the exponent
+    // field, which wraps correctly for negative k too.
     const auto scale = std::bit_cast<double> ((std::bit_cast<std::uint64_t> (shifted) + 1023u) << 52);
-    const auto m = scale * expm1OfR + (scale - 1.0);
+    return {scale, q * r};
+}
+} // namespace fastmaths_detail
+
+// e^y for |y| below 700.
+inline double fastExp (double y) noexcept
+{
+    const auto e = fastmaths_detail::exponentialParts (y);
+    return e.scale * e.expm1OfR + e.scale;
+}
+
+// tanh (x); NaN stays NaN.
+inline double fastTanh (double x) noexcept
+{
+    // tanh |x| = m / (m + 2) with m = e^(2|x|) - 1, which keeps full relative precision near 0.
+    // Beyond |x| = 20 tanh rounds to 1.
+    const auto e = fastmaths_detail::exponentialParts (2.0 * std::min (std::abs (x), 20.0));
+    const auto m = e.scale * e.expm1OfR + (e.scale - 1.0);
     return std::copysign (m / (m + 2.0), x);
 }
 } // namespace veltrane::engine

@@ -17,9 +17,9 @@ double rampBetween (double lo, double hi, double v) noexcept
     return smoothRamp (limit01 ((v - lo) / (hi - lo)));
 }
 
-double follow (double envelope, double level, double attack, double release) noexcept
+template <typename Value> Value follow (Value envelope, Value level, double attack, double release) noexcept
 {
-    const auto c = level > envelope ? attack : release;
+    const auto c = select (lessThan (envelope, level), Value (attack), Value (release));
     return (1.0 - c) * level + c * envelope;
 }
 } // namespace
@@ -51,20 +51,27 @@ double HarshnessGuard::updateShared (const Voicing& voicing, double G) noexcept
     return a;
 }
 
-double HarshnessGuard::reduce (State& s, double x, double a) noexcept
+template <typename Value> Value HarshnessGuard::reduce (State<Value>& s, Value x, double a) const noexcept
 {
     s.split = s.split + splitCoef * (x - s.split);
     const auto hi = x - s.split;
 
-    s.highEnvelope = follow (s.highEnvelope, std::abs (hi), envelopeAttack, envelopeRelease);
-    s.fullEnvelope = follow (s.fullEnvelope, std::abs (x), envelopeAttack, envelopeRelease);
+    s.highEnvelope = follow (s.highEnvelope, absOf (hi), envelopeAttack, envelopeRelease);
+    s.fullEnvelope = follow (s.fullEnvelope, absOf (x), envelopeAttack, envelopeRelease);
 
-    // The two fixed ramps with their spans' reciprocals folded in, so they multiply.
-    const auto brightness = smoothRamp (limit01 ((s.highEnvelope / (s.fullEnvelope + 1.0e-6) - 0.46) * (1.0 / 0.36)));
-    const auto presence = smoothRamp (limit01 ((s.highEnvelope - 0.018) * (1.0 / 0.162)));
-    const auto k = limit01 (brightness * gainRamp * a * presence);
+    // The target reduction. Below the gain ramp (every loop gain up to 0.74) it is exactly 0,
+    // as the ramps are finite and not negative, so they are skipped.
+    Value k{};
+    if (gainRamp != 0.0)
+    {
+        // The two fixed ramps with their spans' reciprocals folded in, so they multiply.
+        const auto brightness =
+            smoothRamp (limit01 ((s.highEnvelope / (s.fullEnvelope + 1.0e-6) - 0.46) * (1.0 / 0.36)));
+        const auto presence = smoothRamp (limit01 ((s.highEnvelope - 0.018) * (1.0 / 0.162)));
+        k = limit01 (brightness * gainRamp * a * presence);
+    }
 
-    const auto rc = k > s.reduction ? reductionAttack : reductionRelease;
+    const auto rc = select (lessThan (s.reduction, k), Value (reductionAttack), Value (reductionRelease));
     s.reduction = (1.0 - rc) * k + rc * s.reduction;
 
     const auto gh = limit (1.0 - 0.74 * s.reduction, 0.24, 1.0);
@@ -79,19 +86,32 @@ double HarshnessGuard::process (int channel, double x, const Voicing& voicing, d
         return x;
 
     const auto a = updateShared (voicing, G);
-    return reduce (states[channel <= 0 ? 0 : 1], x, a);
+    State<double> one{states.split.lane (channel), states.highEnvelope.lane (channel),
+                      states.fullEnvelope.lane (channel), states.reduction.lane (channel)};
+    const auto y = reduce (one, x, a);
+    states.split = states.split.withLane (channel, one.split);
+    states.highEnvelope = states.highEnvelope.withLane (channel, one.highEnvelope);
+    states.fullEnvelope = states.fullEnvelope.withLane (channel, one.fullEnvelope);
+    states.reduction = states.reduction.withLane (channel, one.reduction);
+    return y;
 }
 
-StereoSample HarshnessGuard::process (StereoSample x, const Voicing& voicing, double G) noexcept
+StereoLanes HarshnessGuard::process (StereoLanes x, const Voicing& voicing, double G) noexcept
 {
-    const auto finiteOrSilence = [] (double v) { return std::isfinite (v) ? v : 0.0; };
+    const auto finite = finiteMask (x);
+    const auto finiteOrSilence = select (finite, x, StereoLanes());
     if (!(sr > 0.0) || voicing.guardAmount <= 0.001)
-        return {finiteOrSilence (x.left), finiteOrSilence (x.right)};
+        return finiteOrSilence;
 
     // Both channels share the guard amount and feedback gain, so the cached values are
-    // checked once for the pair.
+    // checked once for the pair. A non-finite side leaves its state as it was.
     const auto a = updateShared (voicing, G);
-    return {std::isfinite (x.left) ? reduce (states[0], x.left, a) : 0.0,
-            std::isfinite (x.right) ? reduce (states[1], x.right, a) : 0.0};
+    auto next = states;
+    const auto y = reduce (next, finiteOrSilence, a);
+    states.split = select (finite, next.split, states.split);
+    states.highEnvelope = select (finite, next.highEnvelope, states.highEnvelope);
+    states.fullEnvelope = select (finite, next.fullEnvelope, states.fullEnvelope);
+    states.reduction = select (finite, next.reduction, states.reduction);
+    return select (finite, y, StereoLanes());
 }
 } // namespace veltrane::engine

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "engine/ChangeDetector.h"
+#include "engine/StereoLanes.h"
 #include "engine/StereoSample.h"
 #include "engine/Voicing.h"
-
-#include <array>
 
 namespace veltrane::engine
 {
@@ -20,19 +19,20 @@ public:
     // G is this sample's feedback gain.
     double process (int channel, double x, const Voicing& voicing, double G) noexcept;
     // Both channels of one sample; the same as a call per channel.
-    StereoSample process (StereoSample x, const Voicing& voicing, double G) noexcept;
+    StereoLanes process (StereoLanes x, const Voicing& voicing, double G) noexcept;
 
 private:
-    struct State
+    template <typename Value> struct State
     {
-        double split = 0.0, highEnvelope = 0.0, fullEnvelope = 0.0, reduction = 0.0;
+        Value split{}, highEnvelope{}, fullEnvelope{}, reduction{};
     };
 
     // Brings the values shared by both channels up to date; returns the limited guard amount.
     double updateShared (const Voicing& voicing, double G) noexcept;
-    double reduce (State& s, double x, double a) noexcept;
+    // One channel, or both as lanes; x must be finite.
+    template <typename Value> Value reduce (State<Value>& s, Value x, double a) const noexcept;
 
-    std::array<State, 2> states{};
+    State<StereoLanes> states{};
     double sr = 0.0;
     // Depend on the sample rate only, so they are computed once per prepare.
     double envelopeAttack = 0.0, envelopeRelease = 0.0, reductionAttack = 0.0, reductionRelease = 0.0;

@@ -1,6 +1,7 @@
 #include "engine/MainDelayLines.h"
 
 #include "engine/EngineHelpers.h"
+#include "engine/StereoLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,16 +66,13 @@ double MainDelayLines::read (int channel, double x) const noexcept
 
 StereoSample MainDelayLines::readLines (double x, int linesRead) const noexcept
 {
-    StereoSample out;
-    if (linesRead < 1)
-        return out;
+    // Unprepared lines are empty and read as silence.
+    if (linesRead < 1 || lineLength <= 4)
+        return {};
     if (x < 1.0)
         x = 1.0;
     else if (x > lineLength - 3)
         x = lineLength - 3;
-    if (lineLength <= 4 || static_cast<int> (lines[0].size()) != lineLength ||
-        static_cast<int> (lines[1].size()) != lineLength)
-        return out;
 
     auto p = writePos - x;
     while (p < 0.0)
@@ -87,10 +85,10 @@ StereoSample MainDelayLines::readLines (double x, int linesRead) const noexcept
         i0 -= lineLength;
     const auto i1 = static_cast<size_t> (i0 + 1 < lineLength ? i0 + 1 : 0);
     const auto j = static_cast<size_t> (i0);
-    out.left = lines[0][j] + (lines[0][i1] - lines[0][j]) * f;
-    if (linesRead > 1)
-        out.right = lines[1][j] + (lines[1][i1] - lines[1][j]) * f;
-    return out;
+    // Both lines interpolate between the same two slots, so they run as the two lanes.
+    const StereoLanes first (lines[0][j], lines[1][j]);
+    const auto both = first + (StereoLanes (lines[0][i1], lines[1][i1]) - first) * f;
+    return {both.left(), linesRead > 1 ? both.right() : 0.0};
 }
 
 StereoSample MainDelayLines::readWet (int linesRead) noexcept
@@ -102,13 +100,10 @@ StereoSample MainDelayLines::readWet (int linesRead) noexcept
     }
     else
     {
-        const auto w = fadeProgress();
-        const auto a = readLines (from, linesRead);
-        const auto b = readLines (to, linesRead);
-        if (linesRead > 0)
-            wet.left = a.left + (b.left - a.left) * w;
-        if (linesRead > 1)
-            wet.right = a.right + (b.right - a.right) * w;
+        // Unread sides are 0 in both reads, and so in the blend.
+        const StereoLanes a (readLines (from, linesRead));
+        const StereoLanes b (readLines (to, linesRead));
+        wet = (a + (b - a) * fadeProgress()).sample();
     }
 
     if (countdown >= 1 && --countdown == 0)
@@ -120,8 +115,9 @@ void MainDelayLines::write (double left, double right) noexcept
 {
     if (lineLength <= 0)
         return;
-    lines[0][static_cast<size_t> (writePos)] = clampSafe (left);
-    lines[1][static_cast<size_t> (writePos)] = clampSafe (right);
+    const auto limited = clampSafe (StereoLanes (left, right));
+    lines[0][static_cast<size_t> (writePos)] = limited.left();
+    lines[1][static_cast<size_t> (writePos)] = limited.right();
     if (++writePos >= lineLength)
         writePos = 0;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/EngineHelpers.h"
 #include "engine/FastMaths.h"
+#include "engine/StereoLanes.h"
 
 #include <cmath>
 
@@ -78,51 +79,40 @@ StereoSample WetLayers::process (const WetLayerInputs& in, const WetLayerSetting
         coefficients = computeCoefficients (settings, voicing);
     const auto& c = coefficients;
 
-    auto oL = in.wet.left;
-    auto oR = in.wet.right;
+    // Both channels as the lanes of one value; only the wobble mixes them.
+    StereoLanes o (in.wet);
+    const StereoLanes diffused (in.diffused);
 
     if (c.blend > 0.001)
-    {
-        oL = oL + (in.diffused.left - oL) * c.blend;
-        oR = oR + (in.diffused.right - oR) * c.blend;
-    }
+        o = o + (diffused - o) * c.blend;
 
     if (c.saturation > 0.001)
-    {
-        oL = oL + (softSaturate (oL * c.saturationGain, c.saturation) - oL) * c.saturationMix;
-        oR = oR + (softSaturate (oR * c.saturationGain, c.saturation) - oR) * c.saturationMix;
-    }
+        o = o + (softSaturate (o * c.saturationGain, c.saturation) - o) * c.saturationMix;
 
-    oL = oL +
-         (c.diffusedLayer * in.diffused.left + c.bloomLayer * in.bloom.left + c.tapsLayer * in.taps.left) * c.layerNorm;
-    oR = oR + (c.diffusedLayer * in.diffused.right + c.bloomLayer * in.bloom.right + c.tapsLayer * in.taps.right) *
-                  c.layerNorm;
+    o = o + (c.diffusedLayer * diffused + c.bloomLayer * StereoLanes (in.bloom) + c.tapsLayer * StereoLanes (in.taps)) *
+                c.layerNorm;
 
     if (settings.epicAmount > 0.001)
     {
-        const auto x = epicNetwork.process (oL * c.epicSend + in.gated.left * c.epicFeed,
-                                            oR * c.epicSend + in.gated.right * c.epicFeed, settings.epicAmount,
-                                            settings.tailAmount, settings.typePosition);
-        oL = oL + x.left * c.epicReturn;
-        oR = oR + x.right * c.epicReturn;
+        const auto send = o * c.epicSend + StereoLanes (in.gated) * c.epicFeed;
+        const StereoLanes x = epicNetwork.process (send.left(), send.right(), settings.epicAmount, settings.tailAmount,
+                                                   settings.typePosition);
+        o = o + x * c.epicReturn;
     }
 
     if (c.wobbleDepth > 0.001)
     {
-        // Restarts whenever the main write position wraps.
+        // Restarts whenever the main write position wraps. Each side leans toward the other
+        // by the cross amount, and the wobble adds the other side to the left and takes it
+        // from the right.
         const auto w = sineOfCycles (in.writePosition * (0.0037 / 6.283185307179586)) * c.wobbleDepth;
-        const auto y = c.wobbleCross;
-        const auto newL = oL + (oR - oL) * y + 0.24 * w * oR;
-        const auto newR = oR + (oL - oR) * y - 0.24 * w * oL;
-        oL = newL;
-        oR = newR;
+        const auto k = 0.24 * w;
+        const auto other = swapped (o);
+        o = o + (other - o) * c.wobbleCross + StereoLanes (k, -k) * other;
     }
 
     if (c.drive > 0.001)
-    {
-        oL = oL + (softSaturate (c.drivePre * oL, c.drive) * c.drivePost - oL) * c.driveMix;
-        oR = oR + (softSaturate (c.drivePre * oR, c.drive) * c.drivePost - oR) * c.driveMix;
-    }
-    return {oL, oR};
+        o = o + (softSaturate (c.drivePre * o, c.drive) * c.drivePost - o) * c.driveMix;
+    return o.sample();
 }
 } // namespace veltrane::engine

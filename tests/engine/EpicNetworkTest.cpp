@@ -144,20 +144,17 @@ INSTANTIATE_TEST_SUITE_P (Rates, EpicGrainWindow,
                           ::testing::Values (WindowCase{48000.0, 1920.0}, WindowCase{8000.0, 320.0},
                                              WindowCase{4000.0, 256.0}));
 
-TEST (EpicGrains, HoldsAConstantAndPassesForeignChannels)
+TEST (EpicGrains, HoldsAConstantOnEachSideApart)
 {
     EpicGrains grains;
     grains.prepare (48000.0);
-    double out = 0.0;
+    StereoLanes out;
     for (int n = 0; n < 4000; ++n)
-    {
-        out = grains.smearGrains (0, 0.5);
-        grains.smearGrains (1, 0.0);
-    }
-    EXPECT_NEAR (out, 0.5, 1.0e-5);
-    EXPECT_EQ (grains.smearGrains (2, 0.37), 0.37);
-    EXPECT_EQ (grains.smearGrains (-1, -0.2), -0.2);
+        out = grains.smearGrains (StereoLanes (0.5, -0.125));
+    EXPECT_NEAR (out.left(), 0.5, 1.0e-5);
+    EXPECT_NEAR (out.right(), -0.125, 1.0e-5);
     EpicGrains unprepared;
-    EXPECT_EQ (unprepared.smearGrains (0, 0.25), 0.25);
+    EXPECT_EQ (unprepared.smearGrains (StereoLanes (0.25, -0.5)).left(), 0.25);
+    EXPECT_EQ (unprepared.smearGrains (StereoLanes (0.25, -0.5)).right(), -0.5);
 }
 } // namespace

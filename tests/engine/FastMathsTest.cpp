@@ -70,3 +70,25 @@ TEST (FastMaths, TanhStaysWithinAFewUlpsOfTheLibraryAndKeepsTinyValues)
     EXPECT_EQ (fastTanh (-1.0e6), -1.0);
     EXPECT_TRUE (std::isnan (fastTanh (std::numeric_limits<double>::quiet_NaN())));
 }
+
+TEST (FastMaths, ExpStaysWithinAFewUlpsOfTheLibrary)
+{
+    struct Range
+    {
+        double lo, hi;
+    };
+    // The epic lines' gains (small negative powers), then far out both ways.
+    for (const auto& r : {Range{-1.0, 0.0}, Range{-40.0, 40.0}, Range{-700.0, 700.0}})
+    {
+        double worstRelative = 0.0;
+        for (int i = 0; i <= 400000; ++i)
+        {
+            const auto y = r.lo + (r.hi - r.lo) * i / 400000;
+            const auto expected = std::exp (y);
+            worstRelative = std::max (worstRelative, std::abs (fastExp (y) - expected) / expected);
+        }
+        EXPECT_LE (worstRelative, 1.0e-15) << r.lo << ".." << r.hi;
+    }
+    EXPECT_EQ (fastExp (0.0), 1.0);
+    EXPECT_DOUBLE_EQ (fastExp (-std::log (2.0)), 0.5);
+}

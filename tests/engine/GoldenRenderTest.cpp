@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <vector>
 
 using namespace veltrane::engine;
@@ -122,6 +123,10 @@ TEST_P (Golden, EngineReproducesItsReferenceRender)
             ++differing;
         }
     }
+    // Kept in the XML report (--gtest_output=xml) so the margin can be read off a passing run.
+    std::ostringstream largestText;
+    largestText << largest;
+    RecordProperty ("largestDifference", largestText.str());
     EXPECT_EQ (differing, 0) << "largest difference " << largest << "; first at channel " << first / goldenFrames
                              << ", frame " << first % goldenFrames << ": " << rendered[(size_t)std::max (first, 0)]
                              << " instead of " << expected[(size_t)std::max (first, 0)];
