@@ -5,7 +5,7 @@ function(veltrane_add_vst3_test_host target plugin_path gtest_library)
   set(sources "${PROJECT_SOURCE_DIR}/tests/vst3")
   target_sources(${target} PRIVATE "${sources}/Vst3Session.cpp" "${sources}/Vst3HostTest.cpp"
     "${sources}/Vst3EditorTest.cpp" "${sources}/Vst3TestMain.cpp")
-  target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests/clap")
+  target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests/clap" "${PROJECT_SOURCE_DIR}/tests")
   target_compile_definitions(${target} PRIVATE
     JUCE_PLUGINHOST_VST3=1
     JUCE_WEB_BROWSER=0
@@ -13,7 +13,8 @@ function(veltrane_add_vst3_test_host target plugin_path gtest_library)
     JUCE_MODAL_LOOPS_PERMITTED=1
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0
-    VELTRANE_VST3_PATH="${plugin_path}")
+    VELTRANE_VST3_PATH="${plugin_path}"
+    VELTRANE_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
   target_link_libraries(${target} PRIVATE
     juce::juce_audio_processors
     juce::juce_gui_basics

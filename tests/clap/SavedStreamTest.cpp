@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 
 using namespace veltrane::saved_files;
 
@@ -20,23 +19,7 @@ TEST (ClapSavedStream, LoadsToTheValuesAndSoundOfTheVersionThatWroteIt)
 
     clap_test::TestHost host (clap_test::veltraneLibrary().factory());
     ASSERT_NE (host.create(), nullptr);
-    struct Reader
-    {
-        const std::vector<uint8_t>& data;
-        size_t position = 0;
-    } reader{bytes};
-    clap_abi::clap_istream stream{&reader,
-                                  [] (const clap_abi::clap_istream* s, void* buffer, uint64_t size) -> int64_t
-                                  {
-                                      auto& r = *static_cast<Reader*> (s->ctx);
-                                      const auto n = std::min<uint64_t> (size, r.data.size() - r.position);
-                                      if (n > 0)
-                                          std::memcpy (buffer, r.data.data() + r.position, n);
-                                      r.position += n;
-                                      return (int64_t)n;
-                                  }};
-    const auto* state = host.extension<clap_abi::clap_plugin_state> (clap_abi::extState);
-    ASSERT_TRUE (state->load (host.plugin(), &stream));
+    ASSERT_TRUE (host.loadState (bytes));
 
     const auto expected = readParameterFile (savedPath ("state.clap.params"));
     ASSERT_EQ (expected.size(), 36u);

@@ -4,6 +4,7 @@
 
 #include "host/PluginLibrary.h"
 #include "host/TestHost.h"
+#include "support/SavedFileCorpus.h"
 
 #include <gtest/gtest.h>
 
@@ -282,5 +283,53 @@ TEST (Vst3State, ClapStateRendersAsInTheClapModule)
     }
     EXPECT_EQ (differing, 0);
     EXPECT_GT (vst3.getMagnitude (0, 48000), 0.01f);
+}
+} // namespace
+
+namespace
+{
+using namespace veltrane::saved_files;
+
+// The component state a VST3 host stored in its session for version 0.9.0 (the settings of the
+// CLAP corpus file) loads to the values and the sound that version gave.
+TEST (Vst3SavedSession, LoadsToTheValuesAndSoundOfTheVersionThatWroteIt)
+{
+    std::ifstream file (savedPath ("state.vst3"), std::ios::binary);
+    const std::vector<char> bytes ((std::istreambuf_iterator<char> (file)), std::istreambuf_iterator<char>());
+    ASSERT_GT (bytes.size (), 8u);
+
+    auto plugin = loadVeltrane ();
+    ASSERT_NE (plugin, nullptr);
+    const auto hostedState = asHostedComponentState (juce::MemoryBlock (bytes.data (), bytes.size ()));
+    plugin->setStateInformation (hostedState.getData (), (int)hostedState.getSize ());
+
+    // The texts the CLAP module gives the plain values that version read back.
+    clap_test::TestHost clap (clap_test::veltraneLibrary ().factory ());
+    ASSERT_NE (clap.create (), nullptr);
+    const auto expected = readParameterFile (savedPath ("state.vst3.params"));
+    ASSERT_EQ (expected.size (), 36u);
+    for (const auto& [id, parameter] : expected)
+    {
+        char text[256] = {};
+        ASSERT_TRUE (
+            clap.params ().value_to_text (clap.plugin (), clap.paramId (parameter.name), parameter.value, text, 256));
+        EXPECT_EQ (parameterNamed (*plugin, parameter.name).getCurrentValueAsText (), juce::String (text)) << id;
+    }
+
+    plugin->releaseResources ();
+    plugin->prepareToPlay (renderRate, renderBlock);
+    const auto input = renderInput ();
+    juce::AudioBuffer<float> block (2, renderBlock);
+    juce::MidiBuffer midi;
+    std::vector<float> rendered (input.size ());
+    for (int start = 0; start < renderFrames; start += renderBlock)
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            block.copyFrom (channel, 0, input.data () + channel * renderFrames + start, renderBlock);
+        plugin->processBlock (block, midi);
+        for (int channel = 0; channel < 2; ++channel)
+            std::copy_n (block.getReadPointer (channel), renderBlock, rendered.begin () + channel * renderFrames + start);
+    }
+    EXPECT_EQ (movedSamples (rendered, readRender (savedPath ("state.vst3.f32"))), 0u);
 }
 } // namespace
