@@ -16,9 +16,6 @@ name="Veltrane-$version-linux-x86_64"
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 bash "$here/scripts/stage-release.sh" "$build" "$stage/$name"
-# Symbols are for debugging the build, not for users.
-strip --strip-unneeded "$stage/$name/Veltrane.clap" "$stage/$name/Veltrane" "$stage/$name/veltrane-render" \
-  "$stage/$name/Veltrane.lv2/libVeltrane.so" "$stage/$name/Veltrane.vst3/Contents/x86_64-linux/Veltrane.so"
 
 mkdir -p "$dist"
 archive="$(cd "$dist" && pwd)/$name.tar.gz"
