@@ -113,7 +113,8 @@ StereoLanes DelayEngine::processFrame (StereoLanes dry, int channels) noexcept
     // frame's leave every derived value as it was.
     const bool settingsMoved = !smoothers.repeatedLastValues();
     if (settingsMoved)
-        derived = deriveControls (c, stored.feedbackEngineEnabled);
+        followControls (c);
+    layerSettings.repeated = !settingsMoved;
     const auto& v = derived.voicing;
 
     // A mono buffer reads only the left line and hears it on both sides.
@@ -129,16 +130,6 @@ StereoLanes DelayEngine::processFrame (StereoLanes dry, int channels) noexcept
 
     const auto feedback = feedbackPath (wet, c, v);
 
-    WetLayerSettings layerSettings;
-    layerSettings.throwAmount = c.throwAmount;
-    layerSettings.feedbackAmount = c.feedbackAmount;
-    layerSettings.freezeAmount = c.freezeAmount;
-    layerSettings.epicAmount = c.epicAmount;
-    layerSettings.tailAmount = c.tailAmount;
-    layerSettings.typePosition = c.typePosition;
-    layerSettings.driveAmount = c.driveAmount;
-    layerSettings.weights = derived.weights;
-    layerSettings.repeated = !settingsMoved;
     const StereoLanes wetOut =
         wetLayers.process ({wet.sample(), feedbackTaps.diffused.sample(), feedbackTaps.bloom.sample(),
                             feedbackTaps.taps.sample(), gated.sample(), mainLines.writePosition()},
@@ -147,6 +138,23 @@ StereoLanes DelayEngine::processFrame (StereoLanes dry, int channels) noexcept
     writeLines (feedback, inject (gated, c), c);
 
     return outputStage (wetOut, dry, duckGain, c);
+}
+
+// What the loop works out from the smoothed settings whenever they move: the derived values
+// and the blocks' own controls.
+void DelayEngine::followControls (const SmoothedControls& c) noexcept
+{
+    derived = deriveControls (c, stored.feedbackEngineEnabled);
+    harshnessGuard.setControls (derived.voicing, derived.loopGain);
+
+    layerSettings.throwAmount = c.throwAmount;
+    layerSettings.feedbackAmount = c.feedbackAmount;
+    layerSettings.freezeAmount = c.freezeAmount;
+    layerSettings.epicAmount = c.epicAmount;
+    layerSettings.tailAmount = c.tailAmount;
+    layerSettings.typePosition = c.typePosition;
+    layerSettings.driveAmount = c.driveAmount;
+    layerSettings.weights = derived.weights;
 }
 
 // Cut filters, diffusion, bloom, density taps, loop gain, softener, harshness guard and
@@ -171,7 +179,7 @@ StereoLanes DelayEngine::feedbackPath (StereoLanes wet, const SmoothedControls& 
         fed = fed + (softener - fed) * v.feedbackSoften;
     }
 
-    const auto guarded = harshnessGuard.process (fed, v, G);
+    const auto guarded = harshnessGuard.process (fed);
     return softSaturate (guarded, derived.saturation);
 }
 

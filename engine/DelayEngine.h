@@ -48,6 +48,7 @@ public:
 private:
     template <typename Sample> void processChannels (Sample* const* channels, int channelCount, int frames) noexcept;
     void startBlock() noexcept;
+    void followControls (const SmoothedControls& c) noexcept;
 
     // One sample of the loop. `channels` is the buffer's channel count; the result is the
     // output for channel 0 (left lane) and for every channel from 1 up (right lane). Both
@@ -73,6 +74,7 @@ private:
 
     // Worked out from the smoothed settings whenever they move.
     DerivedControls derived;
+    WetLayerSettings layerSettings;
     // The feedback path's intermediate signals of this sample, which the wet layers also hear.
     struct FeedbackTaps
     {
