@@ -24,24 +24,21 @@ inline double roundToInteger (double x) noexcept { return (x + roundingShift) - 
 inline double sineOfCycles (double cycles) noexcept
 {
     using namespace fastmaths_detail;
-    // One period around 0, then folded about the quarter period onto 0..1/4, where the
-    // Taylor series through x^21 is accurate to below one unit in the last place.
+    // One period around 0, then folded about the quarter period onto q in 0..1/4, where
+    // sin (2 pi q) = q P (q^2) with P of degree 7: a Chebyshev fit (near minimax) whose error
+    // is below 5e-16 over the whole quarter, 2 pi folded into its coefficients.
     const auto r = cycles - roundToInteger (cycles);
-    const auto quarter = 0.25 - std::abs (0.25 - std::abs (r));
-    const auto x = 6.283185307179586 * quarter;
-    const auto x2 = x * x;
-    auto p = 1.9572941063391261e-20;
-    p = p * x2 - 8.2206352466243295e-18;
-    p = p * x2 + 2.8114572543455206e-15;
-    p = p * x2 - 7.6471637318198164e-13;
-    p = p * x2 + 1.6059043836821613e-10;
-    p = p * x2 - 2.5052108385441720e-08;
-    p = p * x2 + 2.7557319223985893e-06;
-    p = p * x2 - 1.9841269841269841e-04;
-    p = p * x2 + 8.3333333333333333e-03;
-    p = p * x2 - 1.6666666666666667e-01;
-    p = p * x2 + 1.0;
-    return std::copysign (x * p, r);
+    const auto q = 0.25 - std::abs (0.25 - std::abs (r));
+    const auto q2 = q * q;
+    auto p = -0.6925067010720717;
+    p = p * q2 + 3.817365633469135;
+    p = p * q2 - 15.09450614073429;
+    p = p * q2 + 42.05868995395094;
+    p = p * q2 - 76.70585968962867;
+    p = p * q2 + 81.60524927557977;
+    p = p * q2 - 41.341702240398284;
+    p = p * q2 + 6.283185307179585;
+    return std::copysign (q * p, r);
 }
 
 namespace fastmaths_detail
