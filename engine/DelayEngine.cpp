@@ -137,7 +137,7 @@ StereoLanes DelayEngine::processFrame (StereoLanes dry, int channels) noexcept
 
     writeLines (feedback, inject (gated, c), c);
 
-    return outputStage (wetOut, dry, duckGain, c);
+    return outputStage (wetOut, dry, duckGain);
 }
 
 // What the loop works out from the smoothed settings whenever they move: the derived values
@@ -187,27 +187,19 @@ StereoLanes DelayEngine::feedbackPath (StereoLanes wet, const SmoothedControls& 
 // only, and every type but the plain one twists it between the sides and saturates it.
 StereoLanes DelayEngine::inject (StereoLanes g, const SmoothedControls& c) const noexcept
 {
-    const auto& v = derived.voicing;
-    const auto& w = derived.weights;
     const auto gL = g.left(), gR = g.right();
     const StereoLanes e ((((gL + gR) / 2.0 - gL) * c.pingAmount + gL) * 0.52, (1.0 - c.pingAmount) * gR * 0.52);
-
-    const auto typeShare = std::min (0.44 * w.pingWeight + 0.64 * w.cloudWeight + 0.94 * w.gravityWeight, 1.0);
-    if (typeShare <= 0.001)
+    if (derived.injectShare <= 0.001)
         return e;
 
     // Left gains twist times the right side, right loses twist times the left.
-    const auto twist = limit ((0.28 * w.pingWeight + 0.82 + 0.34 * w.gravityWeight) * v.crossTwist, 0.0, 0.42);
-    const auto twistNorm = std::sqrt (twist * twist + 1.0);
-    auto j = (e + StereoLanes (twist, -twist) * swapped (e)) / twistNorm;
+    const auto twist = derived.injectTwist;
+    auto j = (e + StereoLanes (twist, -twist) * swapped (e)) * derived.inverseInjectNorm;
 
-    const auto grit = std::min ((0.5 * w.pingWeight + 1.45) * v.gritAmount + 0.04 * w.gravityWeight, 1.0);
+    const auto grit = derived.injectGrit;
     if (grit > 0.001)
         j = softSaturate (j * (0.54 * grit + 1.0), grit);
-
-    const auto blend =
-        limit ((0.14 * v.diffuseMix + 0.24 + 0.1 * v.bloomReturn + 0.22 * v.gritAmount) * typeShare, 0.0, 0.54);
-    return e + (j - e) * blend;
+    return e + (j - e) * derived.injectBlend;
 }
 
 // The stereo-mode matrix: straight, crossed or ping-pong, after the voicing's cross twist.
@@ -221,18 +213,9 @@ void DelayEngine::writeLines (StereoLanes h, StereoLanes e, const SmoothedContro
 }
 
 // Wet spread and width, ducking, then the equal-power mix with the dry input and the output level.
-StereoLanes DelayEngine::outputStage (StereoLanes o, StereoLanes dry, double duckGain,
-                                      const SmoothedControls& c) const noexcept
+StereoLanes DelayEngine::outputStage (StereoLanes o, StereoLanes dry, double duckGain) const noexcept
 {
-    // Mid in both lanes plus side in the left and minus side in the right: (mid + side, mid - side).
-    const auto widen = [] (StereoLanes x, double sideGain)
-    { return (x + swapped (x)) / 2.0 + (x - swapped (x)) / 2.0 * sideGain; };
-
-    const auto spread = derived.voicing.wetSpread;
-    if (std::abs (spread) > 0.001)
-        o = widen (o, limit (1.0 + spread, 0.62, 1.9));
-
-    const auto ducked = widen (o, limit (c.widthAmount, 0.0, 1.5)) * duckGain;
-    return clampSafe ((derived.wetGain * ducked + derived.dryGain * dry) * c.outputLevel);
+    const auto spreadWet = o * derived.wetDirect + swapped (o) * derived.wetCrossed;
+    return clampSafe (spreadWet * duckGain + dry * derived.dryLevel);
 }
 } // namespace veltrane::engine

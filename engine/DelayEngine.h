@@ -57,8 +57,7 @@ private:
     StereoLanes feedbackPath (StereoLanes wet, const SmoothedControls& c, const Voicing& v) noexcept;
     StereoLanes inject (StereoLanes gated, const SmoothedControls& c) const noexcept;
     void writeLines (StereoLanes feedback, StereoLanes injected, const SmoothedControls& c) noexcept;
-    StereoLanes outputStage (StereoLanes wetOut, StereoLanes dry, double duckGain,
-                             const SmoothedControls& c) const noexcept;
+    StereoLanes outputStage (StereoLanes wetOut, StereoLanes dry, double duckGain) const noexcept;
 
     EngineParameters stored;
     EngineSmoothers smoothers;

@@ -20,6 +20,22 @@ struct DerivedControls
     double inverseTapsNorm = 1.0;   // the density taps' return's mix with it
     double wetGain = 0.0;           // equal-power mix, throw pushing it toward 92 % wet
     double dryGain = 1.0;
+
+    // The input's injection into the lines: how much of the twisted and saturated version
+    // the delay type blends in (no blend at or below 0.001), its cross twist, the
+    // twist's unit-power reciprocal and its grit.
+    double injectShare = 0.0;
+    double injectTwist = 0.0;
+    double inverseInjectNorm = 1.0;
+    double injectGrit = 0.0;
+    double injectBlend = 0.0;
+
+    // The output stage: the wet spread and width as one matrix, with the wet gain and the
+    // output level folded in. Each side keeps wetDirect of itself and takes wetCrossed of
+    // the other; the dry input is scaled by dryLevel.
+    double wetDirect = 0.0;
+    double wetCrossed = 0.0;
+    double dryLevel = 1.0;
 };
 
 // `feedbackEngineEnabled` picks the voicing model; it is a stored switch, not smoothed.
