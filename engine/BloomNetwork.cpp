@@ -45,7 +45,7 @@ void BloomNetwork::reset() noexcept
     tone.fill (StereoLanes());
 }
 
-StereoSample BloomNetwork::process (double inL, double inR, const Voicing& voicing) noexcept
+StereoLanes BloomNetwork::process (StereoLanes in, const Voicing& voicing) noexcept
 {
     if (voicing.bloomGate <= 0.0)
         return {};
@@ -76,9 +76,10 @@ StereoSample BloomNetwork::process (double inL, double inR, const Voicing& voici
     const auto matrix = voicing.bloomMatrix;
     const auto input = voicing.bloomInput;
     const std::array<StereoLanes, pairCount> h{
-        ((firstTwo + StereoLanes (r2)) + StereoLanes (r3, -r3)) * 0.5 * matrix + input * StereoLanes (inL, inR),
+        ((firstTwo + StereoLanes (r2)) + StereoLanes (r3, -r3)) * 0.5 * matrix + input * in,
+        // The input's sum beside its difference.
         ((firstTwo - StereoLanes (r2)) + StereoLanes (-r3, r3)) * 0.5 * matrix +
-            input * StereoLanes (inL + inR, inL - inR) / 2.0,
+            input * (StereoLanes (1.0, -1.0) * in + swapped (in)) / 2.0,
     };
     for (std::size_t p = 0; p < pairCount; ++p)
     {
@@ -106,6 +107,6 @@ StereoSample BloomNetwork::process (double inL, double inR, const Voicing& voici
     const auto s = (0.32 * (r0 - r1) + 0.72 * r3 - 0.08 * r2) * output * side * voicing.stereoSpan;
     if (sideInputs.changed ({side}))
         outputNorm = std::sqrt (0.24 * side * side + 1.0);
-    return ((StereoLanes (t) + StereoLanes (s, -s)) / outputNorm).sample();
+    return (StereoLanes (t) + StereoLanes (s, -s)) / outputNorm;
 }
 } // namespace veltrane::engine

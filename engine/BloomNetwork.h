@@ -24,7 +24,12 @@ public:
     void prepare (double sampleRate);
     void reset() noexcept;
 
-    StereoSample process (double inL, double inR, const Voicing& voicing) noexcept;
+    // Both channels as the lanes of one value, as the loop runs them.
+    StereoLanes process (StereoLanes in, const Voicing& voicing) noexcept;
+    StereoSample process (double inL, double inR, const Voicing& voicing) noexcept
+    {
+        return process (StereoLanes (inL, inR), voicing).sample();
+    }
 
     int baseDelay (int line) const noexcept { return lines[(std::size_t)line].baseDelay; }
     int lineLength (int line) const noexcept { return static_cast<int> (lines[(std::size_t)line].buffer.size()); }

@@ -163,10 +163,10 @@ StereoLanes DelayEngine::feedbackPath (StereoLanes wet, const SmoothedControls& 
 {
     const auto cut = cutFilters.process (wet, c.lowCutCoef, c.highCutCoef);
     const auto diffused = diffusion.diffuse (cut, v);
-    const StereoLanes bloom = bloomNetwork.process (diffused.left(), diffused.right(), v);
+    const auto bloom = bloomNetwork.process (diffused, v);
 
     const auto withBloom = (bloom * v.bloomReturn + diffused) * derived.inverseBloomNorm;
-    const StereoLanes taps = densityTaps.process (withBloom.left(), withBloom.right(), v);
+    const auto taps = densityTaps.process (withBloom, v);
     feedbackTaps = {diffused, bloom, taps};
 
     const auto G = derived.loopGain;

@@ -70,12 +70,12 @@ StereoLanes DensityTaps::tapSums (StereoLanes input, double toneCoef, double ton
     return tapWeight[0] * tap[0] + tapWeight[1] * tap[1] + tapWeight[2] * tap[2] + tapWeight[3] * tap[3];
 }
 
-StereoSample DensityTaps::process (double inL, double inR, const Voicing& voicing) noexcept
+StereoLanes DensityTaps::process (StereoLanes in, const Voicing& voicing) noexcept
 {
     if (voicing.tapsLevel <= 0.0)
         return {};
 
-    const auto sums = tapSums (StereoLanes (inL, inR), voicing.tapsToneCoef, voicing.tapsToneBlend);
+    const auto sums = tapSums (in, voicing.tapsToneCoef, voicing.tapsToneBlend);
     const auto sumL = sums.left(), sumR = sums.right();
 
     if (shapeInputs.changed ({voicing.tapsSpread, voicing.stereoSpan, voicing.tapsSide}))
@@ -92,6 +92,6 @@ StereoSample DensityTaps::process (double inL, double inR, const Voicing& voicin
     const auto mid2 = mid - midFromSide * side;
     const auto side2 = sideFromSide * side + sideFromMid * mid;
     const auto n = shapeNorm;
-    return {(mid2 + side2) / n * voicing.tapsLevel, (mid2 - side2) / n * voicing.tapsLevel};
+    return (StereoLanes (mid2) + StereoLanes (side2, -side2)) / n * voicing.tapsLevel;
 }
 } // namespace veltrane::engine
