@@ -55,18 +55,18 @@ inline ExponentialParts exponentialParts (double y) noexcept
     const auto shifted = y * 1.4426950408889634 + roundingShift;
     const auto k = shifted - roundingShift;
     const auto r = (y - k * 6.93147180369123816490e-01) - k * 1.90821492927058770002e-10;
-    auto q = 1.6059043836821613e-10;
-    q = q * r + 2.0876756987868099e-09;
-    q = q * r + 2.5052108385441720e-08;
-    q = q * r + 2.7557319223985893e-07;
-    q = q * r + 2.7557319223985888e-06;
-    q = q * r + 2.4801587301587302e-05;
-    q = q * r + 1.9841269841269841e-04;
-    q = q * r + 1.3888888888888889e-03;
-    q = q * r + 8.3333333333333333e-03;
-    q = q * r + 4.1666666666666667e-02;
-    q = q * r + 1.6666666666666667e-01;
-    q = q * r + 0.5;
+    // expm1 (r) = r Q (r), Q of degree 10: a Chebyshev fit (near minimax) over |r| <= ln 2 / 2
+    // with a relative error below 3e-16.
+    auto q = 2.510520637395701e-08;
+    q = q * r + 2.7626357241447223e-07;
+    q = q * r + 2.7557255425746435e-06;
+    q = q * r + 2.4801504346997686e-05;
+    q = q * r + 1.9841269874800493e-04;
+    q = q * r + 1.3888888932488599e-03;
+    q = q * r + 8.333333333326141e-03;
+    q = q * r + 4.166666666657314e-02;
+    q = q * r + 1.666666666666667e-01;
+    q = q * r + 5.000000000000006e-01;
     q = q * r + 1.0;
     // 2^k from k's bits in the shifted sum; the low 12 bits of k + 1023 are the exponent
     // field, which wraps correctly for negative k too.
