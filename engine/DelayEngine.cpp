@@ -118,10 +118,9 @@ StereoLanes DelayEngine::processFrame (StereoLanes dry, int channels) noexcept
     const auto& v = derived.voicing;
 
     // A mono buffer reads only the left line and hears it on both sides.
-    auto wetRead = mainLines.readWet (std::min (channels, 2));
+    auto wet = mainLines.readWet (std::min (channels, 2));
     if (channels == 1)
-        wetRead.right = wetRead.left;
-    const StereoLanes wet (wetRead);
+        wet = StereoLanes (wet.left());
 
     const auto gated = (1.0 - c.freezeAmount) * dry; // freeze closes the input to the lines
 
@@ -209,7 +208,7 @@ void DelayEngine::writeLines (StereoLanes h, StereoLanes e, const SmoothedContro
     // u = right - twist left in the left lane, s = left + twist right in the right lane.
     const auto us = (swapped (h) + StereoLanes (-twist, twist) * h) * derived.inverseTwistNorm;
     const auto written = (us * c.crossGain + swapped (us) * c.straightGain) * derived.inverseMatrixNorm + e;
-    mainLines.write (written.left(), written.right());
+    mainLines.write (written);
 }
 
 // Wet spread and width, ducking, then the equal-power mix with the dry input and the output level.
