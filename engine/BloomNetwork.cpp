@@ -49,7 +49,11 @@ StereoLanes BloomNetwork::process (StereoLanes in, const Voicing& voicing) noexc
 {
     if (voicing.bloomGate <= 0.0)
         return {};
+    return processOpen (in, voicing);
+}
 
+StereoLanes BloomNetwork::processOpen (StereoLanes in, const Voicing& voicing) noexcept
+{
     // The sines run in a loop of their own, which the compiler turns into vector code.
     alignas (16) double modulation[lineCount];
     for (std::size_t k = 0; k < lineCount; ++k)
@@ -63,9 +67,9 @@ StereoLanes BloomNetwork::process (StereoLanes in, const Voicing& voicing) noexc
         auto& second = lines[2 * p + 1];
         const auto delay = StereoLanes (first.baseDelay, second.baseDelay) +
                            voicing.bloomDepth * (0.5 + 0.5 * StereoLanes::load (&modulation[2 * p]));
-        const StereoLanes m (
-            readBack (first.buffer.data(), static_cast<int> (first.buffer.size()), first.position, delay.left()),
-            readBack (second.buffer.data(), static_cast<int> (second.buffer.size()), second.position, delay.right()));
+        const auto m =
+            readBackTwo (first.buffer.data(), static_cast<int> (first.buffer.size()), first.position,
+                         second.buffer.data(), static_cast<int> (second.buffer.size()), second.position, delay);
         readSmoothing[p] = readSmoothing[p] + (m - readSmoothing[p]) * voicing.bloomReadCoef;
         r[p] = readSmoothing[p];
     }

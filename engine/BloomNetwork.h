@@ -39,6 +39,10 @@ private:
     // has its own length, so only the arithmetic pairs up, the reads are per line.
     static constexpr int pairCount = lineCount / 2;
 
+    // One sample with the gate open. Kept out of process so that a closed gate costs only
+    // its check, not the open path's register saves.
+    [[gnu::noinline]] StereoLanes processOpen (StereoLanes in, const Voicing& voicing) noexcept;
+
     struct Line
     {
         std::vector<double> buffer;
