@@ -39,15 +39,13 @@ void DensityTaps::reset() noexcept
 
 namespace
 {
-// readBack for a delay of whole samples (already within 1..length - 2): the same
-// interpolation with a fraction of exactly 0, without the floating-point index arithmetic.
+// The sample `delay` whole samples (already within 1..length - 2) behind the write
+// position: what readBack gives for it, as its interpolation fraction is 0 (the buffer holds
+// only finite values, so at most the sign of a zero differs).
 double readWholeSamples (const double* line, int length, int writePos, int delay) noexcept
 {
-    auto i0 = writePos - delay;
-    if (i0 < 0)
-        i0 += length;
-    const auto i1 = i0 + 1 < length ? i0 + 1 : 0;
-    return line[i0] + (line[i1] - line[i0]) * 0.0;
+    const auto i = writePos - delay;
+    return line[i < 0 ? i + length : i];
 }
 } // namespace
 
