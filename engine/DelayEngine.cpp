@@ -122,10 +122,10 @@ StereoLanes DelayEngine::processFrame (StereoLanes dry, int channels) noexcept
     if (channels == 1)
         wet = StereoLanes (wet.left());
 
-    const auto gated = (1.0 - c.freezeAmount) * dry; // freeze closes the input to the lines
+    const auto gated = derived.inputOpen * dry; // freeze closes the input to the lines
 
     const auto envelope = ducking.process (dry.left(), dry.right());
-    const auto duckGain = limit01 (1.0 - (1.0 - 0.65 * c.throwAmount) * c.duckAmount * 0.85 * envelope);
+    const auto duckGain = limit01 (1.0 - derived.duckDepth * envelope);
 
     const auto feedback = feedbackPath (wet, c, v);
 
@@ -134,7 +134,7 @@ StereoLanes DelayEngine::processFrame (StereoLanes dry, int channels) noexcept
                             feedbackTaps.taps.sample(), gated.sample(), mainLines.writePosition()},
                            layerSettings, v);
 
-    writeLines (feedback, inject (gated, c), c);
+    writeLines (feedback, inject (gated), c);
 
     return outputStage (wetOut, dry, duckGain);
 }
@@ -184,10 +184,9 @@ StereoLanes DelayEngine::feedbackPath (StereoLanes wet, const SmoothedControls& 
 
 // The gated input as it enters the lines: ping sends it as a mono sum into the left line
 // only, and every type but the plain one twists it between the sides and saturates it.
-StereoLanes DelayEngine::inject (StereoLanes g, const SmoothedControls& c) const noexcept
+StereoLanes DelayEngine::inject (StereoLanes g) const noexcept
 {
-    const auto gL = g.left(), gR = g.right();
-    const StereoLanes e ((((gL + gR) / 2.0 - gL) * c.pingAmount + gL) * 0.52, (1.0 - c.pingAmount) * gR * 0.52);
+    const auto e = g * derived.injectOwn + swapped (g) * derived.injectOther;
     if (derived.injectShare <= 0.001)
         return e;
 

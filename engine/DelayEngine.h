@@ -55,7 +55,7 @@ private:
     // channels run through the loop side by side as the two lanes of one value.
     StereoLanes processFrame (StereoLanes dry, int channels) noexcept;
     StereoLanes feedbackPath (StereoLanes wet, const SmoothedControls& c, const Voicing& v) noexcept;
-    StereoLanes inject (StereoLanes gated, const SmoothedControls& c) const noexcept;
+    StereoLanes inject (StereoLanes gated) const noexcept;
     void writeLines (StereoLanes feedback, StereoLanes injected, const SmoothedControls& c) noexcept;
     StereoLanes outputStage (StereoLanes wetOut, StereoLanes dry, double duckGain) const noexcept;
 

@@ -11,8 +11,13 @@ namespace veltrane::engine
 {
 namespace
 {
-void deriveInjection (DerivedControls& d) noexcept
+void deriveInjection (DerivedControls& d, const SmoothedControls& c) noexcept
 {
+    // Left: gL + ((gL + gR) / 2 - gL) ping; right: (1 - ping) gR; both scaled by 0.52.
+    const auto ping = c.pingAmount;
+    d.injectOwn = StereoLanes (1.0 - ping / 2.0, 1.0 - ping) * 0.52;
+    d.injectOther = StereoLanes (ping / 2.0, 0.0) * 0.52;
+
     const auto& v = d.voicing;
     const auto& w = d.weights;
     d.injectShare = std::min (0.44 * w.pingWeight + 0.64 * w.cloudWeight + 0.94 * w.gravityWeight, 1.0);
@@ -74,9 +79,11 @@ DerivedControls deriveControls (const SmoothedControls& c, bool feedbackEngineEn
 
     const auto wetShare = limit01 ((0.92 - c.mixAmount) * c.throwAmount + c.mixAmount);
     const auto theta = wetShare * std::numbers::pi / 2.0;
+    d.inputOpen = 1.0 - c.freezeAmount;
+    d.duckDepth = (1.0 - 0.65 * c.throwAmount) * c.duckAmount * 0.85;
     d.wetGain = std::sin (theta);
     d.dryGain = std::cos (theta);
-    deriveInjection (d);
+    deriveInjection (d, c);
     deriveOutputMix (d, c);
     return d;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/SmoothedControls.h"
+#include "engine/StereoLanes.h"
 #include "engine/Voicing.h"
 
 namespace veltrane::engine
@@ -21,7 +22,13 @@ struct DerivedControls
     double wetGain = 0.0;           // equal-power mix, throw pushing it toward 92 % wet
     double dryGain = 1.0;
 
-    // The input's injection into the lines: how much of the twisted and saturated version
+    double inputOpen = 1.0; // the input's share that passes the freeze gate into the lines
+    double duckDepth = 0.0; // how far the ducking envelope pulls the wet signal down
+
+    // The input's injection into the lines, as gains on each side's own input and on the
+    // other side's, scale included: ping sends a mono sum into the left line only.
+    StereoLanes injectOwn{0.52}, injectOther{0.0};
+    // How much of the twisted and saturated version
     // the delay type blends in (no blend at or below 0.001), its cross twist, the
     // twist's unit-power reciprocal and its grit.
     double injectShare = 0.0;

@@ -2,6 +2,7 @@
 // stand for.
 #include "engine/DerivedControls.h"
 #include "engine/EngineHelpers.h"
+#include "engine/StereoLanes.h"
 
 #include <gtest/gtest.h>
 
@@ -80,4 +81,19 @@ TEST (DerivedControls, InjectionTwistIsUnitPowerAndOnlyTypesWithAShareBlend)
     SmoothedControls gravity;
     gravity.typePosition = 3.0;
     EXPECT_GT (deriveControls (gravity, false).injectShare, 0.5);
+}
+
+TEST (DerivedControls, InjectionGainsSendPingAsAMonoSumIntoTheLeftLine)
+{
+    for (const auto ping : {0.0, 0.25, 1.0})
+    {
+        SmoothedControls c;
+        c.pingAmount = ping;
+        const auto d = deriveControls (c, false);
+        const double gL = 0.3, gR = -0.7;
+        const StereoLanes g (gL, gR);
+        const auto e = g * d.injectOwn + swapped (g) * d.injectOther;
+        EXPECT_NEAR (e.left(), (((gL + gR) / 2.0 - gL) * ping + gL) * 0.52, 1.0e-15) << ping;
+        EXPECT_NEAR (e.right(), (1.0 - ping) * gR * 0.52, 1.0e-15) << ping;
+    }
 }
