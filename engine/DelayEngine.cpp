@@ -134,7 +134,7 @@ StereoLanes DelayEngine::processFrame (StereoLanes dry, int channels) noexcept
                             feedbackTaps.taps.sample(), gated.sample(), mainLines.writePosition()},
                            layerSettings, v);
 
-    writeLines (feedback, inject (gated), c);
+    writeLines (feedback, inject (gated));
 
     return outputStage (wetOut, dry, duckGain);
 }
@@ -200,14 +200,11 @@ StereoLanes DelayEngine::inject (StereoLanes g) const noexcept
     return e + (j - e) * derived.injectBlend;
 }
 
-// The stereo-mode matrix: straight, crossed or ping-pong, after the voicing's cross twist.
-void DelayEngine::writeLines (StereoLanes h, StereoLanes e, const SmoothedControls& c) noexcept
+// The voicing's cross twist and the stereo-mode matrix (straight, crossed or ping-pong),
+// then the injected input.
+void DelayEngine::writeLines (StereoLanes h, StereoLanes e) noexcept
 {
-    const auto twist = derived.voicing.crossTwist;
-    // u = right - twist left in the left lane, s = left + twist right in the right lane.
-    const auto us = (swapped (h) + StereoLanes (-twist, twist) * h) * derived.inverseTwistNorm;
-    const auto written = (us * c.crossGain + swapped (us) * c.straightGain) * derived.inverseMatrixNorm + e;
-    mainLines.write (written);
+    mainLines.write (h * derived.lineOwn + swapped (h) * derived.lineOther + e);
 }
 
 // Wet spread and width, ducking, then the equal-power mix with the dry input and the output level.

@@ -56,7 +56,7 @@ private:
     StereoLanes processFrame (StereoLanes dry, int channels) noexcept;
     StereoLanes feedbackPath (StereoLanes wet, const SmoothedControls& c, const Voicing& v) noexcept;
     StereoLanes inject (StereoLanes gated) const noexcept;
-    void writeLines (StereoLanes feedback, StereoLanes injected, const SmoothedControls& c) noexcept;
+    void writeLines (StereoLanes feedback, StereoLanes injected) noexcept;
     StereoLanes outputStage (StereoLanes wetOut, StereoLanes dry, double duckGain) const noexcept;
 
     EngineParameters stored;

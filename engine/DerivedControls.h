@@ -22,6 +22,11 @@ struct DerivedControls
     double wetGain = 0.0;           // equal-power mix, throw pushing it toward 92 % wet
     double dryGain = 1.0;
 
+    // The voicing's cross twist and the stereo-mode matrix (straight, crossed or ping-pong) as
+    // one 2x2 matrix on what the feedback path writes back: gains on each line's own side and
+    // on the other side, both norms included.
+    StereoLanes lineOwn{1.0}, lineOther{0.0};
+
     double inputOpen = 1.0; // the input's share that passes the freeze gate into the lines
     double duckDepth = 0.0; // how far the ducking envelope pulls the wet signal down
 

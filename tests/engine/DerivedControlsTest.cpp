@@ -97,3 +97,30 @@ TEST (DerivedControls, InjectionGainsSendPingAsAMonoSumIntoTheLeftLine)
         EXPECT_NEAR (e.right(), (1.0 - ping) * gR * 0.52, 1.0e-15) << ping;
     }
 }
+
+TEST (DerivedControls, LineMatrixIsTheTwistThenTheStereoMode)
+{
+    struct Case
+    {
+        double typePosition, straight, cross;
+    };
+    // Straight, crossed and ping-pong gains, with and without a cross twist.
+    for (const auto& k : {Case{0.0, 1.0, 0.0}, Case{1.0, 1.0, 0.22}, Case{1.0, 0.18, 0.92}, Case{2.6, 0.5, 0.6}})
+    {
+        SmoothedControls c;
+        c.typePosition = k.typePosition;
+        c.straightGain = k.straight;
+        c.crossGain = k.cross;
+        const auto d = deriveControls (c, true);
+
+        const double hL = 0.3, hR = -0.7;
+        const auto t = d.voicing.crossTwist;
+        const auto twistNorm = std::sqrt (t * t + 1.0);
+        const auto u = (hR - t * hL) / twistNorm, s = (hL + t * hR) / twistNorm;
+        const auto matrixNorm = std::sqrt (k.cross * k.cross + k.straight * k.straight + 1.0e-9);
+        const StereoLanes h (hL, hR);
+        const auto written = h * d.lineOwn + swapped (h) * d.lineOther;
+        EXPECT_NEAR (written.left(), (u * k.cross + s * k.straight) / matrixNorm, 1.0e-15) << k.typePosition;
+        EXPECT_NEAR (written.right(), (s * k.cross + u * k.straight) / matrixNorm, 1.0e-15) << k.typePosition;
+    }
+}
