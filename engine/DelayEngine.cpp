@@ -129,10 +129,9 @@ StereoLanes DelayEngine::processFrame (StereoLanes dry, int channels) noexcept
 
     const auto feedback = feedbackPath (wet, c, v);
 
-    const StereoLanes wetOut =
-        wetLayers.process ({wet.sample(), feedbackTaps.diffused.sample(), feedbackTaps.bloom.sample(),
-                            feedbackTaps.taps.sample(), gated.sample(), mainLines.writePosition()},
-                           layerSettings, v);
+    const auto wetOut = wetLayers.process (
+        {wet, feedbackTaps.diffused, feedbackTaps.bloom, feedbackTaps.taps, gated, mainLines.writePosition()},
+        layerSettings, v);
 
     writeLines (feedback, inject (gated));
 

@@ -2,6 +2,7 @@
 
 #include "engine/ChangeDetector.h"
 #include "engine/EpicNetwork.h"
+#include "engine/StereoLanes.h"
 #include "engine/StereoSample.h"
 #include "engine/Voicing.h"
 
@@ -10,11 +11,11 @@ namespace veltrane::engine
 // The signals of one sample that the wet layers shape into the wet output.
 struct WetLayerInputs
 {
-    StereoSample wet;      // raw reads of the main lines
-    StereoSample diffused; // diffusion network output
-    StereoSample bloom;    // bloom network output
-    StereoSample taps;     // density taps output
-    StereoSample gated;    // input after the freeze gate
+    StereoLanes wet;       // raw reads of the main lines
+    StereoLanes diffused;  // diffusion network output
+    StereoLanes bloom;     // bloom network output
+    StereoLanes taps;      // density taps output
+    StereoLanes gated;     // input after the freeze gate
     int writePosition = 0; // main-line write position before this sample's write
 };
 
@@ -43,7 +44,7 @@ public:
     void prepare (double sampleRate);
     void reset() noexcept;
 
-    StereoSample process (const WetLayerInputs& in, const WetLayerSettings& settings, const Voicing& voicing) noexcept;
+    StereoLanes process (const WetLayerInputs& in, const WetLayerSettings& settings, const Voicing& voicing) noexcept;
 
 private:
     struct Coefficients
