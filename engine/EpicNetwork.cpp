@@ -139,25 +139,28 @@ StereoSample EpicNetwork::process (double inL, double inR, double amount, double
     for (auto& phase : phases)
         phase = fraction (phase + phaseStep);
 
+    // The lines' buffer writes could alias the settings, so the ones every line uses are
+    // taken into two-lane locals once instead of being loaded again for each line.
+    const StereoLanes depth (s.depth), allpassCoef (s.allpassCoef), smoothing (s.smoothing);
     std::array<StereoLanes, pairCount> y;
     for (std::size_t k = 0; k < pairCount; ++k)
     {
         auto& left = lines[k];
         auto& right = lines[k + pairCount];
-        const auto reach = StereoLanes::load (&modulation[2 * k]) * s.depth + StereoLanes::load (&s.readLength[2 * k]);
+        const auto reach = StereoLanes::load (&modulation[2 * k]) * depth + StereoLanes::load (&s.readLength[2 * k]);
         const auto delay = maxOf (reach, StereoLanes (5.0));
         const auto r = readBackPair (left.buffer.data(), right.buffer.data(), lineLength, position, delay);
 
         const StereoLanes f (left.allpassSlot(), right.allpassSlot());
-        const auto v = r - s.allpassCoef * f;
+        const auto v = r - allpassCoef * f;
         const auto stored = clampSafe (v);
         left.allpassSlot() = stored.left();
         right.allpassSlot() = stored.right();
         left.advanceAllpass();
         right.advanceAllpass();
-        const auto a = clampSafe (s.allpassCoef * v + f);
+        const auto a = clampSafe (allpassCoef * v + f);
 
-        smoothed[k] = smoothed[k] + (a - smoothed[k]) * s.smoothing;
+        smoothed[k] = smoothed[k] + (a - smoothed[k]) * smoothing;
         y[k] = smoothed[k];
     }
 
