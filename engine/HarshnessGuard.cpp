@@ -63,19 +63,22 @@ template <typename Value> Value HarshnessGuard::reduce (State<Value>& s, Value x
     s.fullEnvelope = follow (s.fullEnvelope, absOf (x), envelopeAttack, envelopeRelease);
 
     // The target reduction. Below the gain ramp (every loop gain up to 0.74) it is exactly 0,
-    // as the ramps are finite and not negative, so they are skipped.
-    Value k{};
+    // as the ramps are finite and not negative; the reduction (never negative) then only
+    // releases toward it, which is what the full step gives with a target of 0.
     if (gainRamp != 0.0)
     {
         // The two fixed ramps with their spans' reciprocals folded in, so they multiply.
         const auto brightness =
             smoothRamp (limit01 ((s.highEnvelope / (s.fullEnvelope + 1.0e-6) - 0.46) * (1.0 / 0.36)));
         const auto presence = smoothRamp (limit01 ((s.highEnvelope - 0.018) * (1.0 / 0.162)));
-        k = limit01 (brightness * gainRamp * amount * presence);
+        const auto k = limit01 (brightness * gainRamp * amount * presence);
+        const auto rc = select (lessThan (s.reduction, k), Value (reductionAttack), Value (reductionRelease));
+        s.reduction = (1.0 - rc) * k + rc * s.reduction;
     }
-
-    const auto rc = select (lessThan (s.reduction, k), Value (reductionAttack), Value (reductionRelease));
-    s.reduction = (1.0 - rc) * k + rc * s.reduction;
+    else
+    {
+        s.reduction = reductionRelease * s.reduction;
+    }
 
     const auto gh = limit (1.0 - 0.74 * s.reduction, 0.24, 1.0);
     return clampSafe (hi * gh + s.split);
