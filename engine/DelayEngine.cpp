@@ -81,7 +81,18 @@ void DelayEngine::processChannels (Sample* const* data, int channels, int numSam
     }
 
     startBlock();
+    // A stereo buffer, the usual case, gets a loop with its channel count fixed.
+    if (channels == 2)
+        processFrames<2> (data, channels, numSamples);
+    else
+        processFrames<0> (data, channels, numSamples);
+    silence (outputChannels);
+}
 
+template <int fixedChannels, typename Sample>
+void DelayEngine::processFrames (Sample* const* data, int channelCount, int numSamples) noexcept
+{
+    const int channels = fixedChannels > 0 ? fixedChannels : channelCount;
     for (int i = 0; i < numSamples; ++i)
     {
         const auto left = channels > 0 ? static_cast<double> (data[0][i]) : 0.0;
@@ -94,8 +105,6 @@ void DelayEngine::processChannels (Sample* const* data, int channels, int numSam
         for (int j = 1; j < channels; ++j)
             data[j][i] = outRight;
     }
-
-    silence (outputChannels);
 }
 
 void DelayEngine::startBlock() noexcept

@@ -47,6 +47,9 @@ public:
 
 private:
     template <typename Sample> void processChannels (Sample* const* channels, int channelCount, int frames) noexcept;
+    // The per-sample loop over the buffer; fixedChannels, when above 0, is the channel count.
+    template <int fixedChannels, typename Sample>
+    void processFrames (Sample* const* channels, int channelCount, int frames) noexcept;
     void startBlock() noexcept;
     void followControls (const SmoothedControls& c) noexcept;
 
