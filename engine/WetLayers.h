@@ -3,7 +3,6 @@
 #include "engine/ChangeDetector.h"
 #include "engine/EpicNetwork.h"
 #include "engine/StereoLanes.h"
-#include "engine/StereoSample.h"
 #include "engine/Voicing.h"
 
 namespace veltrane::engine
