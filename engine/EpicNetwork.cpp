@@ -44,6 +44,8 @@ void EpicNetwork::prepare (double newSampleRate)
         line.buffer.assign (lineSize, 0.0);
         line.allpass.assign ((std::size_t)allpassLength[i], 0.0);
         line.nominalLength = std::max (static_cast<int> (std::ceil (lineMs[i] * sampleRate / 1000.0)), 5);
+        nominalSamples[pairSlot (i)] = static_cast<double> (line.nominalLength);
+        nominalSeconds[pairSlot (i)] = nominalSamples[pairSlot (i)] / sampleRate;
     }
     phaseStep = sampleRate > 0.0 ? 0.5 / sampleRate : 0.0;
     grains.prepare (sampleRate);
@@ -90,14 +92,11 @@ void EpicNetwork::updateSettings (double amount, double tail, double type) noexc
     settings.outputLevel = (0.12 * wC + 0.9 + 0.24 * wG) * level * d;
     // The gain uses the nominal length, the reads the stretched one. The gains' powers of 10
     // are exponentials in a loop of their own, which the compiler turns into vector code.
-    for (int i = 0; i < lineCount; ++i)
+    for (std::size_t k = 0; k < lineCount; ++k)
     {
-        const auto length = static_cast<double> (lines[(std::size_t)i].nominalLength);
-        settings.readLength[pairSlot (i)] = length * stretch;
-        settings.gain[pairSlot (i)] = (length / sampleRate) * decay / seconds * std::numbers::ln10;
+        settings.readLength[k] = nominalSamples[k] * stretch;
+        settings.gain[k] = std::min (fastExp (nominalSeconds[k] * decay / seconds * std::numbers::ln10), 0.9985);
     }
-    for (auto& gain : settings.gain)
-        gain = std::min (fastExp (gain), 0.9985);
 }
 
 double EpicNetwork::lineGain (int line, double amount, double tail, double type) noexcept

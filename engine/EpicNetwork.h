@@ -81,6 +81,9 @@ private:
     double sampleRate = 0.0;
     double phaseStep = 0.0; // cycles per sample of the 0.5 Hz LFOs
 
+    // Each line's nominal length in samples and in seconds, in pair order, so the settings'
+    // loops over them compile to vector code.
+    std::array<double, lineCount> nominalSamples{}, nominalSeconds{};
     Settings settings;
     ChangeDetector<3> settingsInputs;
 };
