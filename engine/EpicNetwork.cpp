@@ -43,9 +43,8 @@ void EpicNetwork::prepare (double newSampleRate)
         auto& line = lines[(std::size_t)i];
         line.buffer.assign (lineSize, 0.0);
         line.allpass.assign ((std::size_t)allpassLength[i], 0.0);
-        line.nominalLength = std::max (static_cast<int> (std::ceil (lineMs[i] * sampleRate / 1000.0)), 5);
-        nominalSamples[pairSlot (i)] = static_cast<double> (line.nominalLength);
-        nominalSeconds[pairSlot (i)] = nominalSamples[pairSlot (i)] / sampleRate;
+        const auto nominal = std::max (static_cast<int> (std::ceil (lineMs[i] * sampleRate / 1000.0)), 5);
+        nominalSamples[pairSlot (i)] = static_cast<double> (nominal);
     }
     phaseStep = sampleRate > 0.0 ? 0.5 / sampleRate : 0.0;
     grains.prepare (sampleRate);
@@ -95,9 +94,12 @@ void EpicNetwork::updateSettings (double amount, double tail, double type) noexc
     for (std::size_t k = 0; k < lineCount; ++k)
     {
         settings.readLength[k] = nominalSamples[k] * stretch;
-        settings.gain[k] = std::min (fastExp (nominalSeconds[k] * decay / seconds * std::numbers::ln10), 0.9985);
+        settings.gain[k] =
+            std::min (fastExp ((nominalSamples[k] / sampleRate) * decay / seconds * std::numbers::ln10), 0.9985);
     }
 }
+
+int EpicNetwork::nominalLength (int line) const noexcept { return static_cast<int> (nominalSamples[pairSlot (line)]); }
 
 double EpicNetwork::lineGain (int line, double amount, double tail, double type) noexcept
 {

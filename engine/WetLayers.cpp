@@ -11,7 +11,7 @@ namespace veltrane::engine
 void WetLayers::prepare (double sampleRate)
 {
     epicNetwork.prepare (sampleRate);
-    coefficientInputs.invalidate();
+    haveCoefficients = false;
 }
 
 void WetLayers::reset() noexcept { epicNetwork.reset(); }
@@ -69,14 +69,11 @@ StereoLanes WetLayers::process (const WetLayerInputs& in, const WetLayerSettings
                                 const Voicing& voicing) noexcept
 {
     // The smoothed settings sit still most of the time, so the coefficients usually carry over.
-    const auto& s = settings;
-    const auto& v = voicing;
-    if (!(settings.repeated && coefficientInputs.isValid()) &&
-        coefficientInputs.changed ({s.throwAmount, s.feedbackAmount, s.freezeAmount, s.epicAmount, s.driveAmount,
-                                    s.weights.pingWeight, s.weights.cloudWeight, s.weights.gravityWeight,
-                                    v.intensityBias, v.bloomReturn, v.layerLevel, v.tapsLayer, v.diffuseMix,
-                                    v.gritAmount, v.wobbleDepth}))
+    if (!(settings.repeated && haveCoefficients))
+    {
         coefficients = computeCoefficients (settings, voicing);
+        haveCoefficients = true;
+    }
     const auto& c = coefficients;
 
     // Both channels as the lanes of one value; only the wobble mixes them.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/ChangeDetector.h"
 #include "engine/EpicNetwork.h"
 #include "engine/StereoLanes.h"
 #include "engine/Voicing.h"
@@ -30,7 +29,7 @@ struct WetLayerSettings
     double driveAmount = 0.0;
     TypeWeights weights;
     // Set when the settings and the voicing are those of the previous call, so the
-    // coefficients carry over without comparing their inputs.
+    // coefficients carry over; otherwise they are worked out again.
     bool repeated = false;
 };
 
@@ -72,6 +71,6 @@ private:
 
     EpicNetwork epicNetwork;
     Coefficients coefficients;
-    ChangeDetector<15> coefficientInputs;
+    bool haveCoefficients = false; // false until the first call after prepare
 };
 } // namespace veltrane::engine
