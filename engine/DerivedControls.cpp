@@ -72,12 +72,14 @@ DerivedControls deriveControls (const SmoothedControls& c, bool feedbackEngineEn
 
     d.loopGain = feedbackGain (c.feedbackAmount, c.repeatCount, c.throwAmount, c.freezeAmount, v.feedbackScale);
     d.saturation = std::min (std::max (0.5 * c.driveAmount + 0.26 * v.gritAmount, 0.0), 1.0);
-    d.inverseMatrixNorm = 1.0 / std::sqrt (c.crossGain * c.crossGain + c.straightGain * c.straightGain + 1.0e-9);
-    d.inverseTwistNorm = 1.0 / std::sqrt (v.crossTwist * v.crossTwist + 1.0);
+    // Reciprocals that keep the stereo-mode matrix and the cross twist at unit power.
+    const auto inverseMatrixNorm =
+        1.0 / std::sqrt (c.crossGain * c.crossGain + c.straightGain * c.straightGain + 1.0e-9);
+    const auto inverseTwistNorm = 1.0 / std::sqrt (v.crossTwist * v.crossTwist + 1.0);
     // The twist takes t times the left side from the right line and adds t times the right
     // to the left one (u = hR - t hL, s = hL + t hR); the mode matrix then mixes u and s.
     const auto t = v.crossTwist, straight = c.straightGain, cross = c.crossGain;
-    const auto norms = d.inverseTwistNorm * d.inverseMatrixNorm;
+    const auto norms = inverseTwistNorm * inverseMatrixNorm;
     d.lineOwn = StereoLanes (straight - t * cross, straight + t * cross) * norms;
     d.lineOther = StereoLanes (cross + t * straight, cross - t * straight) * norms;
     d.inverseBloomNorm = 1.0 / (0.48 * v.bloomReturn + 1.0);

@@ -15,11 +15,9 @@ struct DerivedControls
     double loopGain = 0.0;   // gain per pass round the feedback loop
     double saturation = 0.0; // soft-saturation amount after the harshness guard
     // Reciprocals of the normalisations the loop divides by, so each sample multiplies.
-    double inverseMatrixNorm = 1.0; // keeps the stereo-mode matrix at unit power
-    double inverseTwistNorm = 1.0;  // keeps the cross twist at unit power
-    double inverseBloomNorm = 1.0;  // the bloom return's mix with the diffused signal
-    double inverseTapsNorm = 1.0;   // the density taps' return's mix with it
-    double wetGain = 0.0;           // equal-power mix, throw pushing it toward 92 % wet
+    double inverseBloomNorm = 1.0; // the bloom return's mix with the diffused signal
+    double inverseTapsNorm = 1.0;  // the density taps' return's mix with it
+    double wetGain = 0.0;          // equal-power mix, throw pushing it toward 92 % wet
     double dryGain = 1.0;
 
     // The voicing's cross twist and the stereo-mode matrix (straight, crossed or ping-pong) as

@@ -28,7 +28,6 @@ void HarshnessGuard::prepare (double sampleRate) noexcept
 {
     sr = sampleRate;
     splitInputs.invalidate();
-    gainInputs.invalidate();
     if (!(std::isfinite (sr) && sr > 0.0))
         return;
     envelopeAttack = std::exp (-1.0 / (0.018 * sr));
@@ -45,8 +44,7 @@ void HarshnessGuard::setControls (const Voicing& voicing, double G) noexcept
     const auto a = limit01 (voicing.guardAmount);
     amount = a;
 
-    if (gainInputs.changed ({G}))
-        gainRamp = rampBetween (0.74, 0.985, G);
+    gainRamp = rampBetween (0.74, 0.985, G);
     if (splitInputs.changed ({voicing.guardAmount}))
     {
         const auto fc = limit (6200.0 - 2100.0 * a, 3200.0, 7200.0);

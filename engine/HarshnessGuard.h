@@ -49,7 +49,6 @@ private:
     // Depends on the guard amount, which rarely moves.
     ChangeDetector<1> splitInputs;
     double splitCoef = 0.0;
-    ChangeDetector<1> gainInputs;
     double gainRamp = 0.0;
 };
 } // namespace veltrane::engine
