@@ -45,11 +45,15 @@ void BloomNetwork::reset() noexcept
     tone.fill (StereoLanes());
 }
 
-StereoSample BloomNetwork::process (double inL, double inR, const Voicing& voicing) noexcept
+StereoLanes BloomNetwork::process (StereoLanes in, const Voicing& voicing) noexcept
 {
     if (voicing.bloomGate <= 0.0)
         return {};
+    return processOpen (in, voicing);
+}
 
+StereoLanes BloomNetwork::processOpen (StereoLanes in, const Voicing& voicing) noexcept
+{
     // The sines run in a loop of their own, which the compiler turns into vector code.
     alignas (16) double modulation[lineCount];
     for (std::size_t k = 0; k < lineCount; ++k)
@@ -63,9 +67,9 @@ StereoSample BloomNetwork::process (double inL, double inR, const Voicing& voici
         auto& second = lines[2 * p + 1];
         const auto delay = StereoLanes (first.baseDelay, second.baseDelay) +
                            voicing.bloomDepth * (0.5 + 0.5 * StereoLanes::load (&modulation[2 * p]));
-        const StereoLanes m (
-            readBack (first.buffer.data(), static_cast<int> (first.buffer.size()), first.position, delay.left()),
-            readBack (second.buffer.data(), static_cast<int> (second.buffer.size()), second.position, delay.right()));
+        const auto m =
+            readBackTwo (first.buffer.data(), static_cast<int> (first.buffer.size()), first.position,
+                         second.buffer.data(), static_cast<int> (second.buffer.size()), second.position, delay);
         readSmoothing[p] = readSmoothing[p] + (m - readSmoothing[p]) * voicing.bloomReadCoef;
         r[p] = readSmoothing[p];
     }
@@ -76,9 +80,10 @@ StereoSample BloomNetwork::process (double inL, double inR, const Voicing& voici
     const auto matrix = voicing.bloomMatrix;
     const auto input = voicing.bloomInput;
     const std::array<StereoLanes, pairCount> h{
-        ((firstTwo + StereoLanes (r2)) + StereoLanes (r3, -r3)) * 0.5 * matrix + input * StereoLanes (inL, inR),
+        ((firstTwo + StereoLanes (r2)) + StereoLanes (r3, -r3)) * 0.5 * matrix + input * in,
+        // The input's sum beside its difference.
         ((firstTwo - StereoLanes (r2)) + StereoLanes (-r3, r3)) * 0.5 * matrix +
-            input * StereoLanes (inL + inR, inL - inR) / 2.0,
+            input * (StereoLanes (1.0, -1.0) * in + swapped (in)) / 2.0,
     };
     for (std::size_t p = 0; p < pairCount; ++p)
     {
@@ -106,6 +111,6 @@ StereoSample BloomNetwork::process (double inL, double inR, const Voicing& voici
     const auto s = (0.32 * (r0 - r1) + 0.72 * r3 - 0.08 * r2) * output * side * voicing.stereoSpan;
     if (sideInputs.changed ({side}))
         outputNorm = std::sqrt (0.24 * side * side + 1.0);
-    return ((StereoLanes (t) + StereoLanes (s, -s)) / outputNorm).sample();
+    return (StereoLanes (t) + StereoLanes (s, -s)) / outputNorm;
 }
 } // namespace veltrane::engine

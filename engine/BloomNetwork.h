@@ -24,7 +24,12 @@ public:
     void prepare (double sampleRate);
     void reset() noexcept;
 
-    StereoSample process (double inL, double inR, const Voicing& voicing) noexcept;
+    // Both channels as the lanes of one value, as the loop runs them.
+    StereoLanes process (StereoLanes in, const Voicing& voicing) noexcept;
+    StereoSample process (double inL, double inR, const Voicing& voicing) noexcept
+    {
+        return process (StereoLanes (inL, inR), voicing).sample();
+    }
 
     int baseDelay (int line) const noexcept { return lines[(std::size_t)line].baseDelay; }
     int lineLength (int line) const noexcept { return static_cast<int> (lines[(std::size_t)line].buffer.size()); }
@@ -33,6 +38,10 @@ private:
     // The lines run in pairs (0 with 1, 2 with 3) as the two lanes of one value; each line
     // has its own length, so only the arithmetic pairs up, the reads are per line.
     static constexpr int pairCount = lineCount / 2;
+
+    // One sample with the gate open. Kept out of process so that a closed gate costs only
+    // its check, not the open path's register saves.
+    [[gnu::noinline]] StereoLanes processOpen (StereoLanes in, const Voicing& voicing) noexcept;
 
     struct Line
     {

@@ -81,7 +81,18 @@ void DelayEngine::processChannels (Sample* const* data, int channels, int numSam
     }
 
     startBlock();
+    // A stereo buffer, the usual case, gets a loop with its channel count fixed.
+    if (channels == 2)
+        processFrames<2> (data, channels, numSamples);
+    else
+        processFrames<0> (data, channels, numSamples);
+    silence (outputChannels);
+}
 
+template <int fixedChannels, typename Sample>
+void DelayEngine::processFrames (Sample* const* data, int channelCount, int numSamples) noexcept
+{
+    const int channels = fixedChannels > 0 ? fixedChannels : channelCount;
     for (int i = 0; i < numSamples; ++i)
     {
         const auto left = channels > 0 ? static_cast<double> (data[0][i]) : 0.0;
@@ -94,8 +105,6 @@ void DelayEngine::processChannels (Sample* const* data, int channels, int numSam
         for (int j = 1; j < channels; ++j)
             data[j][i] = outRight;
     }
-
-    silence (outputChannels);
 }
 
 void DelayEngine::startBlock() noexcept
@@ -113,23 +122,38 @@ StereoLanes DelayEngine::processFrame (StereoLanes dry, int channels) noexcept
     // frame's leave every derived value as it was.
     const bool settingsMoved = !smoothers.repeatedLastValues();
     if (settingsMoved)
-        derived = deriveControls (c, stored.feedbackEngineEnabled);
+        followControls (c);
+    layerSettings.repeated = !settingsMoved;
     const auto& v = derived.voicing;
 
     // A mono buffer reads only the left line and hears it on both sides.
-    auto wetRead = mainLines.readWet (std::min (channels, 2));
+    auto wet = mainLines.readWet (std::min (channels, 2));
     if (channels == 1)
-        wetRead.right = wetRead.left;
-    const StereoLanes wet (wetRead);
+        wet = StereoLanes (wet.left());
 
-    const auto gated = (1.0 - c.freezeAmount) * dry; // freeze closes the input to the lines
+    const auto gated = derived.inputOpen * dry; // freeze closes the input to the lines
 
     const auto envelope = ducking.process (dry.left(), dry.right());
-    const auto duckGain = limit01 (1.0 - (1.0 - 0.65 * c.throwAmount) * c.duckAmount * 0.85 * envelope);
+    const auto duckGain = limit01 (1.0 - derived.duckDepth * envelope);
 
     const auto feedback = feedbackPath (wet, c, v);
 
-    WetLayerSettings layerSettings;
+    const auto wetOut = wetLayers.process (
+        {wet, feedbackTaps.diffused, feedbackTaps.bloom, feedbackTaps.taps, gated, mainLines.writePosition()},
+        layerSettings, v);
+
+    writeLines (feedback, inject (gated));
+
+    return outputStage (wetOut, dry, duckGain);
+}
+
+// What the loop works out from the smoothed settings whenever they move: the derived values
+// and the blocks' own controls.
+void DelayEngine::followControls (const SmoothedControls& c) noexcept
+{
+    derived = deriveControls (c, stored.feedbackEngineEnabled);
+    harshnessGuard.setControls (derived.voicing, derived.loopGain);
+
     layerSettings.throwAmount = c.throwAmount;
     layerSettings.feedbackAmount = c.feedbackAmount;
     layerSettings.freezeAmount = c.freezeAmount;
@@ -138,15 +162,6 @@ StereoLanes DelayEngine::processFrame (StereoLanes dry, int channels) noexcept
     layerSettings.typePosition = c.typePosition;
     layerSettings.driveAmount = c.driveAmount;
     layerSettings.weights = derived.weights;
-    layerSettings.repeated = !settingsMoved;
-    const StereoLanes wetOut =
-        wetLayers.process ({wet.sample(), feedbackTaps.diffused.sample(), feedbackTaps.bloom.sample(),
-                            feedbackTaps.taps.sample(), gated.sample(), mainLines.writePosition()},
-                           layerSettings, v);
-
-    writeLines (feedback, inject (gated, c), c);
-
-    return outputStage (wetOut, dry, duckGain, c);
 }
 
 // Cut filters, diffusion, bloom, density taps, loop gain, softener, harshness guard and
@@ -155,10 +170,10 @@ StereoLanes DelayEngine::feedbackPath (StereoLanes wet, const SmoothedControls& 
 {
     const auto cut = cutFilters.process (wet, c.lowCutCoef, c.highCutCoef);
     const auto diffused = diffusion.diffuse (cut, v);
-    const StereoLanes bloom = bloomNetwork.process (diffused.left(), diffused.right(), v);
+    const auto bloom = bloomNetwork.process (diffused, v);
 
     const auto withBloom = (bloom * v.bloomReturn + diffused) * derived.inverseBloomNorm;
-    const StereoLanes taps = densityTaps.process (withBloom.left(), withBloom.right(), v);
+    const auto taps = densityTaps.process (withBloom, v);
     feedbackTaps = {diffused, bloom, taps};
 
     const auto G = derived.loopGain;
@@ -171,60 +186,39 @@ StereoLanes DelayEngine::feedbackPath (StereoLanes wet, const SmoothedControls& 
         fed = fed + (softener - fed) * v.feedbackSoften;
     }
 
-    const auto guarded = harshnessGuard.process (fed, v, G);
+    const auto guarded = harshnessGuard.process (fed);
     return softSaturate (guarded, derived.saturation);
 }
 
 // The gated input as it enters the lines: ping sends it as a mono sum into the left line
 // only, and every type but the plain one twists it between the sides and saturates it.
-StereoLanes DelayEngine::inject (StereoLanes g, const SmoothedControls& c) const noexcept
+StereoLanes DelayEngine::inject (StereoLanes g) const noexcept
 {
-    const auto& v = derived.voicing;
-    const auto& w = derived.weights;
-    const auto gL = g.left(), gR = g.right();
-    const StereoLanes e ((((gL + gR) / 2.0 - gL) * c.pingAmount + gL) * 0.52, (1.0 - c.pingAmount) * gR * 0.52);
-
-    const auto typeShare = std::min (0.44 * w.pingWeight + 0.64 * w.cloudWeight + 0.94 * w.gravityWeight, 1.0);
-    if (typeShare <= 0.001)
+    const auto e = g * derived.injectOwn + swapped (g) * derived.injectOther;
+    if (derived.injectShare <= 0.001)
         return e;
 
     // Left gains twist times the right side, right loses twist times the left.
-    const auto twist = limit ((0.28 * w.pingWeight + 0.82 + 0.34 * w.gravityWeight) * v.crossTwist, 0.0, 0.42);
-    const auto twistNorm = std::sqrt (twist * twist + 1.0);
-    auto j = (e + StereoLanes (twist, -twist) * swapped (e)) / twistNorm;
+    const auto twist = derived.injectTwist;
+    auto j = (e + StereoLanes (twist, -twist) * swapped (e)) * derived.inverseInjectNorm;
 
-    const auto grit = std::min ((0.5 * w.pingWeight + 1.45) * v.gritAmount + 0.04 * w.gravityWeight, 1.0);
+    const auto grit = derived.injectGrit;
     if (grit > 0.001)
         j = softSaturate (j * (0.54 * grit + 1.0), grit);
-
-    const auto blend =
-        limit ((0.14 * v.diffuseMix + 0.24 + 0.1 * v.bloomReturn + 0.22 * v.gritAmount) * typeShare, 0.0, 0.54);
-    return e + (j - e) * blend;
+    return e + (j - e) * derived.injectBlend;
 }
 
-// The stereo-mode matrix: straight, crossed or ping-pong, after the voicing's cross twist.
-void DelayEngine::writeLines (StereoLanes h, StereoLanes e, const SmoothedControls& c) noexcept
+// The voicing's cross twist and the stereo-mode matrix (straight, crossed or ping-pong),
+// then the injected input.
+void DelayEngine::writeLines (StereoLanes h, StereoLanes e) noexcept
 {
-    const auto twist = derived.voicing.crossTwist;
-    // u = right - twist left in the left lane, s = left + twist right in the right lane.
-    const auto us = (swapped (h) + StereoLanes (-twist, twist) * h) * derived.inverseTwistNorm;
-    const auto written = (us * c.crossGain + swapped (us) * c.straightGain) * derived.inverseMatrixNorm + e;
-    mainLines.write (written.left(), written.right());
+    mainLines.write (h * derived.lineOwn + swapped (h) * derived.lineOther + e);
 }
 
 // Wet spread and width, ducking, then the equal-power mix with the dry input and the output level.
-StereoLanes DelayEngine::outputStage (StereoLanes o, StereoLanes dry, double duckGain,
-                                      const SmoothedControls& c) const noexcept
+StereoLanes DelayEngine::outputStage (StereoLanes o, StereoLanes dry, double duckGain) const noexcept
 {
-    // Mid in both lanes plus side in the left and minus side in the right: (mid + side, mid - side).
-    const auto widen = [] (StereoLanes x, double sideGain)
-    { return (x + swapped (x)) / 2.0 + (x - swapped (x)) / 2.0 * sideGain; };
-
-    const auto spread = derived.voicing.wetSpread;
-    if (std::abs (spread) > 0.001)
-        o = widen (o, limit (1.0 + spread, 0.62, 1.9));
-
-    const auto ducked = widen (o, limit (c.widthAmount, 0.0, 1.5)) * duckGain;
-    return clampSafe ((derived.wetGain * ducked + derived.dryGain * dry) * c.outputLevel);
+    const auto spreadWet = o * derived.wetDirect + swapped (o) * derived.wetCrossed;
+    return clampSafe (spreadWet * duckGain + dry * derived.dryLevel);
 }
 } // namespace veltrane::engine

@@ -47,17 +47,20 @@ public:
 
 private:
     template <typename Sample> void processChannels (Sample* const* channels, int channelCount, int frames) noexcept;
+    // The per-sample loop over the buffer; fixedChannels, when above 0, is the channel count.
+    template <int fixedChannels, typename Sample>
+    void processFrames (Sample* const* channels, int channelCount, int frames) noexcept;
     void startBlock() noexcept;
+    void followControls (const SmoothedControls& c) noexcept;
 
     // One sample of the loop. `channels` is the buffer's channel count; the result is the
     // output for channel 0 (left lane) and for every channel from 1 up (right lane). Both
     // channels run through the loop side by side as the two lanes of one value.
     StereoLanes processFrame (StereoLanes dry, int channels) noexcept;
     StereoLanes feedbackPath (StereoLanes wet, const SmoothedControls& c, const Voicing& v) noexcept;
-    StereoLanes inject (StereoLanes gated, const SmoothedControls& c) const noexcept;
-    void writeLines (StereoLanes feedback, StereoLanes injected, const SmoothedControls& c) noexcept;
-    StereoLanes outputStage (StereoLanes wetOut, StereoLanes dry, double duckGain,
-                             const SmoothedControls& c) const noexcept;
+    StereoLanes inject (StereoLanes gated) const noexcept;
+    void writeLines (StereoLanes feedback, StereoLanes injected) noexcept;
+    StereoLanes outputStage (StereoLanes wetOut, StereoLanes dry, double duckGain) const noexcept;
 
     EngineParameters stored;
     EngineSmoothers smoothers;
@@ -73,6 +76,7 @@ private:
 
     // Worked out from the smoothed settings whenever they move.
     DerivedControls derived;
+    WetLayerSettings layerSettings;
     // The feedback path's intermediate signals of this sample, which the wet layers also hear.
     struct FeedbackTaps
     {

@@ -39,15 +39,13 @@ void DensityTaps::reset() noexcept
 
 namespace
 {
-// readBack for a delay of whole samples (already within 1..length - 2): the same
-// interpolation with a fraction of exactly 0, without the floating-point index arithmetic.
+// The sample `delay` whole samples (already within 1..length - 2) behind the write
+// position: what readBack gives for it, as its interpolation fraction is 0 (the buffer holds
+// only finite values, so at most the sign of a zero differs).
 double readWholeSamples (const double* line, int length, int writePos, int delay) noexcept
 {
-    auto i0 = writePos - delay;
-    if (i0 < 0)
-        i0 += length;
-    const auto i1 = i0 + 1 < length ? i0 + 1 : 0;
-    return line[i0] + (line[i1] - line[i0]) * 0.0;
+    const auto i = writePos - delay;
+    return line[i < 0 ? i + length : i];
 }
 } // namespace
 
@@ -70,12 +68,12 @@ StereoLanes DensityTaps::tapSums (StereoLanes input, double toneCoef, double ton
     return tapWeight[0] * tap[0] + tapWeight[1] * tap[1] + tapWeight[2] * tap[2] + tapWeight[3] * tap[3];
 }
 
-StereoSample DensityTaps::process (double inL, double inR, const Voicing& voicing) noexcept
+StereoLanes DensityTaps::process (StereoLanes in, const Voicing& voicing) noexcept
 {
     if (voicing.tapsLevel <= 0.0)
         return {};
 
-    const auto sums = tapSums (StereoLanes (inL, inR), voicing.tapsToneCoef, voicing.tapsToneBlend);
+    const auto sums = tapSums (in, voicing.tapsToneCoef, voicing.tapsToneBlend);
     const auto sumL = sums.left(), sumR = sums.right();
 
     if (shapeInputs.changed ({voicing.tapsSpread, voicing.stereoSpan, voicing.tapsSide}))
@@ -92,6 +90,6 @@ StereoSample DensityTaps::process (double inL, double inR, const Voicing& voicin
     const auto mid2 = mid - midFromSide * side;
     const auto side2 = sideFromSide * side + sideFromMid * mid;
     const auto n = shapeNorm;
-    return {(mid2 + side2) / n * voicing.tapsLevel, (mid2 - side2) / n * voicing.tapsLevel};
+    return (StereoLanes (mid2) + StereoLanes (side2, -side2)) / n * voicing.tapsLevel;
 }
 } // namespace veltrane::engine

@@ -21,7 +21,12 @@ public:
     void prepare (double sampleRate);
     void reset() noexcept;
 
-    StereoSample process (double inL, double inR, const Voicing& voicing) noexcept;
+    // Both channels as the lanes of one value, as the loop runs them.
+    StereoLanes process (StereoLanes in, const Voicing& voicing) noexcept;
+    StereoSample process (double inL, double inR, const Voicing& voicing) noexcept
+    {
+        return process (StereoLanes (inL, inR), voicing).sample();
+    }
 
     int bufferLength() const noexcept { return length; }
     int tapDelay (int channel, int tap) const noexcept { return delay[(std::size_t)channel][(std::size_t)tap]; }

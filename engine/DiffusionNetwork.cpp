@@ -11,15 +11,27 @@ namespace
 // Stage lengths in milliseconds, mutually prime-ish so the echoes do not line up.
 constexpr double stageMs[2][DiffusionNetwork::stagesPerChannel] = {{7.1, 11.3, 17.9, 29.7}, {8.3, 13.7, 19.1, 31.1}};
 
+// The voicing's stage coefficients, in both lanes for the two-lane form. Taken out of the
+// voicing once per sample: the stages' buffer writes could alias it, so the compiler would
+// otherwise load them again for every stage.
+template <typename Value> struct StageCoefficients
+{
+    Value gain, dampCoef, dampBlend;
+
+    explicit StageCoefficients (const Voicing& v) noexcept
+        : gain (v.diffuseGain), dampCoef (v.diffuseDampCoef), dampBlend (v.diffuseDampBlend)
+    {
+    }
+};
+
 // One allpass stage with the damping low-pass in its delay path. `delayed` is what the
 // stage's slot held; returns the stage's output and sets `written` to the slot's new value.
 template <typename Value>
-Value allpassStage (Value delayed, Value& lowPass, Value in, const Voicing& voicing, Value& written) noexcept
+Value allpassStage (Value delayed, Value& lowPass, Value in, const StageCoefficients<Value>& k, Value& written) noexcept
 {
-    const auto gain = voicing.diffuseGain;
-    lowPass = lowPass + (delayed - lowPass) * voicing.diffuseDampCoef;
-    const auto y = delayed + (lowPass - delayed) * voicing.diffuseDampBlend - gain * in;
-    written = clampSafe (in + gain * y);
+    lowPass = lowPass + (delayed - lowPass) * k.dampCoef;
+    const auto y = delayed + (lowPass - delayed) * k.dampBlend - k.gain * in;
+    written = clampSafe (in + k.gain * y);
     return y;
 }
 } // namespace
@@ -53,6 +65,7 @@ void DiffusionNetwork::reset() noexcept
 StereoLanes DiffusionNetwork::diffuse (StereoLanes x, const Voicing& voicing) noexcept
 {
     auto v = x;
+    const StageCoefficients<StereoLanes> k (voicing);
     // Unprepared, the network has no stages and passes its input.
     if (lines[0][0].length > 0)
         for (std::size_t stage = 0; stage < stagesPerChannel; ++stage)
@@ -60,7 +73,7 @@ StereoLanes DiffusionNetwork::diffuse (StereoLanes x, const Voicing& voicing) no
             auto& left = lines[0][stage];
             auto& right = lines[1][stage];
             StereoLanes written;
-            v = allpassStage (StereoLanes (left.slot(), right.slot()), lowPass[stage], v, voicing, written);
+            v = allpassStage (StereoLanes (left.slot(), right.slot()), lowPass[stage], v, k, written);
             left.slot() = written.left();
             right.slot() = written.right();
             left.advance();
@@ -73,6 +86,7 @@ double DiffusionNetwork::diffuse (int channel, double x, const Voicing& voicing)
 {
     const auto side = channel <= 0 ? 0 : 1;
     auto v = x;
+    const StageCoefficients<double> k (voicing);
     for (std::size_t stage = 0; stage < stagesPerChannel; ++stage)
     {
         auto& line = lines[(std::size_t)side][stage];
@@ -80,7 +94,7 @@ double DiffusionNetwork::diffuse (int channel, double x, const Voicing& voicing)
             continue;
         auto state = lowPass[stage].lane (side);
         double written = 0.0;
-        v = allpassStage (line.slot(), state, v, voicing, written);
+        v = allpassStage (line.slot(), state, v, k, written);
         lowPass[stage] = lowPass[stage].withLane (side, state);
         line.slot() = written;
         line.advance();

@@ -59,8 +59,12 @@ StereoLanes EpicGrains::smearGrains (StereoLanes x) noexcept
     const auto h = readAt (wp - phaseB * window);
     const auto l = readAt (wp - phaseA * window);
 
-    const auto sineA = sineOfCycles (0.5 * phaseA);
-    const auto sineB = sineOfCycles (0.5 * phaseB);
+    // Both window sines in a loop of their own, which the compiler turns into one vector evaluation.
+    const double halfPhases[2] = {0.5 * phaseA, 0.5 * phaseB};
+    double sines[2];
+    for (std::size_t k = 0; k < 2; ++k)
+        sines[k] = sineOfCycles (halfPhases[k]);
+    const auto sineA = sines[0], sineB = sines[1];
     const auto v = (h * sineB + l * sineA) / (sineA + sineB + 1.0e-6);
 
     phaseA += phaseStep;

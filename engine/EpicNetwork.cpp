@@ -43,7 +43,8 @@ void EpicNetwork::prepare (double newSampleRate)
         auto& line = lines[(std::size_t)i];
         line.buffer.assign (lineSize, 0.0);
         line.allpass.assign ((std::size_t)allpassLength[i], 0.0);
-        line.nominalLength = std::max (static_cast<int> (std::ceil (lineMs[i] * sampleRate / 1000.0)), 5);
+        const auto nominal = std::max (static_cast<int> (std::ceil (lineMs[i] * sampleRate / 1000.0)), 5);
+        nominalSamples[pairSlot (i)] = static_cast<double> (nominal);
     }
     phaseStep = sampleRate > 0.0 ? 0.5 / sampleRate : 0.0;
     grains.prepare (sampleRate);
@@ -90,15 +91,15 @@ void EpicNetwork::updateSettings (double amount, double tail, double type) noexc
     settings.outputLevel = (0.12 * wC + 0.9 + 0.24 * wG) * level * d;
     // The gain uses the nominal length, the reads the stretched one. The gains' powers of 10
     // are exponentials in a loop of their own, which the compiler turns into vector code.
-    for (int i = 0; i < lineCount; ++i)
+    for (std::size_t k = 0; k < lineCount; ++k)
     {
-        const auto length = static_cast<double> (lines[(std::size_t)i].nominalLength);
-        settings.readLength[pairSlot (i)] = length * stretch;
-        settings.gain[pairSlot (i)] = (length / sampleRate) * decay / seconds * std::numbers::ln10;
+        settings.readLength[k] = nominalSamples[k] * stretch;
+        settings.gain[k] =
+            std::min (fastExp ((nominalSamples[k] / sampleRate) * decay / seconds * std::numbers::ln10), 0.9985);
     }
-    for (auto& gain : settings.gain)
-        gain = std::min (fastExp (gain), 0.9985);
 }
+
+int EpicNetwork::nominalLength (int line) const noexcept { return static_cast<int> (nominalSamples[pairSlot (line)]); }
 
 double EpicNetwork::lineGain (int line, double amount, double tail, double type) noexcept
 {
@@ -139,25 +140,28 @@ StereoSample EpicNetwork::process (double inL, double inR, double amount, double
     for (auto& phase : phases)
         phase = fraction (phase + phaseStep);
 
+    // The lines' buffer writes could alias the settings, so the ones every line uses are
+    // taken into two-lane locals once instead of being loaded again for each line.
+    const StereoLanes depth (s.depth), allpassCoef (s.allpassCoef), smoothing (s.smoothing);
     std::array<StereoLanes, pairCount> y;
     for (std::size_t k = 0; k < pairCount; ++k)
     {
         auto& left = lines[k];
         auto& right = lines[k + pairCount];
-        const auto reach = StereoLanes::load (&modulation[2 * k]) * s.depth + StereoLanes::load (&s.readLength[2 * k]);
+        const auto reach = StereoLanes::load (&modulation[2 * k]) * depth + StereoLanes::load (&s.readLength[2 * k]);
         const auto delay = maxOf (reach, StereoLanes (5.0));
         const auto r = readBackPair (left.buffer.data(), right.buffer.data(), lineLength, position, delay);
 
         const StereoLanes f (left.allpassSlot(), right.allpassSlot());
-        const auto v = r - s.allpassCoef * f;
+        const auto v = r - allpassCoef * f;
         const auto stored = clampSafe (v);
         left.allpassSlot() = stored.left();
         right.allpassSlot() = stored.right();
         left.advanceAllpass();
         right.advanceAllpass();
-        const auto a = clampSafe (s.allpassCoef * v + f);
+        const auto a = clampSafe (allpassCoef * v + f);
 
-        smoothed[k] = smoothed[k] + (a - smoothed[k]) * s.smoothing;
+        smoothed[k] = smoothed[k] + (a - smoothed[k]) * smoothing;
         y[k] = smoothed[k];
     }
 

@@ -25,7 +25,7 @@ public:
     // amount 0..1 (acts as at most 0.8), tail 0..1, type the smoothed type position 0..3.
     StereoSample process (double inL, double inR, double amount, double tail, double type) noexcept;
 
-    int nominalLength (int line) const noexcept { return lines[(std::size_t)line].nominalLength; }
+    int nominalLength (int line) const noexcept;
     double lineGain (int line, double amount, double tail, double type) noexcept;
 
 private:
@@ -37,7 +37,6 @@ private:
     struct Line
     {
         std::vector<double> buffer;
-        int nominalLength = 5; // samples
         std::vector<double> allpass;
         int allpassPosition = 0;
 
@@ -81,6 +80,9 @@ private:
     double sampleRate = 0.0;
     double phaseStep = 0.0; // cycles per sample of the 0.5 Hz LFOs
 
+    // Each line's nominal length in samples (at least 5), in pair order, so the settings'
+    // loop over them compiles to vector code.
+    std::array<double, lineCount> nominalSamples{};
     Settings settings;
     ChangeDetector<3> settingsInputs;
 };

@@ -24,24 +24,21 @@ inline double roundToInteger (double x) noexcept { return (x + roundingShift) - 
 inline double sineOfCycles (double cycles) noexcept
 {
     using namespace fastmaths_detail;
-    // One period around 0, then folded about the quarter period onto 0..1/4, where the
-    // Taylor series through x^21 is accurate to below one unit in the last place.
+    // One period around 0, then folded about the quarter period onto q in 0..1/4, where
+    // sin (2 pi q) = q P (q^2) with P of degree 7: a Chebyshev fit (near minimax) whose error
+    // is below 5e-16 over the whole quarter, 2 pi folded into its coefficients.
     const auto r = cycles - roundToInteger (cycles);
-    const auto quarter = 0.25 - std::abs (0.25 - std::abs (r));
-    const auto x = 6.283185307179586 * quarter;
-    const auto x2 = x * x;
-    auto p = 1.9572941063391261e-20;
-    p = p * x2 - 8.2206352466243295e-18;
-    p = p * x2 + 2.8114572543455206e-15;
-    p = p * x2 - 7.6471637318198164e-13;
-    p = p * x2 + 1.6059043836821613e-10;
-    p = p * x2 - 2.5052108385441720e-08;
-    p = p * x2 + 2.7557319223985893e-06;
-    p = p * x2 - 1.9841269841269841e-04;
-    p = p * x2 + 8.3333333333333333e-03;
-    p = p * x2 - 1.6666666666666667e-01;
-    p = p * x2 + 1.0;
-    return std::copysign (x * p, r);
+    const auto q = 0.25 - std::abs (0.25 - std::abs (r));
+    const auto q2 = q * q;
+    auto p = -0.6925067010720717;
+    p = p * q2 + 3.817365633469135;
+    p = p * q2 - 15.09450614073429;
+    p = p * q2 + 42.05868995395094;
+    p = p * q2 - 76.70585968962867;
+    p = p * q2 + 81.60524927557977;
+    p = p * q2 - 41.341702240398284;
+    p = p * q2 + 6.283185307179585;
+    return std::copysign (q * p, r);
 }
 
 namespace fastmaths_detail
@@ -58,18 +55,18 @@ inline ExponentialParts exponentialParts (double y) noexcept
     const auto shifted = y * 1.4426950408889634 + roundingShift;
     const auto k = shifted - roundingShift;
     const auto r = (y - k * 6.93147180369123816490e-01) - k * 1.90821492927058770002e-10;
-    auto q = 1.6059043836821613e-10;
-    q = q * r + 2.0876756987868099e-09;
-    q = q * r + 2.5052108385441720e-08;
-    q = q * r + 2.7557319223985893e-07;
-    q = q * r + 2.7557319223985888e-06;
-    q = q * r + 2.4801587301587302e-05;
-    q = q * r + 1.9841269841269841e-04;
-    q = q * r + 1.3888888888888889e-03;
-    q = q * r + 8.3333333333333333e-03;
-    q = q * r + 4.1666666666666667e-02;
-    q = q * r + 1.6666666666666667e-01;
-    q = q * r + 0.5;
+    // expm1 (r) = r Q (r), Q of degree 10: a Chebyshev fit (near minimax) over |r| <= ln 2 / 2
+    // with a relative error below 3e-16.
+    auto q = 2.510520637395701e-08;
+    q = q * r + 2.7626357241447223e-07;
+    q = q * r + 2.7557255425746435e-06;
+    q = q * r + 2.4801504346997686e-05;
+    q = q * r + 1.9841269874800493e-04;
+    q = q * r + 1.3888888932488599e-03;
+    q = q * r + 8.333333333326141e-03;
+    q = q * r + 4.166666666657314e-02;
+    q = q * r + 1.666666666666667e-01;
+    q = q * r + 5.000000000000006e-01;
     q = q * r + 1.0;
     // 2^k from k's bits in the shifted sum; the low 12 bits of k + 1023 are the exponent
     // field, which wraps correctly for negative k too.

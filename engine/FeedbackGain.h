@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/EngineHelpers.h"
+#include "engine/FastMaths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +14,9 @@ inline double feedbackGain (double feedbackAmount, double repeatCount, double th
                             double feedbackScale) noexcept
 {
     const auto r = limit ((0.5 * feedbackAmount + 0.75) * repeatCount, 1.0, 48.0);
-    auto g = limit (std::pow (0.018, 1.0 / r), 0.02, 0.92);
+    // 0.018^(1 / r) as e^(ln 0.018 / r): the polynomial exponential, rebuilt every sample
+    // while the settings move, costs far less than the library's power.
+    auto g = limit (fastExp (-4.017383521085972 / r), 0.02, 0.92);
     g = limit (std::max (0.985 * throwAmount, g), 0.0, 0.992);
     return limit (std::max (0.992 * freezeAmount, g) * feedbackScale, 0.0, 0.992);
 }

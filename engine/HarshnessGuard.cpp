@@ -28,7 +28,6 @@ void HarshnessGuard::prepare (double sampleRate) noexcept
 {
     sr = sampleRate;
     splitInputs.invalidate();
-    gainInputs.invalidate();
     if (!(std::isfinite (sr) && sr > 0.0))
         return;
     envelopeAttack = std::exp (-1.0 / (0.018 * sr));
@@ -37,21 +36,23 @@ void HarshnessGuard::prepare (double sampleRate) noexcept
     reductionRelease = std::exp (-1.0 / (0.26 * sr));
 }
 
-double HarshnessGuard::updateShared (const Voicing& voicing, double G) noexcept
+void HarshnessGuard::setControls (const Voicing& voicing, double G) noexcept
 {
+    active = sr > 0.0 && voicing.guardAmount > 0.001;
+    if (!active)
+        return;
     const auto a = limit01 (voicing.guardAmount);
+    amount = a;
 
-    if (gainInputs.changed ({G}))
-        gainRamp = rampBetween (0.74, 0.985, G);
+    gainRamp = rampBetween (0.74, 0.985, G);
     if (splitInputs.changed ({voicing.guardAmount}))
     {
         const auto fc = limit (6200.0 - 2100.0 * a, 3200.0, 7200.0);
         splitCoef = 1.0 - std::exp (-2.0 * std::numbers::pi * fc / sr);
     }
-    return a;
 }
 
-template <typename Value> Value HarshnessGuard::reduce (State<Value>& s, Value x, double a) const noexcept
+template <typename Value> Value HarshnessGuard::reduce (State<Value>& s, Value x) const noexcept
 {
     s.split = s.split + splitCoef * (x - s.split);
     const auto hi = x - s.split;
@@ -60,19 +61,22 @@ template <typename Value> Value HarshnessGuard::reduce (State<Value>& s, Value x
     s.fullEnvelope = follow (s.fullEnvelope, absOf (x), envelopeAttack, envelopeRelease);
 
     // The target reduction. Below the gain ramp (every loop gain up to 0.74) it is exactly 0,
-    // as the ramps are finite and not negative, so they are skipped.
-    Value k{};
+    // as the ramps are finite and not negative; the reduction (never negative) then only
+    // releases toward it, which is what the full step gives with a target of 0.
     if (gainRamp != 0.0)
     {
         // The two fixed ramps with their spans' reciprocals folded in, so they multiply.
         const auto brightness =
             smoothRamp (limit01 ((s.highEnvelope / (s.fullEnvelope + 1.0e-6) - 0.46) * (1.0 / 0.36)));
         const auto presence = smoothRamp (limit01 ((s.highEnvelope - 0.018) * (1.0 / 0.162)));
-        k = limit01 (brightness * gainRamp * a * presence);
+        const auto k = limit01 (brightness * gainRamp * amount * presence);
+        const auto rc = select (lessThan (s.reduction, k), Value (reductionAttack), Value (reductionRelease));
+        s.reduction = (1.0 - rc) * k + rc * s.reduction;
     }
-
-    const auto rc = select (lessThan (s.reduction, k), Value (reductionAttack), Value (reductionRelease));
-    s.reduction = (1.0 - rc) * k + rc * s.reduction;
+    else
+    {
+        s.reduction = reductionRelease * s.reduction;
+    }
 
     const auto gh = limit (1.0 - 0.74 * s.reduction, 0.24, 1.0);
     return clampSafe (hi * gh + s.split);
@@ -82,13 +86,13 @@ double HarshnessGuard::process (int channel, double x, const Voicing& voicing, d
 {
     if (!std::isfinite (x))
         return 0.0;
-    if (!(sr > 0.0) || voicing.guardAmount <= 0.001)
+    setControls (voicing, G);
+    if (!active)
         return x;
 
-    const auto a = updateShared (voicing, G);
     State<double> one{states.split.lane (channel), states.highEnvelope.lane (channel),
                       states.fullEnvelope.lane (channel), states.reduction.lane (channel)};
-    const auto y = reduce (one, x, a);
+    const auto y = reduce (one, x);
     states.split = states.split.withLane (channel, one.split);
     states.highEnvelope = states.highEnvelope.withLane (channel, one.highEnvelope);
     states.fullEnvelope = states.fullEnvelope.withLane (channel, one.fullEnvelope);
@@ -96,18 +100,20 @@ double HarshnessGuard::process (int channel, double x, const Voicing& voicing, d
     return y;
 }
 
-StereoLanes HarshnessGuard::process (StereoLanes x, const Voicing& voicing, double G) noexcept
+StereoLanes HarshnessGuard::process (StereoLanes x) noexcept
 {
     const auto finite = finiteMask (x);
+    // The loop hands over clamped, finite values, so the per-lane masking below is rare.
+    if (all (finite))
+        return active ? reduce (states, x) : x;
+
     const auto finiteOrSilence = select (finite, x, StereoLanes());
-    if (!(sr > 0.0) || voicing.guardAmount <= 0.001)
+    if (!active)
         return finiteOrSilence;
 
-    // Both channels share the guard amount and feedback gain, so the cached values are
-    // checked once for the pair. A non-finite side leaves its state as it was.
-    const auto a = updateShared (voicing, G);
+    // A non-finite side leaves its state as it was.
     auto next = states;
-    const auto y = reduce (next, finiteOrSilence, a);
+    const auto y = reduce (next, finiteOrSilence);
     states.split = select (finite, next.split, states.split);
     states.highEnvelope = select (finite, next.highEnvelope, states.highEnvelope);
     states.fullEnvelope = select (finite, next.fullEnvelope, states.fullEnvelope);

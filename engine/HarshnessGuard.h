@@ -16,10 +16,19 @@ public:
     void prepare (double sampleRate) noexcept;
     void reset() noexcept { states = {}; }
 
-    // G is this sample's feedback gain.
+    // Takes the guard amount and the feedback gain G for the samples that follow; the
+    // engine calls it only when its smoothed settings move.
+    void setControls (const Voicing& voicing, double G) noexcept;
+    // Both channels of one sample with the controls last set.
+    StereoLanes process (StereoLanes x) noexcept;
+
+    // The same with this sample's controls set first.
     double process (int channel, double x, const Voicing& voicing, double G) noexcept;
-    // Both channels of one sample; the same as a call per channel.
-    StereoLanes process (StereoLanes x, const Voicing& voicing, double G) noexcept;
+    StereoLanes process (StereoLanes x, const Voicing& voicing, double G) noexcept
+    {
+        setControls (voicing, G);
+        return process (x);
+    }
 
 private:
     template <typename Value> struct State
@@ -27,19 +36,19 @@ private:
         Value split{}, highEnvelope{}, fullEnvelope{}, reduction{};
     };
 
-    // Brings the values shared by both channels up to date; returns the limited guard amount.
-    double updateShared (const Voicing& voicing, double G) noexcept;
     // One channel, or both as lanes; x must be finite.
-    template <typename Value> Value reduce (State<Value>& s, Value x, double a) const noexcept;
+    template <typename Value> Value reduce (State<Value>& s, Value x) const noexcept;
 
     State<StereoLanes> states{};
     double sr = 0.0;
     // Depend on the sample rate only, so they are computed once per prepare.
     double envelopeAttack = 0.0, envelopeRelease = 0.0, reductionAttack = 0.0, reductionRelease = 0.0;
-    // Depends on the guard amount, which rarely moves; both channels share it.
+    // The controls both channels share, from setControls.
+    bool active = false; // prepared and the guard amount above its floor
+    double amount = 0.0; // the guard amount limited to 0..1
+    // Depends on the guard amount, which rarely moves.
     ChangeDetector<1> splitInputs;
     double splitCoef = 0.0;
-    ChangeDetector<1> gainInputs;
     double gainRamp = 0.0;
 };
 } // namespace veltrane::engine

@@ -61,10 +61,10 @@ void MainDelayLines::moveTo (double t) noexcept
 
 double MainDelayLines::read (int channel, double x) const noexcept
 {
-    return channel <= 0 ? readLines (x, 1).left : readLines (x, 2).right;
+    return channel <= 0 ? readLines (x, 1).left() : readLines (x, 2).right();
 }
 
-StereoSample MainDelayLines::readLines (double x, int linesRead) const noexcept
+StereoLanes MainDelayLines::readLines (double x, int linesRead) const noexcept
 {
     // Unprepared lines are empty and read as silence.
     if (linesRead < 1 || lineLength <= 4)
@@ -88,12 +88,12 @@ StereoSample MainDelayLines::readLines (double x, int linesRead) const noexcept
     // Both lines interpolate between the same two slots, so they run as the two lanes.
     const StereoLanes first (lines[0][j], lines[1][j]);
     const auto both = first + (StereoLanes (lines[0][i1], lines[1][i1]) - first) * f;
-    return {both.left(), linesRead > 1 ? both.right() : 0.0};
+    return linesRead > 1 ? both : StereoLanes (both.left(), 0.0);
 }
 
-StereoSample MainDelayLines::readWet (int linesRead) noexcept
+StereoLanes MainDelayLines::readWet (int linesRead) noexcept
 {
-    StereoSample wet;
+    StereoLanes wet;
     if (countdown < 1)
     {
         wet = readLines (current, linesRead);
@@ -101,9 +101,8 @@ StereoSample MainDelayLines::readWet (int linesRead) noexcept
     else
     {
         // Unread sides are 0 in both reads, and so in the blend.
-        const StereoLanes a (readLines (from, linesRead));
-        const StereoLanes b (readLines (to, linesRead));
-        wet = (a + (b - a) * fadeProgress()).sample();
+        const auto a = readLines (from, linesRead);
+        wet = a + (readLines (to, linesRead) - a) * fadeProgress();
     }
 
     if (countdown >= 1 && --countdown == 0)
@@ -111,11 +110,11 @@ StereoSample MainDelayLines::readWet (int linesRead) noexcept
     return wet;
 }
 
-void MainDelayLines::write (double left, double right) noexcept
+void MainDelayLines::write (StereoLanes sample) noexcept
 {
     if (lineLength <= 0)
         return;
-    const auto limited = clampSafe (StereoLanes (left, right));
+    const auto limited = clampSafe (sample);
     lines[0][static_cast<size_t> (writePos)] = limited.left();
     lines[1][static_cast<size_t> (writePos)] = limited.right();
     if (++writePos >= lineLength)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/StereoSample.h"
+#include "engine/StereoLanes.h"
 
 #include <array>
 #include <vector>
@@ -29,13 +29,14 @@ public:
 
     // This sample's delayed signal for the first `linesRead` lines (0, 1 or 2; unread
     // sides are 0), then advances the crossfade.
-    StereoSample readWet (int linesRead) noexcept;
+    StereoLanes readWet (int linesRead) noexcept;
 
     // Interpolated read of one line, `delay` samples behind the write position.
     double read (int channel, double delay) const noexcept;
 
-    // Writes this sample into both lines and advances the write position.
-    void write (double left, double right) noexcept;
+    // Writes this sample into both lines (left lane, right lane) and advances the write position.
+    void write (StereoLanes sample) noexcept;
+    void write (double left, double right) noexcept { write (StereoLanes (left, right)); }
 
     double currentTap() const noexcept { return current; }
     bool crossfading() const noexcept { return countdown > 0; }
@@ -43,7 +44,7 @@ public:
 private:
     double fadeProgress() const noexcept;
     // Both lines share the write position, so one index computation serves every line read.
-    StereoSample readLines (double delay, int linesRead) const noexcept;
+    StereoLanes readLines (double delay, int linesRead) const noexcept;
 
     std::array<std::vector<double>, 2> lines;
     int lineLength = 0;

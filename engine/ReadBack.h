@@ -31,27 +31,36 @@ inline double readBack (const double* line, int length, int writePos, double del
     return line[i0] + (line[i1] - line[i0]) * (p - whole);
 }
 
-// readBack of two lines that share their length and write position, one delay per lane: the
-// same results, with the clamping, wrapping and interpolation done once for both. The lines
-// hold at least 3 samples.
-inline StereoLanes readBackPair (const double* first, const double* second, int length, int writePos,
-                                 StereoLanes delay) noexcept
+// readBack of two lines, one per lane, each with its own length, write position and delay:
+// the same results, with the clamping, wrapping and interpolation worked out on both lanes
+// at once. The lines hold at least 3 samples.
+inline StereoLanes readBackTwo (const double* first, int firstLength, int firstWritePos, const double* second,
+                                int secondLength, int secondWritePos, StereoLanes delay) noexcept
 {
+    const StereoLanes length (firstLength, secondLength);
     // Above the longest delay reads the longest, below 1 (and NaN) reads 1.
-    delay = maxOf (StereoLanes (1.0), minOf (delay, StereoLanes (static_cast<double> (length - 2))));
-    auto p = StereoLanes (static_cast<double> (writePos)) - delay;
-    p = select (lessThan (p, StereoLanes (0.0)), p + static_cast<double> (length), p);
+    delay = maxOf (StereoLanes (1.0), minOf (delay, length - 2.0));
+    auto p = StereoLanes (firstWritePos, secondWritePos) - delay;
+    p = select (lessThan (p, StereoLanes (0.0)), p + length, p);
     int i0[2] = {static_cast<int> (p.left()), static_cast<int> (p.right())};
     const StereoLanes whole (i0[0], i0[1]);
+    const int lengths[2] = {firstLength, secondLength};
     int i1[2];
     for (int lane = 0; lane < 2; ++lane)
     {
-        if (i0[lane] >= length)
-            i0[lane] -= length;
-        i1[lane] = i0[lane] + 1 < length ? i0[lane] + 1 : 0;
+        if (i0[lane] >= lengths[lane])
+            i0[lane] -= lengths[lane];
+        i1[lane] = i0[lane] + 1 < lengths[lane] ? i0[lane] + 1 : 0;
     }
     const StereoLanes a (first[i0[0]], second[i0[1]]);
     const StereoLanes b (first[i1[0]], second[i1[1]]);
     return a + (b - a) * (p - whole);
+}
+
+// readBackTwo of two lines that share their length and write position.
+inline StereoLanes readBackPair (const double* first, const double* second, int length, int writePos,
+                                 StereoLanes delay) noexcept
+{
+    return readBackTwo (first, length, writePos, second, length, writePos, delay);
 }
 } // namespace veltrane::engine

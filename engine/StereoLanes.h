@@ -64,6 +64,8 @@ public:
     }
     // True when any lane of the mask is set.
     friend bool any (StereoLanes mask) noexcept { return _mm_movemask_pd (mask.v) != 0; }
+    // True when both lanes of the mask are set.
+    friend bool all (StereoLanes mask) noexcept { return _mm_movemask_pd (mask.v) == 3; }
 
 private:
     StereoLanes (__m128d lanes) noexcept : v (lanes) {}
@@ -110,6 +112,7 @@ private:
         return {mask.l != 0.0 ? ifSet.l : ifClear.l, mask.r != 0.0 ? ifSet.r : ifClear.r};
     }
     friend bool any (StereoLanes mask) noexcept { return mask.l != 0.0 || mask.r != 0.0; }
+    friend bool all (StereoLanes mask) noexcept { return mask.l != 0.0 && mask.r != 0.0; }
 
 private:
     double l, r;

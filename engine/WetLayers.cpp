@@ -11,7 +11,7 @@ namespace veltrane::engine
 void WetLayers::prepare (double sampleRate)
 {
     epicNetwork.prepare (sampleRate);
-    coefficientInputs.invalidate();
+    haveCoefficients = false;
 }
 
 void WetLayers::reset() noexcept { epicNetwork.reset(); }
@@ -65,23 +65,20 @@ WetLayers::Coefficients WetLayers::computeCoefficients (const WetLayerSettings& 
     return c;
 }
 
-StereoSample WetLayers::process (const WetLayerInputs& in, const WetLayerSettings& settings,
-                                 const Voicing& voicing) noexcept
+StereoLanes WetLayers::process (const WetLayerInputs& in, const WetLayerSettings& settings,
+                                const Voicing& voicing) noexcept
 {
     // The smoothed settings sit still most of the time, so the coefficients usually carry over.
-    const auto& s = settings;
-    const auto& v = voicing;
-    if (!(settings.repeated && coefficientInputs.isValid()) &&
-        coefficientInputs.changed ({s.throwAmount, s.feedbackAmount, s.freezeAmount, s.epicAmount, s.driveAmount,
-                                    s.weights.pingWeight, s.weights.cloudWeight, s.weights.gravityWeight,
-                                    v.intensityBias, v.bloomReturn, v.layerLevel, v.tapsLayer, v.diffuseMix,
-                                    v.gritAmount, v.wobbleDepth}))
+    if (!(settings.repeated && haveCoefficients))
+    {
         coefficients = computeCoefficients (settings, voicing);
+        haveCoefficients = true;
+    }
     const auto& c = coefficients;
 
     // Both channels as the lanes of one value; only the wobble mixes them.
-    StereoLanes o (in.wet);
-    const StereoLanes diffused (in.diffused);
+    auto o = in.wet;
+    const auto diffused = in.diffused;
 
     if (c.blend > 0.001)
         o = o + (diffused - o) * c.blend;
@@ -89,12 +86,11 @@ StereoSample WetLayers::process (const WetLayerInputs& in, const WetLayerSetting
     if (c.saturation > 0.001)
         o = o + (softSaturate (o * c.saturationGain, c.saturation) - o) * c.saturationMix;
 
-    o = o + (c.diffusedLayer * diffused + c.bloomLayer * StereoLanes (in.bloom) + c.tapsLayer * StereoLanes (in.taps)) *
-                c.layerNorm;
+    o = o + (c.diffusedLayer * diffused + c.bloomLayer * in.bloom + c.tapsLayer * in.taps) * c.layerNorm;
 
     if (settings.epicAmount > 0.001)
     {
-        const auto send = o * c.epicSend + StereoLanes (in.gated) * c.epicFeed;
+        const auto send = o * c.epicSend + in.gated * c.epicFeed;
         const StereoLanes x = epicNetwork.process (send.left(), send.right(), settings.epicAmount, settings.tailAmount,
                                                    settings.typePosition);
         o = o + x * c.epicReturn;
@@ -113,6 +109,6 @@ StereoSample WetLayers::process (const WetLayerInputs& in, const WetLayerSetting
 
     if (c.drive > 0.001)
         o = o + (softSaturate (c.drivePre * o, c.drive) * c.drivePost - o) * c.driveMix;
-    return o.sample();
+    return o;
 }
 } // namespace veltrane::engine

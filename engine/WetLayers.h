@@ -1,8 +1,7 @@
 #pragma once
 
-#include "engine/ChangeDetector.h"
 #include "engine/EpicNetwork.h"
-#include "engine/StereoSample.h"
+#include "engine/StereoLanes.h"
 #include "engine/Voicing.h"
 
 namespace veltrane::engine
@@ -10,11 +9,11 @@ namespace veltrane::engine
 // The signals of one sample that the wet layers shape into the wet output.
 struct WetLayerInputs
 {
-    StereoSample wet;      // raw reads of the main lines
-    StereoSample diffused; // diffusion network output
-    StereoSample bloom;    // bloom network output
-    StereoSample taps;     // density taps output
-    StereoSample gated;    // input after the freeze gate
+    StereoLanes wet;       // raw reads of the main lines
+    StereoLanes diffused;  // diffusion network output
+    StereoLanes bloom;     // bloom network output
+    StereoLanes taps;      // density taps output
+    StereoLanes gated;     // input after the freeze gate
     int writePosition = 0; // main-line write position before this sample's write
 };
 
@@ -30,7 +29,7 @@ struct WetLayerSettings
     double driveAmount = 0.0;
     TypeWeights weights;
     // Set when the settings and the voicing are those of the previous call, so the
-    // coefficients carry over without comparing their inputs.
+    // coefficients carry over; otherwise they are worked out again.
     bool repeated = false;
 };
 
@@ -43,7 +42,7 @@ public:
     void prepare (double sampleRate);
     void reset() noexcept;
 
-    StereoSample process (const WetLayerInputs& in, const WetLayerSettings& settings, const Voicing& voicing) noexcept;
+    StereoLanes process (const WetLayerInputs& in, const WetLayerSettings& settings, const Voicing& voicing) noexcept;
 
 private:
     struct Coefficients
@@ -72,6 +71,6 @@ private:
 
     EpicNetwork epicNetwork;
     Coefficients coefficients;
-    ChangeDetector<15> coefficientInputs;
+    bool haveCoefficients = false; // false until the first call after prepare
 };
 } // namespace veltrane::engine

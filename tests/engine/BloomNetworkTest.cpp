@@ -1,5 +1,6 @@
 #include "engine/BloomNetwork.h"
 #include "GatedBlockChecks.h"
+#include "engine/EngineHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,39 @@ TEST_P (BloomModulationDepth, FirstEchoOfLineZero)
 INSTANTIATE_TEST_SUITE_P (Depths, BloomModulationDepth,
                           ::testing::Values (DepthCase{0.0, 2098, 2098}, DepthCase{100.0, 2098 + 49, 2098 + 52},
                                              DepthCase{400.0, 2098 + 162, 2098 + 162}));
+
+// Line 0 hears the left input, line 1 the right, line 2 their mean and line 3 half their
+// difference; each line's first echo comes back at its base delay through the output mix.
+TEST (BloomNetwork, EachLineHearsItsShareOfTheInput)
+{
+    struct Case
+    {
+        double left, right;
+    };
+    for (const auto& in : {Case{1.0, 0.0}, Case{0.0, 1.0}, Case{0.8, -0.3}, Case{0.5, 0.5}})
+    {
+        BloomNetwork network;
+        network.prepare (48000.0);
+        const auto v = transparentBloom (0.0);
+        const double share[BloomNetwork::lineCount] = {in.left, in.right, (in.left + in.right) / 2.0,
+                                                       (in.left - in.right) / 2.0};
+        std::vector<StereoSample> out;
+        for (int n = 0; n <= network.baseDelay (3); ++n)
+            out.push_back (n == 0 ? network.process (in.left, in.right, v) : network.process (0.0, 0.0, v));
+
+        const auto norm = std::sqrt (1.24);
+        for (int k = 0; k < BloomNetwork::lineCount; ++k)
+        {
+            double r[BloomNetwork::lineCount] = {};
+            r[k] = softSaturate (share[k], 0.25);
+            const auto t = 0.36 * (r[0] + r[1]) + 0.58 * r[2];
+            const auto side = 0.32 * (r[0] - r[1]) + 0.72 * r[3] - 0.08 * r[2];
+            const auto echo = out[(size_t)network.baseDelay (k)];
+            EXPECT_NEAR (echo.left, (t + side) / norm, 1.0e-15) << in.left << ", " << in.right << ", line " << k;
+            EXPECT_NEAR (echo.right, (t - side) / norm, 1.0e-15) << in.left << ", " << in.right << ", line " << k;
+        }
+    }
+}
 
 TEST (BloomNetwork, ClosedGateIsSilentAndHoldsTheLines)
 {

@@ -37,7 +37,7 @@ TEST (FastMaths, SineOfCyclesStaysWithinAFewUlpsOfTheLibrary)
         double lo, hi, bound;
     };
     // One period densely, the LFO ranges the blocks use, and the wobble's long phases.
-    for (const auto& r : {Range{-1.0, 1.0, 1.0e-15}, Range{0.0, 2.0, 1.0e-15}, Range{0.0, 4000.0, 1.0e-15}})
+    for (const auto& r : {Range{-1.0, 1.0, 5.0e-16}, Range{0.0, 2.0, 5.0e-16}, Range{0.0, 4000.0, 5.0e-16}})
         EXPECT_LE (largestSineError (r.lo, r.hi, 400000), r.bound) << r.lo << ".." << r.hi;
 
     EXPECT_EQ (sineOfCycles (0.0), 0.0);

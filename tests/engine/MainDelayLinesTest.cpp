@@ -66,20 +66,20 @@ TEST (MainDelayLines, CrossfadeMovesFromTapToTapWithoutAStep)
     // Each sample hears from + (to - from) * w with w = n / 1200 ...
     const double from = lines.read (0, 1000.0), to = lines.read (0, 3000.0);
     auto wet = lines.readWet (2);
-    EXPECT_DOUBLE_EQ (wet.left, from); // the first sample hears only the old tap
-    double previous = wet.left;
+    EXPECT_DOUBLE_EQ (wet.left(), from); // the first sample hears only the old tap
+    double previous = wet.left();
     for (int n = 1; n < fadeLength; ++n)
     {
         wet = lines.readWet (2);
         const double expected = from + (to - from) * n / fadeLength;
-        EXPECT_NEAR (wet.left, expected, 1.0e-12) << n;
-        EXPECT_NEAR (wet.left - previous, (to - from) / fadeLength, 1.0e-12) << n;
-        previous = wet.left;
+        EXPECT_NEAR (wet.left(), expected, 1.0e-12) << n;
+        EXPECT_NEAR (wet.left() - previous, (to - from) / fadeLength, 1.0e-12) << n;
+        previous = wet.left();
     }
     // ... and afterwards the new tap alone.
     EXPECT_FALSE (lines.crossfading());
     EXPECT_EQ (lines.currentTap(), 3000.0);
-    EXPECT_DOUBLE_EQ (lines.readWet (2).left, to);
+    EXPECT_DOUBLE_EQ (lines.readWet (2).left(), to);
 }
 
 TEST (MainDelayLines, SecondChangeRestartsFromTheHalfwayTap)
@@ -91,7 +91,7 @@ TEST (MainDelayLines, SecondChangeRestartsFromTheHalfwayTap)
     lines.moveTo (5000.0);
     // The new crossfade starts at the single tap reached halfway (2000 samples), not at
     // the mix of the two taps.
-    EXPECT_DOUBLE_EQ (lines.readWet (2).left, lines.read (0, 2000.0));
+    EXPECT_DOUBLE_EQ (lines.readWet (2).left(), lines.read (0, 2000.0));
 }
 
 TEST (MainDelayLines, CountdownRunsEvenWhenNoChannelIsRead)
@@ -99,7 +99,7 @@ TEST (MainDelayLines, CountdownRunsEvenWhenNoChannelIsRead)
     auto lines = rampLines (20000, 1000.0);
     lines.moveTo (3000.0);
     for (int n = 0; n < fadeLength; ++n)
-        EXPECT_EQ (lines.readWet (0).left, 0.0);
+        EXPECT_EQ (lines.readWet (0).left(), 0.0);
     EXPECT_FALSE (lines.crossfading());
     EXPECT_EQ (lines.currentTap(), 3000.0);
 }

@@ -86,4 +86,8 @@ TEST (StereoLanes, KeepsTheSidesApart)
     EXPECT_TRUE (any (lessThan (x, StereoLanes (2.0, -3.0))));
     EXPECT_TRUE (any (lessThan (x, StereoLanes (0.0, -1.0))));
     EXPECT_FALSE (any (lessThan (x, StereoLanes (1.0, -2.0))));
+    // All needs both lanes set.
+    EXPECT_TRUE (all (lessThan (x, StereoLanes (2.0, -1.0))));
+    EXPECT_FALSE (all (lessThan (x, StereoLanes (2.0, -3.0))));
+    EXPECT_FALSE (all (lessThan (x, StereoLanes (0.0, -1.0))));
 }

@@ -49,8 +49,8 @@ TEST (WetLayers, NeutralSettingPassesTheRawEchoExactly)
     {
         const auto in = inputsAt (n);
         const auto out = layers.process (in, neutral.settings, neutral.voicing);
-        ASSERT_EQ (out.left, in.wet.left) << n;
-        ASSERT_EQ (out.right, in.wet.right) << n;
+        ASSERT_EQ (out.left(), in.wet.left()) << n;
+        ASSERT_EQ (out.right(), in.wet.right()) << n;
     }
 }
 
@@ -69,8 +69,8 @@ TEST (WetLayers, DriveAloneSaturatesWithTheIntensityOfTheFixedFeedback)
         in.wet = {x, -x};
         const auto out = layers.process (in, drive.settings, drive.voicing);
         const auto expected = x + (softSaturate ((0.72 * dr + 1.0) * x, dr) * (0.08 * dr + 1.0) - x) * mixD;
-        EXPECT_NEAR (out.left, expected, 1.0e-4) << x;
-        EXPECT_NEAR (out.right, -expected, 1.0e-4) << x;
+        EXPECT_NEAR (out.left(), expected, 1.0e-4) << x;
+        EXPECT_NEAR (out.right(), -expected, 1.0e-4) << x;
     }
 }
 
@@ -79,7 +79,7 @@ struct LayerCase
     const char* name;
     double Voicing::*field;
     double value;
-    StereoSample WetLayerInputs::*source;
+    StereoLanes WetLayerInputs::*source;
 };
 
 class WetLayerSources : public ::testing::TestWithParam<LayerCase>
@@ -97,15 +97,15 @@ TEST_P (WetLayerSources, LayerAddsItsSource)
     WetLayerInputs only;
     (only.*c.source) = {0.5, -0.25};
     const auto out = layers.process (only, setting.settings, setting.voicing);
-    EXPECT_GT (out.left, 0.0);
-    EXPECT_LT (out.right, 0.0);
-    EXPECT_NEAR (out.right, -out.left / 2.0, 1.0e-12);
+    EXPECT_GT (out.left(), 0.0);
+    EXPECT_LT (out.right(), 0.0);
+    EXPECT_NEAR (out.right(), -out.left() / 2.0, 1.0e-12);
 
     WetLayerInputs other;
     other.gated = {0.5, 0.5};
     const auto silent = layers.process (other, setting.settings, setting.voicing);
-    EXPECT_EQ (silent.left, 0.0);
-    EXPECT_EQ (silent.right, 0.0);
+    EXPECT_EQ (silent.left(), 0.0);
+    EXPECT_EQ (silent.right(), 0.0);
 }
 
 INSTANTIATE_TEST_SUITE_P (Layers, WetLayerSources,
@@ -123,9 +123,9 @@ TEST (WetLayers, WobbleMovesSoundBetweenTheChannelsOnlyWhenSet)
     WetLayerInputs leftOnly;
     leftOnly.wet = {0.5, 0.0};
     leftOnly.writePosition = 300;
-    EXPECT_EQ (layers.process (leftOnly, setting.settings, setting.voicing).right, 0.0);
+    EXPECT_EQ (layers.process (leftOnly, setting.settings, setting.voicing).right(), 0.0);
     setting.voicing.wobbleDepth = 0.3;
-    EXPECT_GT (std::abs (layers.process (leftOnly, setting.settings, setting.voicing).right), 0.01);
+    EXPECT_GT (std::abs (layers.process (leftOnly, setting.settings, setting.voicing).right()), 0.01);
 }
 
 TEST (WetLayers, EpicEngineFadesInWithoutAJump)
@@ -145,8 +145,8 @@ TEST (WetLayers, EpicEngineFadesInWithoutAJump)
         const auto a = off.process (in, setting.settings, setting.voicing);
         const auto b = barely.process (in, barelySetting.settings, barelySetting.voicing);
         const auto c = open.process (in, openSetting.settings, openSetting.voicing);
-        maxStep = std::max (maxStep, std::abs (a.left - b.left) + std::abs (a.right - b.right));
-        openDifference = std::max (openDifference, std::abs (a.left - c.left) + std::abs (a.right - c.right));
+        maxStep = std::max (maxStep, std::abs (a.left() - b.left()) + std::abs (a.right() - b.right()));
+        openDifference = std::max (openDifference, std::abs (a.left() - c.left()) + std::abs (a.right() - c.right()));
     }
     EXPECT_LT (maxStep, 1.0e-4);
     EXPECT_GT (openDifference, 0.05);
@@ -171,8 +171,8 @@ TEST (WetLayers, CoefficientsFollowEveryChangeOfTheSettings)
         const auto& s = n % 2 == 0 ? a : b;
         const auto got = alternating.process (in, s.settings, s.voicing);
         const auto want = (n % 2 == 0 ? holdA : holdB).process (in, s.settings, s.voicing);
-        ASSERT_EQ (got.left, want.left) << n;
-        ASSERT_EQ (got.right, want.right) << n;
+        ASSERT_EQ (got.left(), want.left()) << n;
+        ASSERT_EQ (got.right(), want.right()) << n;
     }
 }
 } // namespace
