@@ -2,7 +2,7 @@
 # The Windows stage. Cross-builds the plug-in, the standalone program, the renderer and the
 # Windows test programs (scripts/build-windows.sh), then runs under Wine, headless:
 #   - the unit tests and the CLAP test host's binary-interface checks on the Windows .clap,
-#   - the VST3 test host's checks on the Windows VST3 bundle,
+#   - the VST3 test host's checks on the Windows VST3 bundle, its editor on Xvfb,
 #   - one render and one saved state through the Linux and the Windows .clap, compared,
 #   - the editor in a Win32 parent window on Xvfb, its picture compared with the Linux one.
 # Needs the Linux test build (scripts/test.sh makes it first) for the comparisons.
@@ -45,3 +45,8 @@ timed "Linux and Windows renders" compare_renders
 
 timed "editor in a Win32 window" env JUCE_FONT_PATH=/usr/share/fonts/truetype/dejavu \
   bash "$here/tests/support/with-xvfb.sh" bash "$here/scripts/windows/compare-editor-pictures.sh" "$linux" "$cross" "$work"
+
+# The VST3 editor in JUCE's host window under Wine on Xvfb (the other VST3 checks ran in ctest).
+timed "VST3 editor in a host window" env JUCE_FONT_PATH=/usr/share/fonts/truetype/dejavu \
+  bash "$here/tests/support/with-xvfb.sh" bash -c 'cd "$1" && "$2" ./vst3_host_tests.exe --gtest_brief=1 \
+  --gtest_filter="Vst3Editor.*"' _ "$cross/tests/windows" "$here/scripts/windows/wine-run.sh"

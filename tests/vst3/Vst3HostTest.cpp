@@ -17,8 +17,8 @@ using namespace vst3_test;
 
 // What the first release with a VST3 plug-in (0.9.0) saved sessions with: JUCE derives the
 // class id from the maker and plug-in codes, and each parameter's id from its parameter id.
+// (JUCE's older deprecatedUid differs between platforms, so only uniqueId is pinned.)
 constexpr int pinnedUniqueId = 1135672088;
-constexpr int pinnedDeprecatedUid = 242562010;
 // clang-format off
 const std::map<juce::String, juce::String> pinnedParameterIds = {
     {"Bloom", "93832707"},
@@ -106,7 +106,6 @@ TEST (Vst3Module, IdentifiersOfSavedSessionsNeverChange)
     const auto found = scanVeltrane ();
     ASSERT_EQ (found.size (), 1);
     EXPECT_EQ (found[0]->uniqueId, pinnedUniqueId);
-    EXPECT_EQ (found[0]->deprecatedUid, pinnedDeprecatedUid);
 
     auto plugin = loadVeltrane ();
     ASSERT_NE (plugin, nullptr);
