@@ -22,7 +22,6 @@ TEST (ClapThreads, MainThreadOnlyHostCallsNeverComeFromTheAudioThread)
     ASSERT_NE (host.create (), nullptr);
     ASSERT_TRUE (host.activate (48000.0, 256));
     const auto& params = host.params ();
-    const auto* state = host.extension<clap_plugin_state> (extState);
     const clap_id mix = host.paramId ("Mix");
     const clap_id delay = host.paramId ("Delay Time");
 
@@ -49,34 +48,12 @@ TEST (ClapThreads, MainThreadOnlyHostCallsNeverComeFromTheAudioThread)
             }
         });
 
-    struct Sink
-    {
-        std::vector<uint8_t> bytes;
-        clap_ostream stream{this,
-                            [] (const clap_ostream* s, const void* b, uint64_t n) -> int64_t
-                            {
-                                auto& self = *static_cast<Sink*> (s->ctx);
-                                self.bytes.insert (self.bytes.end (), (const uint8_t*)b, (const uint8_t*)b + n);
-                                return (int64_t)n;
-                            }};
-    };
     while (blocks < 400)
     {
         host.runMainLoop ();
-        Sink sink;
-        ASSERT_TRUE (state->save (host.plugin (), &sink.stream));
-        size_t position = 0;
-        std::pair<Sink*, size_t*> source{&sink, &position};
-        clap_istream in{&source,
-                        [] (const clap_istream* s, void* b, uint64_t n) -> int64_t
-                        {
-                            auto& [sink, pos] = *static_cast<std::pair<Sink*, size_t*>*> (s->ctx);
-                            const auto count = std::min<uint64_t> (n, sink->bytes.size () - *pos);
-                            std::memcpy (b, sink->bytes.data () + *pos, count);
-                            *pos += count;
-                            return (int64_t)count;
-                        }};
-        ASSERT_TRUE (state->load (host.plugin (), &in));
+        const auto saved = host.saveState ();
+        ASSERT_FALSE (saved.empty ());
+        ASSERT_TRUE (host.loadState (saved));
         char text[64];
         params.value_to_text (host.plugin (), mix, 0.5, text, sizeof (text));
         std::this_thread::sleep_for (std::chrono::milliseconds (1));

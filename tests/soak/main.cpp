@@ -84,37 +84,6 @@ private:
     const clap_plugin_gui* gui = nullptr;
     bool open = false;
 };
-
-std::vector<uint8_t> saveState (const clap_plugin_state& state, const clap_plugin* plugin)
-{
-    std::vector<uint8_t> bytes;
-    const clap_ostream stream{&bytes, [] (const clap_ostream* s, const void* data, uint64_t size)
-                              {
-                                  auto& out = *static_cast<std::vector<uint8_t>*> (s->ctx);
-                                  out.insert (out.end (), static_cast<const uint8_t*> (data),
-                                              static_cast<const uint8_t*> (data) + size);
-                                  return (int64_t)size;
-                              }};
-    return state.save (plugin, &stream) ? bytes : std::vector<uint8_t>{};
-}
-
-bool loadState (const clap_plugin_state& state, const clap_plugin* plugin, const std::vector<uint8_t>& bytes)
-{
-    struct Source
-    {
-        const std::vector<uint8_t>& bytes;
-        size_t position = 0;
-    } source{bytes};
-    const clap_istream stream{&source, [] (const clap_istream* s, void* buffer, uint64_t size)
-                              {
-                                  auto& in = *static_cast<Source*> (s->ctx);
-                                  const size_t count = std::min ((size_t)size, in.bytes.size () - in.position);
-                                  std::copy_n (in.bytes.data () + in.position, count, static_cast<uint8_t*> (buffer));
-                                  in.position += count;
-                                  return (int64_t)count;
-                              }};
-    return state.load (plugin, &stream);
-}
 } // namespace
 
 int main (int argc, char** argv)
@@ -137,7 +106,6 @@ int main (int argc, char** argv)
         std::fprintf (stderr, "veltrane_soak: the plug-in could not be created\n");
         return 1;
     }
-    const auto* state = host.extension<clap_plugin_state> (extState);
     const auto parameters = automatedParameters (host);
     std::unique_ptr<clap_test::XParentWindow> parent;
     if (withEditor)
@@ -171,7 +139,7 @@ int main (int argc, char** argv)
                 host.runMainLoop ();
                 if (chance (20))
                 {
-                    savedStates.push_back (saveState (*state, host.plugin ()));
+                    savedStates.push_back (host.saveState ());
                     ++counts.stateSaves;
                     if (savedStates.size () > 16)
                         savedStates.erase (savedStates.begin ());
@@ -180,7 +148,7 @@ int main (int argc, char** argv)
                 {
                     const auto& saved =
                         savedStates[std::uniform_int_distribution<size_t> (0, savedStates.size () - 1) (random)];
-                    ++(loadState (*state, host.plugin (), saved) ? counts.stateLoads : counts.refusedLoads);
+                    ++(host.loadState (saved) ? counts.stateLoads : counts.refusedLoads);
                 }
                 if (editor != nullptr && chance (editor->isOpen () ? 100 : 40))
                 {

@@ -317,18 +317,12 @@ TEST (Vst3SavedSession, LoadsToTheValuesAndSoundOfTheVersionThatWroteIt)
 
     plugin->releaseResources ();
     plugin->prepareToPlay (renderRate, renderBlock);
-    const auto input = renderInput ();
-    juce::AudioBuffer<float> block (2, renderBlock);
-    juce::MidiBuffer midi;
-    std::vector<float> rendered (input.size ());
-    for (int start = 0; start < renderFrames; start += renderBlock)
-    {
-        for (int channel = 0; channel < 2; ++channel)
-            block.copyFrom (channel, 0, input.data () + channel * renderFrames + start, renderBlock);
-        plugin->processBlock (block, midi);
-        for (int channel = 0; channel < 2; ++channel)
-            std::copy_n (block.getReadPointer (channel), renderBlock, rendered.begin () + channel * renderFrames + start);
-    }
+    // The corpus keeps its audio channel after channel, as the buffer below is read.
+    auto input = renderInput ();
+    float* channels[] = {input.data (), input.data () + renderFrames};
+    const auto output = render (*plugin, juce::AudioBuffer<float> (channels, 2, renderFrames), {}, renderBlock);
+    std::vector<float> rendered (output.getReadPointer (0), output.getReadPointer (0) + renderFrames);
+    rendered.insert (rendered.end (), output.getReadPointer (1), output.getReadPointer (1) + renderFrames);
     EXPECT_EQ (movedSamples (rendered, readRender (savedPath ("state.vst3.f32"))), 0u);
 }
 } // namespace

@@ -66,14 +66,14 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> PlayingTransport::getPosition 
 }
 
 juce::AudioBuffer<float> render (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input,
-                                 const std::function<void (int)>& beforeBlock)
+                                 const std::function<void (int)>& beforeBlock, int framesPerBlock)
 {
     juce::AudioBuffer<float> output (2, input.getNumSamples ());
-    juce::AudioBuffer<float> block (2, blockSize);
+    juce::AudioBuffer<float> block (2, framesPerBlock);
     juce::MidiBuffer midi;
-    for (int start = 0, index = 0; start < input.getNumSamples (); start += blockSize, ++index)
+    for (int start = 0, index = 0; start < input.getNumSamples (); start += framesPerBlock, ++index)
     {
-        const int length = std::min (blockSize, input.getNumSamples () - start);
+        const int length = std::min (framesPerBlock, input.getNumSamples () - start);
         if (beforeBlock)
             beforeBlock (index);
         block.setSize (2, length, false, false, true);

@@ -33,10 +33,10 @@ struct PlayingTransport final : juce::AudioPlayHead
     juce::Optional<PositionInfo> getPosition () const override;
 };
 
-// Runs input through the plug-in in blocks of blockSize; beforeBlock(index) runs before
+// Runs input through the plug-in in blocks of framesPerBlock; beforeBlock(index) runs before
 // each block, where a host would apply its automation.
 juce::AudioBuffer<float> render (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input,
-                                 const std::function<void (int)>& beforeBlock = {});
+                                 const std::function<void (int)>& beforeBlock = {}, int framesPerBlock = blockSize);
 
 juce::AudioBuffer<float> impulse (int length, int at = 0);
 juce::AudioBuffer<float> noise (int length, int burstLength);
