@@ -15,9 +15,6 @@ constexpr double lineMs[EpicNetwork::lineCount] = {37.3, 47.9, 61.3, 79.7, 97.1,
 // Fixed sample counts, the same at every sample rate.
 constexpr int allpassLength[EpicNetwork::lineCount] = {223, 281, 353, 401, 467, 521, 607, 683};
 constexpr double invSqrt8 = 0.3535533905932738;
-// Each line's LFO reads an eighth of a cycle further on than the one before it (line k
-// starts at k / 8 cycles), listed in pair order: line k, then line k + 4.
-constexpr double phaseOffset[EpicNetwork::lineCount] = {0.0, 0.5, 0.125, 0.625, 0.25, 0.75, 0.375, 0.875};
 // Limits of the read stretch and of the modulation depth in samples.
 constexpr double maximumStretch = 1.34;
 constexpr double maximumDepth = 96.0;
@@ -59,8 +56,8 @@ void EpicNetwork::reset() noexcept
         std::fill (line.buffer.begin(), line.buffer.end(), 0.0);
         std::fill (line.allpass.begin(), line.allpass.end(), 0.0);
         line.allpassPosition = 0;
-        phases[(std::size_t)i] = phaseOffset[i];
     }
+    lfoPhase = 0.0;
     position = 0;
     smoothed.fill (StereoLanes());
     grains.reset();
@@ -133,12 +130,16 @@ StereoSample EpicNetwork::process (double inL, double inR, double amount, double
     updateSettings (amount, tail, type);
     const auto& s = settings;
 
-    // The sines and tanhs run in loops of their own, which the compiler turns into vector code.
-    alignas (16) double modulation[lineCount];
-    for (std::size_t i = 0; i < lineCount; ++i)
-        modulation[i] = sineOfCycles (phaseOffset[i] + phases[i]);
-    for (auto& phase : phases)
-        phase = fraction (phase + phaseStep);
+    // Line k's LFO starts k / 8 cycles on and adds that offset again when read, so it runs
+    // 2k / 8 cycles ahead of line 0: lines k and k + 4 move together, and the four pairs sit a
+    // quarter cycle apart. One phase gives them all: sin, cos, -sin and -cos of it.
+    alignas (16) double sineAndCosine[2];
+    for (std::size_t i = 0; i < 2; ++i)
+        sineAndCosine[i] = sineOfCycles (lfoPhase + 0.25 * static_cast<double> (i));
+    lfoPhase = fraction (lfoPhase + phaseStep);
+    const auto sine = sineAndCosine[0], cosine = sineAndCosine[1];
+    const std::array<StereoLanes, pairCount> modulation{StereoLanes (sine), StereoLanes (cosine), StereoLanes (-sine),
+                                                        StereoLanes (-cosine)};
 
     // The lines' buffer writes could alias the settings, so the ones every line uses are
     // taken into two-lane locals once instead of being loaded again for each line.
@@ -148,7 +149,7 @@ StereoSample EpicNetwork::process (double inL, double inR, double amount, double
     {
         auto& left = lines[k];
         auto& right = lines[k + pairCount];
-        const auto reach = StereoLanes::load (&modulation[2 * k]) * depth + StereoLanes::load (&s.readLength[2 * k]);
+        const auto reach = modulation[k] * depth + StereoLanes::load (&s.readLength[2 * k]);
         const auto delay = maxOf (reach, StereoLanes (5.0));
         const auto r = readBackPair (left.buffer.data(), right.buffer.data(), lineLength, position, delay);
 
@@ -172,6 +173,7 @@ StereoSample EpicNetwork::process (double inL, double inR, double amount, double
     const auto held = grains.smearGrains (grainInput);
     const StereoLanes input (inL, inR);
 
+    // The tanhs run in a loop of their own, which the compiler turns into vector code.
     alignas (16) double written[lineCount];
     for (std::size_t k = 0; k < pairCount; ++k)
         ((StereoLanes::load (&s.gain[2 * k]) * z[k] + 0.65 * input + s.grainFeed * held) * s.drive)

@@ -73,9 +73,9 @@ private:
     int lineLength = 0;
     int position = 0;
     std::array<StereoLanes, pairCount> smoothed{};
-    // LFO phases in cycles in pair order, side by side so all eight sines are worked out in
-    // one vector loop.
-    std::array<double, lineCount> phases{};
+    // Line 0's LFO phase in cycles (0..1); every other line's LFO is a fixed quarter-cycle
+    // multiple away from it.
+    double lfoPhase = 0.0;
     EpicGrains grains;
     double sampleRate = 0.0;
     double phaseStep = 0.0; // cycles per sample of the 0.5 Hz LFOs

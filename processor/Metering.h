@@ -2,7 +2,12 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <cmath>
+
+#if defined(__SSE2__) || defined(_M_X64)
+    #include <emmintrin.h>
+#endif
 
 struct MeterLevels
 {
@@ -14,6 +19,43 @@ struct MeterLevels
 
 namespace veltrane
 {
+// Largest magnitude among `count` floats; a NaN never wins the comparison.
+inline float largestMagnitude (const float* samples, int count) noexcept
+{
+    float peak = 0.0f;
+    int i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    // Four lanes at a time. max (magnitude, peak) returns peak when the magnitude is NaN,
+    // just as the plain comparison below keeps it.
+    const __m128 signBit = _mm_set1_ps (-0.0f);
+    __m128 peaks = _mm_setzero_ps();
+    for (; i + 4 <= count; i += 4)
+        peaks = _mm_max_ps (_mm_andnot_ps (signBit, _mm_loadu_ps (samples + i)), peaks);
+    alignas (16) float lanes[4];
+    _mm_store_ps (lanes, peaks);
+    peak = std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
+#endif
+    for (; i < count; ++i)
+    {
+        const float magnitude = std::abs (samples[i]);
+        if (magnitude > peak)
+            peak = magnitude;
+    }
+    return peak;
+}
+
+inline float largestMagnitude (const double* samples, int count) noexcept
+{
+    float peak = 0.0f;
+    for (int i = 0; i < count; ++i)
+    {
+        const float magnitude = std::abs (static_cast<float> (samples[i]));
+        if (magnitude > peak)
+            peak = magnitude;
+    }
+    return peak;
+}
+
 // Largest absolute sample of one channel, compared as 32-bit floats. NaN never wins a
 // comparison; a non-finite result (an infinite sample) reads as 0.
 template <typename Sample>
@@ -21,14 +63,7 @@ float measurePeak (const juce::AudioBuffer<Sample>& buffer, int channel) noexcep
 {
     if (channel < 0 || channel >= buffer.getNumChannels() || buffer.getNumSamples() <= 0)
         return 0.0f;
-    const Sample* samples = buffer.getReadPointer (channel);
-    float peak = 0.0f;
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
-    {
-        const float magnitude = std::abs (static_cast<float> (samples[i]));
-        if (magnitude > peak)
-            peak = magnitude;
-    }
+    const float peak = largestMagnitude (buffer.getReadPointer (channel), buffer.getNumSamples());
     return std::isfinite (peak) ? peak : 0.0f;
 }
 
