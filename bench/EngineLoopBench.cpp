@@ -132,6 +132,8 @@ void runEngine (benchmark::State& state, EngineParameters (*settings)(), bool au
     state.counters["ns_per_frame"] =
         benchmark::Counter (frames * 1.0e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["realtime_x"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsRate);
+    // VELTRANE_ENGINE_ISA=baseline measures the baseline build on a machine with AVX2.
+    state.SetLabel (engine.instructionSet());
 }
 } // namespace
 

@@ -1,29 +1,29 @@
 #pragma once
 
-#include "engine/BloomNetwork.h"
-#include "engine/CutFilters.h"
-#include "engine/DensityTaps.h"
-#include "engine/DerivedControls.h"
-#include "engine/DiffusionNetwork.h"
-#include "engine/DuckingEnvelope.h"
 #include "engine/EngineParameters.h"
-#include "engine/EngineSmoothers.h"
-#include "engine/HarshnessGuard.h"
-#include "engine/MainDelayLines.h"
-#include "engine/SmoothedControls.h"
-#include "engine/StereoLanes.h"
-#include "engine/StereoSample.h"
-#include "engine/Voicing.h"
-#include "engine/WetLayers.h"
+#include "engine/SignalChain.h"
+#include "engine/SignalChainEntry.h"
+
+#include <cstddef>
 
 namespace veltrane::engine
 {
-// The whole signal processor. Audio-thread calls (setParameters, process) never
-// allocate, lock or throw; buffers are sized in prepare. All arithmetic is in double
-// precision whatever the sample type.
+// The delay engine as hosts and tools use it. It runs the signal chain built for the widest
+// instruction set this processor offers: the AVX2 and FMA build where it was compiled in and
+// the CPU and system support it, else the x86-64 baseline build. Both give the same sound
+// within 1e-9. Setting the environment variable VELTRANE_ENGINE_ISA to "baseline" before an
+// engine is made keeps that engine on the baseline build.
+//
+// Audio-thread calls (setParameters, process) never allocate, lock or throw; buffers are
+// sized in prepare. All arithmetic is in double precision whatever the sample type.
 class DelayEngine
 {
 public:
+    DelayEngine();
+    ~DelayEngine();
+    DelayEngine (const DelayEngine&) = delete;
+    DelayEngine& operator= (const DelayEngine&) = delete;
+
     // Sanitises into the stored copy: non-finite settings keep the last good value.
     void setParameters (const EngineParameters& values) noexcept;
     void prepare (double sampleRate, int maximumBlockSize, int numChannels);
@@ -39,52 +39,18 @@ public:
         process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples());
     }
 
-    const EngineParameters& storedParameters() const noexcept { return stored; }
+    EngineParameters storedParameters() const noexcept;
+
+    // "avx2" or "baseline": the build this engine runs.
+    const char* instructionSet() const noexcept { return build->instructionSet; }
 
     // Highest sample rate the engine sizes its buffers for; above it the engine stays
     // unprepared and silent rather than reserving gigabytes.
-    static constexpr double maximumSampleRate = 768000.0;
+    static constexpr double maximumSampleRate = SignalChain::maximumSampleRate;
 
 private:
-    template <typename Sample> void processChannels (Sample* const* channels, int channelCount, int frames) noexcept;
-    // The per-sample loop over the buffer; fixedChannels, when above 0, is the channel count.
-    template <int fixedChannels, typename Sample>
-    void processFrames (Sample* const* channels, int channelCount, int frames) noexcept;
-    void startBlock() noexcept;
-    void followControls (const SmoothedControls& c) noexcept;
-
-    // One sample of the loop. `channels` is the buffer's channel count; the result is the
-    // output for channel 0 (left lane) and for every channel from 1 up (right lane). Both
-    // channels run through the loop side by side as the two lanes of one value.
-    StereoLanes processFrame (StereoLanes dry, int channels) noexcept;
-    StereoLanes feedbackPath (StereoLanes wet, const SmoothedControls& c, const Voicing& v) noexcept;
-    StereoLanes inject (StereoLanes gated) const noexcept;
-    void writeLines (StereoLanes feedback, StereoLanes injected) noexcept;
-    StereoLanes outputStage (StereoLanes wetOut, StereoLanes dry, double duckGain) const noexcept;
-
-    EngineParameters stored;
-    EngineSmoothers smoothers;
-    MainDelayLines mainLines;
-    CutFilters cutFilters;
-    HarshnessGuard harshnessGuard;
-    DuckingEnvelope ducking;
-    DiffusionNetwork diffusion;
-    BloomNetwork bloomNetwork;
-    DensityTaps densityTaps;
-    WetLayers wetLayers;
-    StereoLanes softener;
-
-    // Worked out from the smoothed settings whenever they move.
-    DerivedControls derived;
-    WetLayerSettings layerSettings;
-    // The feedback path's intermediate signals of this sample, which the wet layers also hear.
-    struct FeedbackTaps
-    {
-        StereoLanes diffused, bloom, taps;
-    } feedbackTaps;
-
-    double sr = 0.0;
-    int blockSize = 1;
-    int outputChannels = 1;
+    const veltrane_engine_builds::SignalChainEntry* build;
+    // The chosen build's SignalChain lives here; every build's has the baseline's layout.
+    alignas (SignalChain) std::byte chain[sizeof (SignalChain)];
 };
 } // namespace veltrane::engine
