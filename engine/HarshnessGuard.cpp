@@ -17,6 +17,9 @@ double rampBetween (double lo, double hi, double v) noexcept
     return smoothRamp (limit01 ((v - lo) / (hi - lo)));
 }
 
+// A reduction of exactly 0 in both lanes (it is never negative), where releasing keeps it.
+bool released (StereoLanes reduction) noexcept { return !any (lessThan (StereoLanes(), reduction)); }
+
 template <typename Value> Value follow (Value envelope, Value level, double attack, double release) noexcept
 {
     const auto c = select (lessThan (envelope, level), Value (attack), Value (release));
@@ -45,6 +48,7 @@ void HarshnessGuard::setControls (const Voicing& voicing, double G) noexcept
     amount = a;
 
     gainRamp = rampBetween (0.74, 0.985, G);
+    updateBandGainIsOne();
     if (splitInputs.changed ({voicing.guardAmount}))
     {
         const auto fc = limit (6200.0 - 2100.0 * a, 3200.0, 7200.0);
@@ -52,13 +56,21 @@ void HarshnessGuard::setControls (const Voicing& voicing, double G) noexcept
     }
 }
 
+void HarshnessGuard::updateBandGainIsOne() noexcept { bandGainIsOne = gainRamp == 0.0 && released (states.reduction); }
+
 template <typename Value> Value HarshnessGuard::reduce (State<Value>& s, Value x) const noexcept
 {
     s.split = s.split + splitCoef * (x - s.split);
     const auto hi = x - s.split;
 
+    // The envelopes follow at every gain, so the guard acts at once when the gain rises.
     s.highEnvelope = follow (s.highEnvelope, absOf (hi), envelopeAttack, envelopeRelease);
     s.fullEnvelope = follow (s.fullEnvelope, absOf (x), envelopeAttack, envelopeRelease);
+
+    // With the reduction held at 0 the high band's gain below is exactly 1, and multiplying by
+    // it changes nothing.
+    if (bandGainIsOne)
+        return clampSafe (hi + s.split);
 
     // The target reduction. Below the gain ramp (every loop gain up to 0.74) it is exactly 0,
     // as the ramps are finite and not negative; the reduction (never negative) then only
@@ -103,10 +115,14 @@ double HarshnessGuard::process (int channel, double x, const Voicing& voicing, d
 StereoLanes HarshnessGuard::process (StereoLanes x) noexcept
 {
     const auto finite = finiteMask (x);
-    // The loop hands over clamped, finite values, so the per-lane masking below is rare.
-    if (all (finite))
-        return active ? reduce (states, x) : x;
+    // The loop hands over clamped, finite values, so the per-lane masking is rare.
+    if (!all (finite))
+        return processPartlyFinite (x, finite);
+    return active ? reduce (states, x) : x;
+}
 
+StereoLanes HarshnessGuard::processPartlyFinite (StereoLanes x, StereoLanes finite) noexcept
+{
     const auto finiteOrSilence = select (finite, x, StereoLanes());
     if (!active)
         return finiteOrSilence;
