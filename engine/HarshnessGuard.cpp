@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <type_traits>
 
 namespace veltrane::engine
 {
@@ -20,9 +21,18 @@ double rampBetween (double lo, double hi, double v) noexcept
 // A reduction of exactly 0 in both lanes (it is never negative), where releasing keeps it.
 bool released (StereoLanes reduction) noexcept { return !any (lessThan (StereoLanes(), reduction)); }
 
-template <typename Value> Value follow (Value envelope, Value level, double attack, double release) noexcept
+// A coefficient kept in both lanes, as the one-channel or the two-lane form uses it.
+template <typename Value> Value coefficient (StereoLanes both) noexcept
 {
-    const auto c = select (lessThan (envelope, level), Value (attack), Value (release));
+    if constexpr (std::is_same_v<Value, double>)
+        return both.left();
+    else
+        return both;
+}
+
+template <typename Value> Value follow (Value envelope, Value level, Value attack, Value release) noexcept
+{
+    const auto c = select (lessThan (envelope, level), attack, release);
     return (1.0 - c) * level + c * envelope;
 }
 } // namespace
@@ -33,10 +43,10 @@ void HarshnessGuard::prepare (double sampleRate) noexcept
     splitInputs.invalidate();
     if (!(std::isfinite (sr) && sr > 0.0))
         return;
-    envelopeAttack = std::exp (-1.0 / (0.018 * sr));
-    envelopeRelease = std::exp (-1.0 / (0.42 * sr));
-    reductionAttack = std::exp (-1.0 / (0.035 * sr));
-    reductionRelease = std::exp (-1.0 / (0.26 * sr));
+    envelopeAttack = StereoLanes (std::exp (-1.0 / (0.018 * sr)));
+    envelopeRelease = StereoLanes (std::exp (-1.0 / (0.42 * sr)));
+    reductionAttack = StereoLanes (std::exp (-1.0 / (0.035 * sr)));
+    reductionRelease = StereoLanes (std::exp (-1.0 / (0.26 * sr)));
 }
 
 void HarshnessGuard::setControls (const Voicing& voicing, double G) noexcept
@@ -52,7 +62,7 @@ void HarshnessGuard::setControls (const Voicing& voicing, double G) noexcept
     if (splitInputs.changed ({voicing.guardAmount}))
     {
         const auto fc = limit (6200.0 - 2100.0 * a, 3200.0, 7200.0);
-        splitCoef = 1.0 - std::exp (-2.0 * std::numbers::pi * fc / sr);
+        splitCoef = StereoLanes (1.0 - std::exp (-2.0 * std::numbers::pi * fc / sr));
     }
 }
 
@@ -60,12 +70,13 @@ void HarshnessGuard::updateBandGainIsOne() noexcept { bandGainIsOne = gainRamp =
 
 template <typename Value> Value HarshnessGuard::reduce (State<Value>& s, Value x) const noexcept
 {
-    s.split = s.split + splitCoef * (x - s.split);
+    s.split = s.split + coefficient<Value> (splitCoef) * (x - s.split);
     const auto hi = x - s.split;
 
     // The envelopes follow at every gain, so the guard acts at once when the gain rises.
-    s.highEnvelope = follow (s.highEnvelope, absOf (hi), envelopeAttack, envelopeRelease);
-    s.fullEnvelope = follow (s.fullEnvelope, absOf (x), envelopeAttack, envelopeRelease);
+    const auto attack = coefficient<Value> (envelopeAttack), release = coefficient<Value> (envelopeRelease);
+    s.highEnvelope = follow (s.highEnvelope, absOf (hi), attack, release);
+    s.fullEnvelope = follow (s.fullEnvelope, absOf (x), attack, release);
 
     // With the reduction held at 0 the high band's gain below is exactly 1, and multiplying by
     // it changes nothing.
@@ -82,12 +93,13 @@ template <typename Value> Value HarshnessGuard::reduce (State<Value>& s, Value x
             smoothRamp (limit01 ((s.highEnvelope / (s.fullEnvelope + 1.0e-6) - 0.46) * (1.0 / 0.36)));
         const auto presence = smoothRamp (limit01 ((s.highEnvelope - 0.018) * (1.0 / 0.162)));
         const auto k = limit01 (brightness * gainRamp * amount * presence);
-        const auto rc = select (lessThan (s.reduction, k), Value (reductionAttack), Value (reductionRelease));
+        const auto rc = select (lessThan (s.reduction, k), coefficient<Value> (reductionAttack),
+                                coefficient<Value> (reductionRelease));
         s.reduction = (1.0 - rc) * k + rc * s.reduction;
     }
     else
     {
-        s.reduction = reductionRelease * s.reduction;
+        s.reduction = coefficient<Value> (reductionRelease) * s.reduction;
     }
 
     const auto gh = limit (1.0 - 0.74 * s.reduction, 0.24, 1.0);

@@ -51,8 +51,9 @@ private:
 
     State<StereoLanes> states{};
     double sr = 0.0;
+    // The coefficients are kept in both lanes, so that the two-lane form reads them as they are.
     // Depend on the sample rate only, so they are computed once per prepare.
-    double envelopeAttack = 0.0, envelopeRelease = 0.0, reductionAttack = 0.0, reductionRelease = 0.0;
+    StereoLanes envelopeAttack, envelopeRelease, reductionAttack, reductionRelease;
     // The controls both channels share, from setControls.
     bool active = false; // prepared and the guard amount above its floor
     // The reduction is 0 in both lanes and stays there with these controls, so the high
@@ -61,7 +62,7 @@ private:
     double amount = 0.0; // the guard amount limited to 0..1
     // Depends on the guard amount, which rarely moves.
     ChangeDetector<1> splitInputs;
-    double splitCoef = 0.0;
+    StereoLanes splitCoef;
     double gainRamp = 0.0;
 };
 } // namespace veltrane::engine
