@@ -51,8 +51,8 @@ private:
 
     State<StereoLanes> states{};
     double sr = 0.0;
-    // The coefficients are kept in both lanes, so that the two-lane form reads them as they are.
-    // Depend on the sample rate only, so they are computed once per prepare.
+    // Depend on the sample rate only, so they are computed once per prepare. Like splitCoef,
+    // kept in both lanes, so the two-lane form reads them without a broadcast per sample.
     StereoLanes envelopeAttack, envelopeRelease, reductionAttack, reductionRelease;
     // The controls both channels share, from setControls.
     bool active = false; // prepared and the guard amount above its floor

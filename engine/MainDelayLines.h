@@ -46,6 +46,7 @@ private:
     double limitDelay (double delay) const noexcept;
     // Sets the single tap the reads use outside a crossfade.
     void settleOn (double delay) noexcept;
+    // The first `linesRead` lines (unread sides are 0) at the delay, limited to the lines.
     StereoLanes readLines (double delay, int linesRead) const noexcept;
     // The same for a delay already limited.
     StereoLanes readLimited (double delay, int linesRead) const noexcept;
