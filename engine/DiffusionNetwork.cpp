@@ -2,6 +2,7 @@
 
 #include "engine/EngineHelpers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace veltrane::engine
@@ -38,28 +39,68 @@ Value allpassStage (Value delayed, Value& lowPass, Value in, const StageCoeffici
 
 void DiffusionNetwork::prepare (double sampleRate)
 {
-    for (int channel = 0; channel < 2; ++channel)
-        for (int stage = 0; stage < stagesPerChannel; ++stage)
+    int total = 0;
+    for (int side = 0; side < 2; ++side)
+        for (std::size_t stage = 0; stage < stagesPerChannel; ++stage)
         {
-            // The stage delays by its whole buffer: it reads the slot it is about to overwrite.
-            const auto samples = std::ceil (stageMs[channel][stage] * sampleRate / 1000.0) + 1.0;
-            const auto length = std::isfinite (samples) && samples > 2.0 ? static_cast<int> (samples) : 2;
-            auto& line = lines[(std::size_t)channel][(std::size_t)stage];
-            line.buffer.assign ((std::size_t)length, 0.0);
-            line.length = length;
+            const auto samplesPerStage = std::ceil (stageMs[side][stage] * sampleRate / 1000.0) + 1.0;
+            const auto length =
+                std::isfinite (samplesPerStage) && samplesPerStage > 2.0 ? static_cast<int> (samplesPerStage) : 2;
+            const auto line = lineOf (side, stage);
+            lineLength[line] = length;
+            lineEnd[line] = total + length;
+            total += length;
         }
+    samples.assign ((std::size_t)total, 0.0);
     reset();
 }
 
 void DiffusionNetwork::reset() noexcept
 {
-    for (auto& channel : lines)
-        for (auto& line : channel)
-        {
-            std::fill (line.buffer.begin(), line.buffer.end(), 0.0);
-            line.position = 0;
-        }
+    std::fill (samples.begin(), samples.end(), 0.0);
+    for (std::size_t line = 0; line < lineCount; ++line)
+        slot[line] = lineEnd[line] - lineLength[line];
     lowPass.fill (StereoLanes());
+}
+
+StereoLanes DiffusionNetwork::stageSlots (std::size_t stage) const noexcept
+{
+    const auto* data = samples.data();
+    return {data[slot[lineOf (0, stage)]], data[slot[lineOf (1, stage)]]};
+}
+
+void DiffusionNetwork::storeStageSlots (std::size_t stage, StereoLanes written) noexcept
+{
+    auto* data = samples.data();
+    data[slot[lineOf (0, stage)]] = written.left();
+    data[slot[lineOf (1, stage)]] = written.right();
+}
+
+void DiffusionNetwork::advanceLine (std::size_t line) noexcept
+{
+    auto& at = slot[line];
+    if (++at == lineEnd[line])
+        at -= lineLength[line];
+}
+
+void DiffusionNetwork::advanceAllLines() noexcept
+{
+#if VELTRANE_STEREO_LANES_SSE2
+    // Four lines per step instead of a compare and branch for each: a line whose next slot is
+    // its end goes back by its length.
+    const auto one = _mm_set1_epi32 (1);
+    for (std::size_t first = 0; first < lineCount; first += 4)
+    {
+        auto* slots = reinterpret_cast<__m128i*> (slot.data() + first);
+        const auto ends = _mm_load_si128 (reinterpret_cast<const __m128i*> (lineEnd.data() + first));
+        const auto lengths = _mm_load_si128 (reinterpret_cast<const __m128i*> (lineLength.data() + first));
+        const auto next = _mm_add_epi32 (_mm_load_si128 (slots), one);
+        _mm_store_si128 (slots, _mm_sub_epi32 (next, _mm_and_si128 (_mm_cmpeq_epi32 (next, ends), lengths)));
+    }
+#else
+    for (std::size_t line = 0; line < lineCount; ++line)
+        advanceLine (line);
+#endif
 }
 
 StereoLanes DiffusionNetwork::diffuse (StereoLanes x, const Voicing& voicing) noexcept
@@ -67,18 +108,16 @@ StereoLanes DiffusionNetwork::diffuse (StereoLanes x, const Voicing& voicing) no
     auto v = x;
     const StageCoefficients<StereoLanes> k (voicing);
     // Unprepared, the network has no stages and passes its input.
-    if (lines[0][0].length > 0)
+    if (lineLength[0] > 0)
+    {
         for (std::size_t stage = 0; stage < stagesPerChannel; ++stage)
         {
-            auto& left = lines[0][stage];
-            auto& right = lines[1][stage];
             StereoLanes written;
-            v = allpassStage (StereoLanes (left.slot(), right.slot()), lowPass[stage], v, k, written);
-            left.slot() = written.left();
-            right.slot() = written.right();
-            left.advance();
-            right.advance();
+            v = allpassStage (stageSlots (stage), lowPass[stage], v, k, written);
+            storeStageSlots (stage, written);
         }
+        advanceAllLines();
+    }
     return x + (v - x) * voicing.diffuseMix;
 }
 
@@ -89,21 +128,22 @@ double DiffusionNetwork::diffuse (int channel, double x, const Voicing& voicing)
     const StageCoefficients<double> k (voicing);
     for (std::size_t stage = 0; stage < stagesPerChannel; ++stage)
     {
-        auto& line = lines[(std::size_t)side][stage];
-        if (line.length == 0)
+        const auto line = lineOf (side, stage);
+        if (lineLength[line] == 0)
             continue;
+        auto& stored = samples.data()[slot[line]];
         auto state = lowPass[stage].lane (side);
         double written = 0.0;
-        v = allpassStage (line.slot(), state, v, k, written);
+        v = allpassStage (stored, state, v, k, written);
         lowPass[stage] = lowPass[stage].withLane (side, state);
-        line.slot() = written;
-        line.advance();
+        stored = written;
+        advanceLine (line);
     }
     return x + (v - x) * voicing.diffuseMix;
 }
 
 int DiffusionNetwork::stageLength (int channel, int stage) const noexcept
 {
-    return static_cast<int> (lines[channel <= 0 ? 0 : 1][(std::size_t)stage].buffer.size());
+    return lineLength[lineOf (channel <= 0 ? 0 : 1, (std::size_t)stage)];
 }
 } // namespace veltrane::engine

@@ -29,24 +29,28 @@ public:
     int stageLength (int channel, int stage) const noexcept;
 
 private:
-    // The delay of one stage on one side. The sides' lengths differ, so each reads its own
-    // slot; the arithmetic of a stage pair runs on both sides at once.
-    struct StageLine
+    // Every stage delays by its whole line: it reads the slot it is about to overwrite. The
+    // sides' lengths differ, so each side has its own line; line 2 * stage + side.
+    static constexpr std::size_t lineCount = 2 * stagesPerChannel;
+    static constexpr std::size_t lineOf (int side, std::size_t stage) noexcept
     {
-        std::vector<double> buffer;
-        int length = 0; // the buffer's size, kept as an int for the per-sample loop
-        int position = 0;
+        return 2 * stage + static_cast<std::size_t> (side);
+    }
 
-        // The slot the stage reads and then overwrites this sample.
-        double& slot() noexcept { return buffer.data()[position]; }
-        void advance() noexcept
-        {
-            if (++position >= length)
-                position = 0;
-        }
-    };
+    // Both sides' slots of one stage, and writing them back.
+    StereoLanes stageSlots (std::size_t stage) const noexcept;
+    void storeStageSlots (std::size_t stage, StereoLanes written) noexcept;
+    // Moves every line on by one slot, wrapping at its end.
+    void advanceAllLines() noexcept;
+    void advanceLine (std::size_t line) noexcept;
 
-    std::array<std::array<StageLine, stagesPerChannel>, 2> lines;
+    // All lines, one after the other, in one allocation. A line's slots run from its end
+    // minus its length up to its end; `slot` is where each line reads and writes this sample,
+    // as an index into `samples`. Aligned so that advanceAllLines can load four lines at once.
+    std::vector<double> samples;
+    alignas (16) std::array<int, lineCount> slot{};
+    alignas (16) std::array<int, lineCount> lineEnd{};
+    alignas (16) std::array<int, lineCount> lineLength{};
     // Each stage pair's damping low-pass states, left and right.
     std::array<StereoLanes, stagesPerChannel> lowPass;
 };

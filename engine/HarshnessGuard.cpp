@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <type_traits>
 
 namespace veltrane::engine
 {
@@ -17,9 +18,21 @@ double rampBetween (double lo, double hi, double v) noexcept
     return smoothRamp (limit01 ((v - lo) / (hi - lo)));
 }
 
-template <typename Value> Value follow (Value envelope, Value level, double attack, double release) noexcept
+// A reduction of exactly 0 in both lanes (it is never negative), where releasing keeps it.
+bool released (StereoLanes reduction) noexcept { return !any (lessThan (StereoLanes(), reduction)); }
+
+// A coefficient kept in both lanes, as the one-channel or the two-lane form uses it.
+template <typename Value> Value coefficient (StereoLanes both) noexcept
 {
-    const auto c = select (lessThan (envelope, level), Value (attack), Value (release));
+    if constexpr (std::is_same_v<Value, double>)
+        return both.left();
+    else
+        return both;
+}
+
+template <typename Value> Value follow (Value envelope, Value level, Value attack, Value release) noexcept
+{
+    const auto c = select (lessThan (envelope, level), attack, release);
     return (1.0 - c) * level + c * envelope;
 }
 } // namespace
@@ -30,10 +43,10 @@ void HarshnessGuard::prepare (double sampleRate) noexcept
     splitInputs.invalidate();
     if (!(std::isfinite (sr) && sr > 0.0))
         return;
-    envelopeAttack = std::exp (-1.0 / (0.018 * sr));
-    envelopeRelease = std::exp (-1.0 / (0.42 * sr));
-    reductionAttack = std::exp (-1.0 / (0.035 * sr));
-    reductionRelease = std::exp (-1.0 / (0.26 * sr));
+    envelopeAttack = StereoLanes (std::exp (-1.0 / (0.018 * sr)));
+    envelopeRelease = StereoLanes (std::exp (-1.0 / (0.42 * sr)));
+    reductionAttack = StereoLanes (std::exp (-1.0 / (0.035 * sr)));
+    reductionRelease = StereoLanes (std::exp (-1.0 / (0.26 * sr)));
 }
 
 void HarshnessGuard::setControls (const Voicing& voicing, double G) noexcept
@@ -45,20 +58,30 @@ void HarshnessGuard::setControls (const Voicing& voicing, double G) noexcept
     amount = a;
 
     gainRamp = rampBetween (0.74, 0.985, G);
+    updateBandGainIsOne();
     if (splitInputs.changed ({voicing.guardAmount}))
     {
         const auto fc = limit (6200.0 - 2100.0 * a, 3200.0, 7200.0);
-        splitCoef = 1.0 - std::exp (-2.0 * std::numbers::pi * fc / sr);
+        splitCoef = StereoLanes (1.0 - std::exp (-2.0 * std::numbers::pi * fc / sr));
     }
 }
 
+void HarshnessGuard::updateBandGainIsOne() noexcept { bandGainIsOne = gainRamp == 0.0 && released (states.reduction); }
+
 template <typename Value> Value HarshnessGuard::reduce (State<Value>& s, Value x) const noexcept
 {
-    s.split = s.split + splitCoef * (x - s.split);
+    s.split = s.split + coefficient<Value> (splitCoef) * (x - s.split);
     const auto hi = x - s.split;
 
-    s.highEnvelope = follow (s.highEnvelope, absOf (hi), envelopeAttack, envelopeRelease);
-    s.fullEnvelope = follow (s.fullEnvelope, absOf (x), envelopeAttack, envelopeRelease);
+    // The envelopes follow at every gain, so the guard acts at once when the gain rises.
+    const auto attack = coefficient<Value> (envelopeAttack), release = coefficient<Value> (envelopeRelease);
+    s.highEnvelope = follow (s.highEnvelope, absOf (hi), attack, release);
+    s.fullEnvelope = follow (s.fullEnvelope, absOf (x), attack, release);
+
+    // With the reduction held at 0 the high band's gain below is exactly 1, and multiplying by
+    // it changes nothing.
+    if (bandGainIsOne)
+        return clampSafe (hi + s.split);
 
     // The target reduction. Below the gain ramp (every loop gain up to 0.74) it is exactly 0,
     // as the ramps are finite and not negative; the reduction (never negative) then only
@@ -70,12 +93,13 @@ template <typename Value> Value HarshnessGuard::reduce (State<Value>& s, Value x
             smoothRamp (limit01 ((s.highEnvelope / (s.fullEnvelope + 1.0e-6) - 0.46) * (1.0 / 0.36)));
         const auto presence = smoothRamp (limit01 ((s.highEnvelope - 0.018) * (1.0 / 0.162)));
         const auto k = limit01 (brightness * gainRamp * amount * presence);
-        const auto rc = select (lessThan (s.reduction, k), Value (reductionAttack), Value (reductionRelease));
+        const auto rc = select (lessThan (s.reduction, k), coefficient<Value> (reductionAttack),
+                                coefficient<Value> (reductionRelease));
         s.reduction = (1.0 - rc) * k + rc * s.reduction;
     }
     else
     {
-        s.reduction = reductionRelease * s.reduction;
+        s.reduction = coefficient<Value> (reductionRelease) * s.reduction;
     }
 
     const auto gh = limit (1.0 - 0.74 * s.reduction, 0.24, 1.0);
@@ -103,10 +127,14 @@ double HarshnessGuard::process (int channel, double x, const Voicing& voicing, d
 StereoLanes HarshnessGuard::process (StereoLanes x) noexcept
 {
     const auto finite = finiteMask (x);
-    // The loop hands over clamped, finite values, so the per-lane masking below is rare.
-    if (all (finite))
-        return active ? reduce (states, x) : x;
+    // The loop hands over clamped, finite values, so the per-lane masking is rare.
+    if (!all (finite))
+        return processPartlyFinite (x, finite);
+    return active ? reduce (states, x) : x;
+}
 
+StereoLanes HarshnessGuard::processPartlyFinite (StereoLanes x, StereoLanes finite) noexcept
+{
     const auto finiteOrSilence = select (finite, x, StereoLanes());
     if (!active)
         return finiteOrSilence;

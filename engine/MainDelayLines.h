@@ -2,7 +2,6 @@
 
 #include "engine/StereoLanes.h"
 
-#include <array>
 #include <vector>
 
 namespace veltrane::engine
@@ -43,14 +42,27 @@ public:
 
 private:
     double fadeProgress() const noexcept;
-    // Both lines share the write position, so one index computation serves every line read.
+    // The delay limited to what the lines can interpolate: 1 to length - 3 samples.
+    double limitDelay (double delay) const noexcept;
+    // Sets the single tap the reads use outside a crossfade.
+    void settleOn (double delay) noexcept;
+    // The first `linesRead` lines (unread sides are 0) at the delay, limited to the lines.
     StereoLanes readLines (double delay, int linesRead) const noexcept;
+    // The same for a delay already limited.
+    StereoLanes readLimited (double delay, int linesRead) const noexcept;
+    // Both lines at once, `delay` samples (already limited) behind the write position.
+    StereoLanes readBoth (double delay) const noexcept;
+    // Both lines between slot i0 and the next, f of the way.
+    StereoLanes interpolate (int i0, double f) const noexcept;
 
-    std::array<std::vector<double>, 2> lines;
+    // The two lines interleaved, left and right of each sample side by side, so that one
+    // write position and one index serve both.
+    std::vector<double> frames;
     int lineLength = 0;
     int writePos = 0;
     int fadeLength = 1;
     int countdown = 0;
     double current = 1.0, from = 1.0, to = 1.0;
+    double limitedCurrent = 1.0; // current as limitDelay gives it, for the steady reads
 };
 } // namespace veltrane::engine

@@ -140,4 +140,56 @@ TEST (DiffusionNetwork, ChannelOutsideTheRangeUsesTheNearestChannel)
         ASSERT_EQ (a.diffuse (-3, x, v), b.diffuse (0, x, v));
     }
 }
+TEST (DiffusionNetwork, BothChannelsAtOnceMatchOneChannelAtATime)
+{
+    DiffusionNetwork stereo, left, right;
+    for (auto* network : {&stereo, &left, &right})
+        network->prepare (8000.0);
+    Voicing v;
+    v.diffuseGain = 0.7;
+    v.diffuseMix = 0.8;
+    v.diffuseDampBlend = 0.4;
+    v.diffuseDampCoef = 0.3;
+    // Long enough for every stage line to wrap several times; the sides' lines have
+    // different lengths, so each must keep its own place.
+    const auto longest = stereo.stageLength (1, DiffusionNetwork::stagesPerChannel - 1);
+    for (int n = 0; n < 5 * longest; ++n)
+    {
+        const auto inLeft = std::sin (n * 0.37) * (n % 97 == 0 ? 3.0 : 0.6);
+        const auto inRight = std::cos (n * 0.23) * 0.8;
+        const auto both = stereo.diffuse (StereoLanes (inLeft, inRight), v);
+        ASSERT_EQ (both.left(), left.diffuse (0, inLeft, v)) << n;
+        ASSERT_EQ (both.right(), right.diffuse (1, inRight, v)) << n;
+    }
+}
+
+TEST (DiffusionNetwork, ResetReturnsEveryStageToItsStart)
+{
+    DiffusionNetwork used, fresh;
+    used.prepare (8000.0);
+    fresh.prepare (8000.0);
+    const auto v = plainAllpass (0.6, 1.0);
+    for (int n = 0; n < 777; ++n)
+        used.diffuse (StereoLanes (std::sin (n * 0.1), 0.5), v);
+    used.reset();
+    for (int n = 0; n < 2000; ++n)
+    {
+        const StereoLanes x (n == 0 ? 1.0 : 0.0, n == 3 ? -1.0 : 0.0);
+        const auto a = used.diffuse (x, v);
+        const auto b = fresh.diffuse (x, v);
+        ASSERT_EQ (a.left(), b.left()) << n;
+        ASSERT_EQ (a.right(), b.right()) << n;
+    }
+}
+
+TEST (DiffusionNetwork, UnpreparedPassesTheInput)
+{
+    DiffusionNetwork network;
+    const auto v = plainAllpass (0.6, 1.0);
+    const auto both = network.diffuse (StereoLanes (0.25, -0.5), v);
+    EXPECT_EQ (both.left(), 0.25);
+    EXPECT_EQ (both.right(), -0.5);
+    EXPECT_EQ (network.diffuse (1, 0.75, v), 0.75);
+    EXPECT_EQ (network.stageLength (0, 0), 0);
+}
 } // namespace

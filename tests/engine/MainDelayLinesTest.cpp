@@ -129,3 +129,54 @@ TEST (MainDelayLines, WritesAreClampedAndWrapAround)
     EXPECT_EQ (lines.writePosition(), 0);
     EXPECT_EQ (lines.read (1, 1.0), -4.0);
 }
+
+TEST (MainDelayLines, SteadyReadsMatchTheReadAtTheCurrentTap)
+{
+    // A fractional tap, read before and after the write position wraps, and on one line only.
+    for (const auto delay : {1.0, 250.75, 1000.0, 1.0e9})
+    {
+        MainDelayLines lines;
+        lines.prepare (8000.0, 64);
+        lines.jumpTo (delay);
+        for (int i = 0; i < lines.length() + 3000; ++i)
+        {
+            lines.write (std::sin (i * 0.01), std::cos (i * 0.013));
+            if (i % 7 != 0)
+                continue;
+            const auto both = lines.readWet (2);
+            ASSERT_EQ (both.left(), lines.read (0, delay)) << delay << " " << i;
+            ASSERT_EQ (both.right(), lines.read (1, delay)) << delay << " " << i;
+            const auto left = lines.readWet (1);
+            ASSERT_EQ (left.left(), both.left());
+            ASSERT_EQ (left.right(), 0.0);
+            ASSERT_EQ (lines.readWet (0).left(), 0.0);
+        }
+    }
+}
+
+TEST (MainDelayLines, SteadyTapFollowsTheLengthOfANewPrepare)
+{
+    MainDelayLines lines;
+    lines.prepare (8000.0, 64);
+    lines.jumpTo (1.0e9); // limited to the line
+    lines.prepare (16000.0, 64);
+    for (int i = 0; i < lines.length(); ++i)
+        lines.write (i * 1.0e-6, -i * 1.0e-6);
+    const auto wet = lines.readWet (2);
+    EXPECT_EQ (wet.left(), lines.read (0, lines.length() - 3));
+    EXPECT_EQ (wet.right(), lines.read (1, lines.length() - 3));
+}
+
+TEST (MainDelayLines, TapJustPastTheWritePositionReadsTheFirstSlot)
+{
+    // Just over 5 samples behind position 5, the position wraps to a hair below the line's
+    // length, which rounds to the length itself: the read must land on slot 0.
+    MainDelayLines lines;
+    lines.prepare (48000.0, 512);
+    for (int i = 0; i < 5; ++i)
+        lines.write (0.25 + i, -0.5 - i);
+    lines.jumpTo (std::nextafter (5.0, 6.0));
+    const auto wet = lines.readWet (2);
+    EXPECT_EQ (wet.left(), 0.25);
+    EXPECT_EQ (wet.right(), -0.5);
+}

@@ -118,3 +118,78 @@ TEST (HarshnessGuard, PassesUnchangedWhenOffAndSilencesNonFinite)
     HarshnessGuard unprepared;
     EXPECT_EQ (unprepared.process (0, 0.3, v, 0.99), 0.3);
 }
+
+TEST (HarshnessGuard, BothChannelsAtOnceMatchOneChannelAtATime)
+{
+    HarshnessGuard stereo, left, right;
+    for (auto* guard : {&stereo, &left, &right})
+        guard->prepare (48000.0);
+    Voicing v;
+    v.guardAmount = 0.9;
+    // Low, then high enough to engage, then low again while the reduction releases.
+    const auto gainAt = [] (int i) { return i < 6000 ? 0.5 : (i < 16000 ? 0.99 : 0.6); };
+    for (int i = 0; i < 24000; ++i)
+    {
+        const auto G = gainAt (i);
+        // The loop sets the controls only when they move.
+        if (i == 0 || G != gainAt (i - 1))
+            stereo.setControls (v, G);
+        const auto inLeft = brightSample (i);
+        const auto inRight = 0.8 * brightSample (i + 5);
+        const auto both = stereo.process (StereoLanes (inLeft, inRight));
+        ASSERT_EQ (both.left(), left.process (0, inLeft, v, G)) << i;
+        ASSERT_EQ (both.right(), right.process (1, inRight, v, G)) << i;
+    }
+}
+
+namespace
+{
+// Output energy over the first 20 ms after the feedback gain rises from 0.5 to 0.99, with
+// `before` samples of the bright signal (or silence) ahead of the rise.
+double energyAfterTheGainRises (bool brightBefore)
+{
+    HarshnessGuard guard;
+    guard.prepare (48000.0);
+    Voicing v;
+    v.guardAmount = 1.0;
+    const int before = 24000;
+    for (int i = 0; i < before; ++i)
+        guard.process (0, brightBefore ? brightSample (i) : 0.0, v, 0.5);
+    double energy = 0.0;
+    for (int i = before; i < before + 960; ++i)
+    {
+        const auto y = guard.process (0, brightSample (i), v, 0.99);
+        energy += y * y;
+    }
+    return energy;
+}
+} // namespace
+
+TEST (HarshnessGuard, FollowsTheSignalWhileTheGainIsLow)
+{
+    // Envelopes that have followed the bright signal at low gain cut it as soon as the gain
+    // rises; envelopes that start from silence have to rise first.
+    EXPECT_LT (energyAfterTheGainRises (true), 0.9 * energyAfterTheGainRises (false));
+}
+
+TEST (HarshnessGuard, ResetAfterAReductionMatchesAFreshGuard)
+{
+    HarshnessGuard used, fresh;
+    used.prepare (48000.0);
+    fresh.prepare (48000.0);
+    Voicing v;
+    v.guardAmount = 1.0;
+    for (int i = 0; i < 9600; ++i)
+        used.process (StereoLanes (brightSample (i)), v, 0.99);
+    used.setControls (v, 0.5);
+    used.reset();
+    fresh.setControls (v, 0.5);
+    for (int i = 0; i < 4800; ++i)
+    {
+        const StereoLanes x (brightSample (i), -brightSample (i + 3));
+        const auto a = used.process (x);
+        const auto b = fresh.process (x);
+        ASSERT_EQ (a.left(), b.left()) << i;
+        ASSERT_EQ (a.right(), b.right()) << i;
+    }
+}
