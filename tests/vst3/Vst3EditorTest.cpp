@@ -42,6 +42,11 @@ TEST (Vst3Editor, OpensInAHostWindowWithTheEditorsSizeAndLimits)
         EXPECT_EQ (editor->getLocalBounds (), given) << "asked for " << asked.toString ();
     }
 
+    // JUCE's host window answers the plug-in window's configure events with calls it queues
+    // on the message loop, holding a plain pointer to itself: those calls must have run before
+    // the window goes, or they would run on a deleted object.
+    editor->setVisible (false);
+    runMessageLoopFor (500);
     editor.reset ();
     runMessageLoopFor (100);
     plugin->releaseResources ();
