@@ -39,68 +39,22 @@ Value allpassStage (Value delayed, Value& lowPass, Value in, const StageCoeffici
 
 void DiffusionNetwork::prepare (double sampleRate)
 {
-    int total = 0;
+    std::array<int, lineCount> lengths{};
     for (int side = 0; side < 2; ++side)
         for (std::size_t stage = 0; stage < stagesPerChannel; ++stage)
         {
             const auto samplesPerStage = std::ceil (stageMs[side][stage] * sampleRate / 1000.0) + 1.0;
-            const auto length =
+            lengths[lineOf (side, stage)] =
                 std::isfinite (samplesPerStage) && samplesPerStage > 2.0 ? static_cast<int> (samplesPerStage) : 2;
-            const auto line = lineOf (side, stage);
-            lineLength[line] = length;
-            lineEnd[line] = total + length;
-            total += length;
         }
-    samples.assign ((std::size_t)total, 0.0);
+    lines.setLengths (lengths);
     reset();
 }
 
 void DiffusionNetwork::reset() noexcept
 {
-    std::fill (samples.begin(), samples.end(), 0.0);
-    for (std::size_t line = 0; line < lineCount; ++line)
-        slot[line] = lineEnd[line] - lineLength[line];
+    lines.clear();
     lowPass.fill (StereoLanes());
-}
-
-StereoLanes DiffusionNetwork::stageSlots (std::size_t stage) const noexcept
-{
-    const auto* data = samples.data();
-    return {data[slot[lineOf (0, stage)]], data[slot[lineOf (1, stage)]]};
-}
-
-void DiffusionNetwork::storeStageSlots (std::size_t stage, StereoLanes written) noexcept
-{
-    auto* data = samples.data();
-    data[slot[lineOf (0, stage)]] = written.left();
-    data[slot[lineOf (1, stage)]] = written.right();
-}
-
-void DiffusionNetwork::advanceLine (std::size_t line) noexcept
-{
-    auto& at = slot[line];
-    if (++at == lineEnd[line])
-        at -= lineLength[line];
-}
-
-void DiffusionNetwork::advanceAllLines() noexcept
-{
-#if VELTRANE_STEREO_LANES_SSE2
-    // Four lines per step instead of a compare and branch for each: a line whose next slot is
-    // its end goes back by its length.
-    const auto one = _mm_set1_epi32 (1);
-    for (std::size_t first = 0; first < lineCount; first += 4)
-    {
-        auto* slots = reinterpret_cast<__m128i*> (slot.data() + first);
-        const auto ends = _mm_load_si128 (reinterpret_cast<const __m128i*> (lineEnd.data() + first));
-        const auto lengths = _mm_load_si128 (reinterpret_cast<const __m128i*> (lineLength.data() + first));
-        const auto next = _mm_add_epi32 (_mm_load_si128 (slots), one);
-        _mm_store_si128 (slots, _mm_sub_epi32 (next, _mm_and_si128 (_mm_cmpeq_epi32 (next, ends), lengths)));
-    }
-#else
-    for (std::size_t line = 0; line < lineCount; ++line)
-        advanceLine (line);
-#endif
 }
 
 StereoLanes DiffusionNetwork::diffuse (StereoLanes x, const Voicing& voicing) noexcept
@@ -108,15 +62,16 @@ StereoLanes DiffusionNetwork::diffuse (StereoLanes x, const Voicing& voicing) no
     auto v = x;
     const StageCoefficients<StereoLanes> k (voicing);
     // Unprepared, the network has no stages and passes its input.
-    if (lineLength[0] > 0)
+    if (!lines.empty())
     {
         for (std::size_t stage = 0; stage < stagesPerChannel; ++stage)
         {
+            const auto left = lineOf (0, stage), right = lineOf (1, stage);
             StereoLanes written;
-            v = allpassStage (stageSlots (stage), lowPass[stage], v, k, written);
-            storeStageSlots (stage, written);
+            v = allpassStage (lines.slotsOf (left, right), lowPass[stage], v, k, written);
+            lines.store (left, right, written);
         }
-        advanceAllLines();
+        lines.advanceAll();
     }
     return x + (v - x) * voicing.diffuseMix;
 }
@@ -129,21 +84,21 @@ double DiffusionNetwork::diffuse (int channel, double x, const Voicing& voicing)
     for (std::size_t stage = 0; stage < stagesPerChannel; ++stage)
     {
         const auto line = lineOf (side, stage);
-        if (lineLength[line] == 0)
+        if (lines.empty())
             continue;
-        auto& stored = samples.data()[slot[line]];
+        auto& stored = lines.slotOf (line);
         auto state = lowPass[stage].lane (side);
         double written = 0.0;
         v = allpassStage (stored, state, v, k, written);
         lowPass[stage] = lowPass[stage].withLane (side, state);
         stored = written;
-        advanceLine (line);
+        lines.advance (line);
     }
     return x + (v - x) * voicing.diffuseMix;
 }
 
 int DiffusionNetwork::stageLength (int channel, int stage) const noexcept
 {
-    return lineLength[lineOf (channel <= 0 ? 0 : 1, (std::size_t)stage)];
+    return lines.length (lineOf (channel <= 0 ? 0 : 1, (std::size_t)stage));
 }
 } // namespace veltrane::engine

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "engine/PackedLines.h"
 #include "engine/StereoLanes.h"
 #include "engine/Voicing.h"
 
 #include <array>
 #include <cstddef>
-#include <vector>
 
 namespace veltrane::engine
 {
@@ -37,20 +37,7 @@ private:
         return 2 * stage + static_cast<std::size_t> (side);
     }
 
-    // Both sides' slots of one stage, and writing them back.
-    StereoLanes stageSlots (std::size_t stage) const noexcept;
-    void storeStageSlots (std::size_t stage, StereoLanes written) noexcept;
-    // Moves every line on by one slot, wrapping at its end.
-    void advanceAllLines() noexcept;
-    void advanceLine (std::size_t line) noexcept;
-
-    // All lines, one after the other, in one allocation. A line's slots run from its end
-    // minus its length up to its end; `slot` is where each line reads and writes this sample,
-    // as an index into `samples`. Aligned so that advanceAllLines can load four lines at once.
-    std::vector<double> samples;
-    alignas (16) std::array<int, lineCount> slot{};
-    alignas (16) std::array<int, lineCount> lineEnd{};
-    alignas (16) std::array<int, lineCount> lineLength{};
+    PackedLines<lineCount> lines;
     // Each stage pair's damping low-pass states, left and right.
     std::array<StereoLanes, stagesPerChannel> lowPass;
 };

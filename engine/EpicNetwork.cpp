@@ -35,14 +35,16 @@ void EpicNetwork::prepare (double newSampleRate)
     sampleRate = std::isfinite (newSampleRate) && newSampleRate > 0.0 ? newSampleRate : 0.0;
     const auto lineSize = static_cast<std::size_t> (std::ceil (0.6 * sampleRate)) + 100;
     lineLength = static_cast<int> (lineSize);
+    std::array<int, lineCount> allpassLengths{};
     for (int i = 0; i < lineCount; ++i)
     {
         auto& line = lines[(std::size_t)i];
         line.buffer.assign (lineSize, 0.0);
-        line.allpass.assign ((std::size_t)allpassLength[i], 0.0);
+        allpassLengths[pairSlot (i)] = allpassLength[i];
         const auto nominal = std::max (static_cast<int> (std::ceil (lineMs[i] * sampleRate / 1000.0)), 5);
         nominalSamples[pairSlot (i)] = static_cast<double> (nominal);
     }
+    allpasses.setLengths (allpassLengths);
     phaseStep = sampleRate > 0.0 ? 0.5 / sampleRate : 0.0;
     grains.prepare (sampleRate);
     reset();
@@ -50,13 +52,9 @@ void EpicNetwork::prepare (double newSampleRate)
 
 void EpicNetwork::reset() noexcept
 {
-    for (int i = 0; i < lineCount; ++i)
-    {
-        auto& line = lines[(std::size_t)i];
+    for (auto& line : lines)
         std::fill (line.buffer.begin(), line.buffer.end(), 0.0);
-        std::fill (line.allpass.begin(), line.allpass.end(), 0.0);
-        line.allpassPosition = 0;
-    }
+    allpasses.clear();
     lfoPhase = 0.0;
     position = 0;
     smoothed.fill (StereoLanes());
@@ -153,18 +151,15 @@ StereoSample EpicNetwork::process (double inL, double inR, double amount, double
         const auto delay = maxOf (reach, StereoLanes (5.0));
         const auto r = readBackPair (left.buffer.data(), right.buffer.data(), lineLength, position, delay);
 
-        const StereoLanes f (left.allpassSlot(), right.allpassSlot());
+        const auto f = allpasses.slotsOf (2 * k, 2 * k + 1);
         const auto v = r - allpassCoef * f;
-        const auto stored = clampSafe (v);
-        left.allpassSlot() = stored.left();
-        right.allpassSlot() = stored.right();
-        left.advanceAllpass();
-        right.advanceAllpass();
+        allpasses.store (2 * k, 2 * k + 1, clampSafe (v));
         const auto a = clampSafe (allpassCoef * v + f);
 
         smoothed[k] = smoothed[k] + (a - smoothed[k]) * smoothing;
         y[k] = smoothed[k];
     }
+    allpasses.advanceAll();
 
     const auto z = mixLines (y);
 

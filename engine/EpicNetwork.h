@@ -2,6 +2,7 @@
 
 #include "engine/ChangeDetector.h"
 #include "engine/EpicGrains.h"
+#include "engine/PackedLines.h"
 #include "engine/StereoLanes.h"
 #include "engine/StereoSample.h"
 
@@ -37,16 +38,6 @@ private:
     struct Line
     {
         std::vector<double> buffer;
-        std::vector<double> allpass;
-        int allpassPosition = 0;
-
-        // The allpass slot read and then overwritten this sample.
-        double& allpassSlot() noexcept { return allpass.data()[allpassPosition]; }
-        void advanceAllpass() noexcept
-        {
-            if (++allpassPosition >= static_cast<int> (allpass.size()))
-                allpassPosition = 0;
-        }
     };
 
     // Everything that depends only on the amount, tail and type (and the sample rate).
@@ -69,6 +60,8 @@ private:
     static std::array<StereoLanes, pairCount> mixLines (const std::array<StereoLanes, pairCount>& y) noexcept;
 
     std::array<Line, lineCount> lines;
+    // Every line's allpass delay, in pair order.
+    PackedLines<lineCount> allpasses;
     // Every line has the same length, so they share one write position.
     int lineLength = 0;
     int position = 0;
