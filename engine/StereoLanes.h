@@ -67,6 +67,10 @@ public:
     // True when both lanes of the mask are set.
     friend bool all (StereoLanes mask) noexcept { return _mm_movemask_pd (mask.v) == 3; }
 
+    // The register itself, for the few places that work on its bits directly.
+    __m128d sse() const noexcept { return v; }
+    static StereoLanes fromSse (__m128d lanes) noexcept { return lanes; }
+
 private:
     StereoLanes (__m128d lanes) noexcept : v (lanes) {}
     __m128d v;
