@@ -9,9 +9,9 @@ namespace veltrane::engine
 {
 namespace
 {
-// What the compiler was allowed to use for this build.
-#if defined(__AVX2__) && defined(__FMA__)
-constexpr const char* instructionSet = "avx2";
+// Which build this is: the AVX2 build names itself, the baseline build is the default.
+#ifdef VELTRANE_ENGINE_BUILD_NAME
+constexpr const char* instructionSet = VELTRANE_ENGINE_BUILD_NAME;
 #else
 constexpr const char* instructionSet = "baseline";
 #endif
