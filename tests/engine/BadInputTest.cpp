@@ -23,23 +23,6 @@ bool allFiniteWithinFour (const AudioBuffer<double>& b)
                 return false;
     return true;
 }
-
-// Every setting that makes the loop do the most.
-EngineParameters busySettings()
-{
-    EngineParameters p;
-    p.delayType = 3;
-    p.feedbackEngineEnabled = true;
-    p.bloom = 1.0f;
-    p.density = 1.0f;
-    p.smear = 1.0f;
-    p.drive = 1.0f;
-    p.epicEngine = 1.0f;
-    p.duck = 0.5f;
-    p.stereoMode = 2;
-    p.repeat = 32;
-    return p;
-}
 } // namespace
 
 TEST (BadInput, NonFiniteSamplesNeverReachTheLines)

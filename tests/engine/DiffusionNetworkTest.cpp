@@ -140,6 +140,7 @@ TEST (DiffusionNetwork, ChannelOutsideTheRangeUsesTheNearestChannel)
         ASSERT_EQ (a.diffuse (-3, x, v), b.diffuse (0, x, v));
     }
 }
+
 TEST (DiffusionNetwork, BothChannelsAtOnceMatchOneChannelAtATime)
 {
     DiffusionNetwork stereo, left, right;

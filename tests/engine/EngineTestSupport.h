@@ -26,6 +26,23 @@ inline EngineParameters plainSettings (float delayMs = 100.0f)
     return p;
 }
 
+// Every setting that makes the loop do the most.
+inline EngineParameters busySettings()
+{
+    EngineParameters p;
+    p.delayType = 3;
+    p.feedbackEngineEnabled = true;
+    p.bloom = 1.0f;
+    p.density = 1.0f;
+    p.smear = 1.0f;
+    p.drive = 1.0f;
+    p.epicEngine = 1.0f;
+    p.duck = 0.5f;
+    p.stereoMode = 2;
+    p.repeat = 32;
+    return p;
+}
+
 inline AudioBuffer<double> impulse (int channels, int samples, int at = 0, double level = 1.0)
 {
     AudioBuffer<double> buffer (channels, samples);

@@ -47,21 +47,6 @@ bool cpuRunsAvx2Build()
     return false;
 #endif
 }
-
-EngineParameters everythingOn()
-{
-    auto p = plainSettings();
-    p.feedbackEngineEnabled = true;
-    p.delayType = 2.6f;
-    p.epicEngine = 1.0f;
-    p.bloom = 1.0f;
-    p.density = 1.0f;
-    p.smear = 1.0f;
-    p.diffusion = 1.0f;
-    p.drive = 0.5f;
-    p.duck = 0.3f;
-    return p;
-}
 } // namespace
 
 TEST_F (InstructionSetTest, WidestBuildByDefaultBaselineOnRequest)
@@ -78,7 +63,10 @@ TEST_F (InstructionSetTest, WidestBuildByDefaultBaselineOnRequest)
 TEST_F (InstructionSetTest, BothBuildsSoundTheSameWithinTheBudget)
 {
     const auto input = noiseBurst (2, 48000, 4800, 1.0);
-    const auto settings = everythingOn();
+    // The busiest setting with the diffusion on and the type between two voicings.
+    auto settings = busySettings();
+    settings.diffusion = 1.0f;
+    settings.delayType = 2.6f;
 
     setIsaRequest ("");
     DelayEngine chosen;
