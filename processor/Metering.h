@@ -6,7 +6,7 @@
 #include <cmath>
 
 #if defined(__SSE2__) || defined(_M_X64)
-    #include <emmintrin.h>
+#include <emmintrin.h>
 #endif
 
 struct MeterLevels
@@ -19,41 +19,42 @@ struct MeterLevels
 
 namespace veltrane
 {
-// Largest magnitude among `count` floats; a NaN never wins the comparison.
-inline float largestMagnitude (const float* samples, int count) noexcept
+// Largest magnitude, compared as 32-bit floats, of samples[from..count) and `peak`; a NaN
+// never wins the comparison.
+template <typename Sample> float largestMagnitudeFrom (const Sample* samples, int from, int count, float peak) noexcept
 {
-    float peak = 0.0f;
-    int i = 0;
-#if defined(__SSE2__) || defined(_M_X64)
-    // Four lanes at a time. max (magnitude, peak) returns peak when the magnitude is NaN,
-    // just as the plain comparison below keeps it.
-    const __m128 signBit = _mm_set1_ps (-0.0f);
-    __m128 peaks = _mm_setzero_ps();
-    for (; i + 4 <= count; i += 4)
-        peaks = _mm_max_ps (_mm_andnot_ps (signBit, _mm_loadu_ps (samples + i)), peaks);
-    alignas (16) float lanes[4];
-    _mm_store_ps (lanes, peaks);
-    peak = std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
-#endif
-    for (; i < count; ++i)
-    {
-        const float magnitude = std::abs (samples[i]);
-        if (magnitude > peak)
-            peak = magnitude;
-    }
-    return peak;
-}
-
-inline float largestMagnitude (const double* samples, int count) noexcept
-{
-    float peak = 0.0f;
-    for (int i = 0; i < count; ++i)
+    for (int i = from; i < count; ++i)
     {
         const float magnitude = std::abs (static_cast<float> (samples[i]));
         if (magnitude > peak)
             peak = magnitude;
     }
     return peak;
+}
+
+// Largest magnitude among `count` floats; a NaN never wins the comparison.
+inline float largestMagnitude (const float* samples, int count) noexcept
+{
+#if defined(__SSE2__) || defined(_M_X64)
+    // Four lanes at a time. max (magnitude, peak) returns peak when the magnitude is NaN,
+    // just as the plain comparison keeps it.
+    const __m128 signBit = _mm_set1_ps (-0.0f);
+    __m128 peaks = _mm_setzero_ps();
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+        peaks = _mm_max_ps (_mm_andnot_ps (signBit, _mm_loadu_ps (samples + i)), peaks);
+    alignas (16) float lanes[4];
+    _mm_store_ps (lanes, peaks);
+    const float peak = std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
+    return largestMagnitudeFrom (samples, i, count, peak);
+#else
+    return largestMagnitudeFrom (samples, 0, count, 0.0f);
+#endif
+}
+
+inline float largestMagnitude (const double* samples, int count) noexcept
+{
+    return largestMagnitudeFrom (samples, 0, count, 0.0f);
 }
 
 // Largest absolute sample of one channel, compared as 32-bit floats. NaN never wins a
