@@ -1,9 +1,9 @@
 // Cost of each feedback-path and wet-output block on its own, per stereo frame at 48 kHz,
 // with its gate wide open.
-#include "engine/BloomNetwork.h"
-#include "engine/DensityTaps.h"
-#include "engine/DiffusionNetwork.h"
-#include "engine/EpicNetwork.h"
+#include "engine/blocks/BloomNetwork.h"
+#include "engine/blocks/DensityTaps.h"
+#include "engine/blocks/DiffusionNetwork.h"
+#include "engine/blocks/EpicNetwork.h"
 
 #include <benchmark/benchmark.h>
 

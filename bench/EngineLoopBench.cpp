@@ -1,7 +1,7 @@
 // Cost of the delay engine's per-sample loop for named settings, at 48 kHz in blocks of
 // 256 samples of noise. Reports nanoseconds per stereo frame and the real-time factor.
-#include "engine/DelayEngine.h"
-#include "engine/EngineParameters.h"
+#include "engine/builds/DelayEngine.h"
+#include "engine/controls/EngineParameters.h"
 
 #include "FlushDenormals.h"
 

@@ -2,7 +2,7 @@
 
 #include "clap/TextCopy.h"
 #include "processor/PlainFloatParameter.h"
-#include "engine/ParameterTable.h"
+#include "engine/controls/ParameterTable.h"
 #include "processor/VeltraneAudioProcessor.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 
 #include "editor/NoteDivisions.h"
 #include "editor/VeltraneAudioProcessorEditor.h"
-#include "engine/DelayTime.h"
+#include "engine/controls/DelayTime.h"
 #include "processor/ParameterIds.h"
 #include "processor/VeltraneAudioProcessor.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/EngineParameters.h"
+#include "engine/controls/EngineParameters.h"
 #include "processor/VeltraneAudioProcessor.h"
 
 #include <juce_core/juce_core.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/EngineParameters.h"
-#include "engine/ParameterTable.h"
+#include "engine/controls/EngineParameters.h"
+#include "engine/controls/ParameterTable.h"
 
 #include <array>
 #include <cstdint>

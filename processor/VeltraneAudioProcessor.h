@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/DelayEngine.h"
-#include "engine/ParameterTable.h"
+#include "engine/builds/DelayEngine.h"
+#include "engine/controls/ParameterTable.h"
 #include "processor/FactoryPrograms.h"
 #include "processor/Metering.h"
 

@@ -1,6 +1,6 @@
-#include "engine/BloomNetwork.h"
+#include "engine/blocks/BloomNetwork.h"
 #include "GatedBlockChecks.h"
-#include "engine/EngineHelpers.h"
+#include "engine/lanes/EngineHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/ChangeDetector.h"
+#include "engine/controls/ChangeDetector.h"
 
 #include <gtest/gtest.h>
 

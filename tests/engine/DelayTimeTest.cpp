@@ -1,4 +1,4 @@
-#include "engine/DelayTime.h"
+#include "engine/controls/DelayTime.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/DensityTaps.h"
+#include "engine/blocks/DensityTaps.h"
 #include "GatedBlockChecks.h"
 
 #include <gtest/gtest.h>

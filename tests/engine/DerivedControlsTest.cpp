@@ -1,8 +1,8 @@
 // The values the loop derives once per settings move, against the step-by-step formulas they
 // stand for.
-#include "engine/DerivedControls.h"
-#include "engine/EngineHelpers.h"
-#include "engine/StereoLanes.h"
+#include "engine/controls/DerivedControls.h"
+#include "engine/lanes/EngineHelpers.h"
+#include "engine/lanes/StereoLanes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/DiffusionNetwork.h"
+#include "engine/blocks/DiffusionNetwork.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "engine/BloomNetwork.h"
-#include "engine/DensityTaps.h"
-#include "engine/DiffusionNetwork.h"
-#include "engine/WetLayers.h"
+#include "engine/blocks/BloomNetwork.h"
+#include "engine/blocks/DensityTaps.h"
+#include "engine/blocks/DiffusionNetwork.h"
+#include "engine/blocks/WetLayers.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>

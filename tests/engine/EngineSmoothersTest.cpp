@@ -1,4 +1,4 @@
-#include "engine/EngineSmoothers.h"
+#include "engine/controls/EngineSmoothers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/DelayEngine.h"
-#include "engine/EngineParameters.h"
+#include "engine/builds/DelayEngine.h"
+#include "engine/controls/EngineParameters.h"
 
 #include "TestAudioBuffer.h"
 

@@ -1,4 +1,4 @@
-#include "engine/EpicNetwork.h"
+#include "engine/blocks/EpicNetwork.h"
 
 #include <gtest/gtest.h>
 

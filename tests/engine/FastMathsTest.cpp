@@ -1,7 +1,7 @@
 // The engine's polynomial sine and tanh against the C library, over the ranges the engine
 // feeds them and beyond. The bounds are a few units in the last place: small enough that
 // renders stay far inside the 1e-9 budget of the golden comparison.
-#include "engine/FastMaths.h"
+#include "engine/lanes/FastMaths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Voicing.h"
+#include "engine/controls/Voicing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/MainDelayLines.h"
+#include "engine/lines/MainDelayLines.h"
 
 #include <gtest/gtest.h>
 

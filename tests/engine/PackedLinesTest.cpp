@@ -1,4 +1,4 @@
-#include "engine/PackedLines.h"
+#include "engine/lines/PackedLines.h"
 
 #include <gtest/gtest.h>
 

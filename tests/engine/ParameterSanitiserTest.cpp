@@ -1,5 +1,5 @@
-#include "engine/ParameterSanitiser.h"
-#include "engine/DelayEngine.h"
+#include "engine/controls/ParameterSanitiser.h"
+#include "engine/builds/DelayEngine.h"
 
 #include <gtest/gtest.h>
 

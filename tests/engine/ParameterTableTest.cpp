@@ -1,4 +1,4 @@
-#include "engine/ParameterTable.h"
+#include "engine/controls/ParameterTable.h"
 
 #include <gtest/gtest.h>
 

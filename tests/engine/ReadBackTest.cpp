@@ -1,6 +1,6 @@
 // The two-lane line reads must give each lane exactly what the single-line read gives, for
 // every delay the clamps and the wrap treat differently.
-#include "engine/ReadBack.h"
+#include "engine/lines/ReadBack.h"
 
 #include <gtest/gtest.h>
 

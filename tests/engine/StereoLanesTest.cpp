@@ -1,8 +1,8 @@
 // The two-lane helpers must give each lane the exact bits of the scalar helper they stand
 // for, including NaN, infinities and signed zeros: the blocks switch between the forms
 // freely, and the golden renders were made with the scalar ones.
-#include "engine/StereoLanes.h"
-#include "engine/EngineHelpers.h"
+#include "engine/lanes/StereoLanes.h"
+#include "engine/lanes/EngineHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "engine/CutFilters.h"
-#include "engine/EngineHelpers.h"
-#include "engine/FeedbackGain.h"
-#include "engine/HarshnessGuard.h"
-#include "engine/ToneCoefficients.h"
+#include "engine/blocks/CutFilters.h"
+#include "engine/blocks/HarshnessGuard.h"
+#include "engine/controls/FeedbackGain.h"
+#include "engine/controls/ToneCoefficients.h"
+#include "engine/lanes/EngineHelpers.h"
 
 #include <gtest/gtest.h>
 

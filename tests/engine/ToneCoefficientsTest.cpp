@@ -1,4 +1,4 @@
-#include "engine/ToneCoefficients.h"
+#include "engine/controls/ToneCoefficients.h"
 
 #include <gtest/gtest.h>
 

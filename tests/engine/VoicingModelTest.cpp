@@ -1,4 +1,4 @@
-#include "engine/VoicingModel.h"
+#include "engine/controls/VoicingModel.h"
 
 #include <gtest/gtest.h>
 

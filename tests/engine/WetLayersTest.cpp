@@ -1,5 +1,5 @@
-#include "engine/WetLayers.h"
-#include "engine/EngineHelpers.h"
+#include "engine/blocks/WetLayers.h"
+#include "engine/lanes/EngineHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/ParameterTable.h"
+#include "engine/controls/ParameterTable.h"
 
 #include <juce_core/juce_core.h>
 

@@ -3,7 +3,7 @@
 // in, prepare, process blocks of channel pointers in place.
 //   veltrane-engine-demo [delay ms]
 
-#include "engine/DelayEngine.h"
+#include "engine/builds/DelayEngine.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,0 +1,116 @@
+#include "engine/blocks/BloomNetwork.h"
+
+#include "engine/lanes/EngineHelpers.h"
+#include "engine/lanes/FastMaths.h"
+#include "engine/lines/ReadBack.h"
+
+#include <cmath>
+
+namespace veltrane::engine
+{
+namespace
+{
+constexpr double twoPi = 6.283185307179586;
+constexpr double baseDelayMs[BloomNetwork::lineCount] = {43.7, 67.1, 103.9, 149.3};
+// 2pi times the LFO rates 0.071, 0.089, 0.113 and 0.137 Hz.
+constexpr double radiansPerSecond[BloomNetwork::lineCount] = {0.4461061568097506, 0.5592034923389831,
+                                                              0.7099999397112933, 0.8607963870836034};
+constexpr double startPhase[BloomNetwork::lineCount] = {0.0, 1.5707963267948966, 3.141592653589793, 4.71238898038469};
+} // namespace
+
+void BloomNetwork::prepare (double sampleRate)
+{
+    const auto rate = sampleRate > 0.0 ? sampleRate : 0.0;
+    for (int k = 0; k < lineCount; ++k)
+    {
+        auto& line = lines[(std::size_t)k];
+        const auto samples = std::ceil (rate * baseDelayMs[k] / 1000.0);
+        line.baseDelay = samples > 2.0 ? static_cast<int> (samples) : 2;
+        line.buffer.assign ((std::size_t) (line.baseDelay + modulationRoom), 0.0);
+        phaseIncrements[(std::size_t)k] = rate > 0.0 ? radiansPerSecond[k] / rate : 0.0;
+    }
+    reset();
+}
+
+void BloomNetwork::reset() noexcept
+{
+    for (int k = 0; k < lineCount; ++k)
+    {
+        auto& line = lines[(std::size_t)k];
+        std::fill (line.buffer.begin(), line.buffer.end(), 0.0);
+        line.position = 0;
+        phases[(std::size_t)k] = startPhase[k];
+    }
+    readSmoothing.fill (StereoLanes());
+    tone.fill (StereoLanes());
+}
+
+StereoLanes BloomNetwork::process (StereoLanes in, const Voicing& voicing) noexcept
+{
+    if (voicing.bloomGate <= 0.0)
+        return {};
+    return processOpen (in, voicing);
+}
+
+StereoLanes BloomNetwork::processOpen (StereoLanes in, const Voicing& voicing) noexcept
+{
+    // The sines run in a loop of their own, which the compiler turns into vector code.
+    alignas (16) double modulation[lineCount];
+    for (std::size_t k = 0; k < lineCount; ++k)
+        modulation[k] = sineOfCycles (phases[k] * (1.0 / twoPi));
+
+    // r[0] holds lines 0 and 1, r[1] lines 2 and 3.
+    std::array<StereoLanes, pairCount> r;
+    for (std::size_t p = 0; p < pairCount; ++p)
+    {
+        auto& first = lines[2 * p];
+        auto& second = lines[2 * p + 1];
+        const auto delay = StereoLanes (first.baseDelay, second.baseDelay) +
+                           voicing.bloomDepth * (0.5 + 0.5 * StereoLanes::load (&modulation[2 * p]));
+        const auto m =
+            readBackTwo (first.buffer.data(), static_cast<int> (first.buffer.size()), first.position,
+                         second.buffer.data(), static_cast<int> (second.buffer.size()), second.position, delay);
+        readSmoothing[p] = readSmoothing[p] + (m - readSmoothing[p]) * voicing.bloomReadCoef;
+        r[p] = readSmoothing[p];
+    }
+
+    // The sign matrix: r0 + r1 beside r0 - r1, then r2 and r3 added or taken off per row.
+    const auto r0 = r[0].left(), r1 = r[0].right(), r2 = r[1].left(), r3 = r[1].right();
+    const auto firstTwo = StereoLanes (r0) + StereoLanes (r1, -r1);
+    const auto matrix = voicing.bloomMatrix;
+    const auto input = voicing.bloomInput;
+    const std::array<StereoLanes, pairCount> h{
+        ((firstTwo + StereoLanes (r2)) + StereoLanes (r3, -r3)) * 0.5 * matrix + input * in,
+        // The input's sum beside its difference.
+        ((firstTwo - StereoLanes (r2)) + StereoLanes (-r3, r3)) * 0.5 * matrix +
+            input * (StereoLanes (1.0, -1.0) * in + swapped (in)) / 2.0,
+    };
+    for (std::size_t p = 0; p < pairCount; ++p)
+    {
+        tone[p] = tone[p] + (h[p] - tone[p]) * voicing.bloomToneCoef;
+        // Only the gentle saturation bounds these lines (its slope never falls below 0.925).
+        const auto written = softSaturate (h[p] + (tone[p] - h[p]) * voicing.bloomToneBlend, 0.25);
+        auto& first = lines[2 * p];
+        auto& second = lines[2 * p + 1];
+        first.buffer[(std::size_t)first.position] = written.left();
+        second.buffer[(std::size_t)second.position] = written.right();
+    }
+    for (std::size_t k = 0; k < lineCount; ++k)
+    {
+        auto& line = lines[k];
+        if (++line.position >= static_cast<int> (line.buffer.size()))
+            line.position = 0;
+        phases[k] += phaseIncrements[k];
+        if (phases[k] >= twoPi)
+            phases[k] -= twoPi;
+    }
+
+    const auto output = voicing.bloomOutput;
+    const auto side = voicing.bloomSide;
+    const auto t = (0.36 * (r0 + r1) + 0.58 * r2) * output;
+    const auto s = (0.32 * (r0 - r1) + 0.72 * r3 - 0.08 * r2) * output * side * voicing.stereoSpan;
+    if (sideInputs.changed ({side}))
+        outputNorm = std::sqrt (0.24 * side * side + 1.0);
+    return (StereoLanes (t) + StereoLanes (s, -s)) / outputNorm;
+}
+} // namespace veltrane::engine

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "engine/controls/ChangeDetector.h"
+#include "engine/controls/Voicing.h"
+#include "engine/lanes/StereoLanes.h"
+#include "engine/lanes/StereoSample.h"
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+namespace veltrane::engine
+{
+// Four slowly modulated delay lines (43.7 to 149.3 ms) recirculating through a sign
+// matrix, so each echo grows a swelling, chorused halo. With bloomGate at or below 0 the
+// network outputs silence and its lines hold their content until the gate opens again.
+class BloomNetwork
+{
+public:
+    static constexpr int lineCount = 4;
+    // Spare samples above the base delay that the modulation may reach.
+    static constexpr int modulationRoom = 164;
+
+    void prepare (double sampleRate);
+    void reset() noexcept;
+
+    // Both channels as the lanes of one value, as the loop runs them.
+    StereoLanes process (StereoLanes in, const Voicing& voicing) noexcept;
+    StereoSample process (double inL, double inR, const Voicing& voicing) noexcept
+    {
+        return process (StereoLanes (inL, inR), voicing).sample();
+    }
+
+    int baseDelay (int line) const noexcept { return lines[(std::size_t)line].baseDelay; }
+    int lineLength (int line) const noexcept { return static_cast<int> (lines[(std::size_t)line].buffer.size()); }
+
+private:
+    // The lines run in pairs (0 with 1, 2 with 3) as the two lanes of one value; each line
+    // has its own length, so only the arithmetic pairs up, the reads are per line.
+    static constexpr int pairCount = lineCount / 2;
+
+    // One sample with the gate open. Kept out of process so that a closed gate costs only
+    // its check, not the open path's register saves.
+    [[gnu::noinline]] StereoLanes processOpen (StereoLanes in, const Voicing& voicing) noexcept;
+
+    struct Line
+    {
+        std::vector<double> buffer;
+        int position = 0;
+        int baseDelay = 2;
+    };
+
+    std::array<Line, lineCount> lines;
+    // LFO phases in radians (0..2pi) and their steps per sample, side by side so the sines
+    // are worked out in one vector loop.
+    std::array<double, lineCount> phases{};
+    std::array<double, lineCount> phaseIncrements{};
+    std::array<StereoLanes, pairCount> readSmoothing{}; // read smoothing states
+    std::array<StereoLanes, pairCount> tone{};          // write tone states
+    ChangeDetector<1> sideInputs;
+    double outputNorm = 1.0;
+};
+} // namespace veltrane::engine

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "engine/lanes/StereoLanes.h"
+
+namespace veltrane::engine
+{
+// The low cut (one pole, one zero high-pass) and high cut (one-pole low-pass) that the
+// delayed signal meets first in the feedback path, one pair per channel.
+class CutFilters
+{
+public:
+    void reset() noexcept { state = {}; }
+
+    // Both channels at once, as the loop runs them.
+    StereoLanes process (StereoLanes x, double lowCutCoef, double highCutCoef) noexcept
+    {
+        return step (state, x, lowCutCoef, highCutCoef);
+    }
+
+    // One channel (0 left, 1 right; others limited to that range).
+    double process (int channel, double x, double lowCutCoef, double highCutCoef) noexcept
+    {
+        State<double> one{state.previousIn.lane (channel), state.highPassOut.lane (channel),
+                          state.lowPassOut.lane (channel)};
+        const auto y = step (one, x, lowCutCoef, highCutCoef);
+        state.previousIn = state.previousIn.withLane (channel, one.previousIn);
+        state.highPassOut = state.highPassOut.withLane (channel, one.highPassOut);
+        state.lowPassOut = state.lowPassOut.withLane (channel, one.lowPassOut);
+        return y;
+    }
+
+private:
+    template <typename Value> struct State
+    {
+        Value previousIn{}, highPassOut{}, lowPassOut{};
+    };
+
+    template <typename Value>
+    static Value step (State<Value>& s, Value x, double lowCutCoef, double highCutCoef) noexcept
+    {
+        const auto h = (x + s.highPassOut - s.previousIn) * lowCutCoef;
+        s.previousIn = x;
+        s.highPassOut = h;
+        s.lowPassOut = s.lowPassOut + (h - s.lowPassOut) * highCutCoef;
+        return s.lowPassOut;
+    }
+
+    State<StereoLanes> state;
+};
+} // namespace veltrane::engine

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "engine/controls/ChangeDetector.h"
+#include "engine/controls/Voicing.h"
+#include "engine/lanes/StereoLanes.h"
+#include "engine/lanes/StereoSample.h"
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+namespace veltrane::engine
+{
+// Four short echoes (17 to 97 ms) of the signal entering it, per channel, so each repeat
+// becomes a cluster. With tapsLevel at or below 0 it outputs silence and stands still.
+class DensityTaps
+{
+public:
+    static constexpr int tapCount = 4;
+
+    void prepare (double sampleRate);
+    void reset() noexcept;
+
+    // Both channels as the lanes of one value, as the loop runs them.
+    StereoLanes process (StereoLanes in, const Voicing& voicing) noexcept;
+    StereoSample process (double inL, double inR, const Voicing& voicing) noexcept
+    {
+        return process (StereoLanes (inL, inR), voicing).sample();
+    }
+
+    int bufferLength() const noexcept { return length; }
+    int tapDelay (int channel, int tap) const noexcept { return delay[(std::size_t)channel][(std::size_t)tap]; }
+
+private:
+    // Both channels' weighted tap sums, as lanes; then writes the input.
+    StereoLanes tapSums (StereoLanes input, double toneCoef, double toneBlend) noexcept;
+
+    // The channels' buffers have one length and one write position; each side has its own
+    // tap delays, and tap j of both sides is worked out as one two-lane value.
+    std::array<std::vector<double>, 2> buffers;
+    int length = 0;
+    int position = 0;
+    std::array<std::array<int, tapCount>, 2> delay{};
+    std::array<StereoLanes, tapCount> smoothing{};
+
+    // The mid/side shaping, recomputed only when the spread or the stereo span moves.
+    ChangeDetector<3> shapeInputs;
+    double midFromSide = 0.0, sideFromSide = 0.0, sideFromMid = 0.0, shapeNorm = 1.0;
+};
+} // namespace veltrane::engine

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/controls/Voicing.h"
+#include "engine/lanes/StereoLanes.h"
+#include "engine/lines/PackedLines.h"
+
+#include <array>
+#include <cstddef>
+
+namespace veltrane::engine
+{
+// Smears each echo into a short cloud: per channel, four allpass stages in series, each
+// with a damping low-pass in its delay path. With diffuseMix 0 the stages still run and
+// fill, but the output equals the input.
+class DiffusionNetwork
+{
+public:
+    static constexpr int stagesPerChannel = 4;
+
+    // Sizes the stage buffers for the sample rate and clears them.
+    void prepare (double sampleRate);
+    void reset() noexcept;
+
+    // Both channels at once, as the loop runs them.
+    StereoLanes diffuse (StereoLanes x, const Voicing& voicing) noexcept;
+    // One channel: 0 is left, 1 right; other values are limited to that range.
+    double diffuse (int channel, double x, const Voicing& voicing) noexcept;
+
+    int stageLength (int channel, int stage) const noexcept;
+
+private:
+    // Every stage delays by its whole line: it reads the slot it is about to overwrite. The
+    // sides' lengths differ, so each side has its own line; line 2 * stage + side.
+    static constexpr std::size_t lineCount = 2 * stagesPerChannel;
+    static constexpr std::size_t lineOf (int side, std::size_t stage) noexcept
+    {
+        return 2 * stage + static_cast<std::size_t> (side);
+    }
+
+    PackedLines<lineCount> lines;
+    // Each stage pair's damping low-pass states, left and right.
+    std::array<StereoLanes, stagesPerChannel> lowPass;
+};
+} // namespace veltrane::engine

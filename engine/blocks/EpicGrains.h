@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/lanes/StereoLanes.h"
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+namespace veltrane::engine
+{
+// The epic engine's grain stage: per channel, two sine-weighted windows half a window
+// apart, each holding the sample that was newest when it began. The result is a stepped,
+// smoothed sample-and-hold trace of its input, refreshed every half window.
+class EpicGrains
+{
+public:
+    void prepare (double sampleRate);
+    void reset() noexcept;
+
+    // Both channels of one sample; an unprepared stage returns x unchanged.
+    StereoLanes smearGrains (StereoLanes x) noexcept;
+
+    double windowLength() const noexcept { return window; }
+
+private:
+    // Both channels' buffers at `position` samples, interpolated.
+    StereoLanes readAt (double position) const noexcept;
+
+    // The channels advance in step, so they share the write position and window phases
+    // and read the same places of their own buffers.
+    std::array<std::vector<double>, 2> buffers;
+    int length = 0;
+    int writePosition = 0;
+    double phaseA = 0.0; // window phases in cycles, 0..1
+    double phaseB = 0.5;
+    StereoLanes smoothed;
+
+    double window = 256.0; // samples
+    double phaseStep = 1.0 / 256.0;
+};
+} // namespace veltrane::engine

@@ -1,0 +1,189 @@
+#include "engine/blocks/EpicNetwork.h"
+
+#include "engine/lanes/EngineHelpers.h"
+#include "engine/lanes/FastMaths.h"
+#include "engine/lines/ReadBack.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace veltrane::engine
+{
+namespace
+{
+constexpr double lineMs[EpicNetwork::lineCount] = {37.3, 47.9, 61.3, 79.7, 97.1, 113.3, 131.9, 151.1};
+// Fixed sample counts, the same at every sample rate.
+constexpr int allpassLength[EpicNetwork::lineCount] = {223, 281, 353, 401, 467, 521, 607, 683};
+constexpr double invSqrt8 = 0.3535533905932738;
+// Limits of the read stretch and of the modulation depth in samples.
+constexpr double maximumStretch = 1.34;
+constexpr double maximumDepth = 96.0;
+
+// x - floor (x) for x >= 0. A phase passes 1 once a cycle, so the floor (a library call on
+// the x86-64 baseline) is left for then; below 1 its result would be x itself.
+double fraction (double x) noexcept { return x < 1.0 ? x : x - std::floor (x); }
+
+// Where line `line` sits in pair order.
+constexpr std::size_t pairSlot (int line) noexcept
+{
+    return static_cast<std::size_t> (line < 4 ? 2 * line : 2 * (line - 4) + 1);
+}
+} // namespace
+
+void EpicNetwork::prepare (double newSampleRate)
+{
+    sampleRate = std::isfinite (newSampleRate) && newSampleRate > 0.0 ? newSampleRate : 0.0;
+    const auto lineSize = static_cast<std::size_t> (std::ceil (0.6 * sampleRate)) + 100;
+    lineLength = static_cast<int> (lineSize);
+    std::array<int, lineCount> allpassLengths{};
+    for (int i = 0; i < lineCount; ++i)
+    {
+        auto& line = lines[(std::size_t)i];
+        line.buffer.assign (lineSize, 0.0);
+        allpassLengths[pairSlot (i)] = allpassLength[i];
+        const auto nominal = std::max (static_cast<int> (std::ceil (lineMs[i] * sampleRate / 1000.0)), 5);
+        nominalSamples[pairSlot (i)] = static_cast<double> (nominal);
+    }
+    allpasses.setLengths (allpassLengths);
+    phaseStep = sampleRate > 0.0 ? 0.5 / sampleRate : 0.0;
+    grains.prepare (sampleRate);
+    reset();
+}
+
+void EpicNetwork::reset() noexcept
+{
+    for (auto& line : lines)
+        std::fill (line.buffer.begin(), line.buffer.end(), 0.0);
+    allpasses.clear();
+    lfoPhase = 0.0;
+    position = 0;
+    smoothed.fill (StereoLanes());
+    grains.reset();
+    settings.allpassCoef = 0.54;
+    settingsInputs.invalidate();
+}
+
+void EpicNetwork::updateSettings (double amount, double tail, double type) noexcept
+{
+    if (!settingsInputs.changed ({amount, tail, type}))
+        return;
+
+    const auto d = limit (amount * 100.0, 0.0, 80.0) * 0.01;
+    const auto wC = limit01 (1.0 - std::abs (type - 2.0));
+    const auto wG = smoothRamp (limit01 ((type - 2.1) / (3.0 - 2.1)));
+    const auto decay = 2.55 * d - 3.0;
+    const auto seconds = (0.4 * d + 1.0) * limit (1.2 * tail + 1.8 + 0.34 * wG + 0.14 * wC, 1.6, 3.85);
+    const auto stretch = limit (0.12 * tail + 1.0 + 0.06 * wC + 0.14 * wG, 0.92, maximumStretch);
+
+    settings.d = d;
+    settings.depth = limit ((0.32 * d + 1.0) * 0.00042 * sampleRate, 0.0, maximumDepth);
+    settings.drive = 1.0 + 0.08 * d;
+    settings.allpassCoef = limit (0.3 * d + 0.42 + 0.05 * wC + 0.08 * wG, 0.36, 0.85);
+    settings.smoothing = limit (0.04 * tail + 0.72 - 0.08 * d, 0.18, 0.82);
+    settings.grainFeed = 0.002 * d;
+    const auto level = limit (0.42 * tail + 0.86, 0.45, 1.45);
+    settings.grainLevel = (0.07 * wG + 0.05) * d;
+    settings.outputLevel = (0.12 * wC + 0.9 + 0.24 * wG) * level * d;
+    // The gain uses the nominal length, the reads the stretched one. The gains' powers of 10
+    // are exponentials in a loop of their own, which the compiler turns into vector code.
+    for (std::size_t k = 0; k < lineCount; ++k)
+    {
+        settings.readLength[k] = nominalSamples[k] * stretch;
+        settings.gain[k] =
+            std::min (fastExp ((nominalSamples[k] / sampleRate) * decay / seconds * std::numbers::ln10), 0.9985);
+    }
+}
+
+int EpicNetwork::nominalLength (int line) const noexcept { return static_cast<int> (nominalSamples[pairSlot (line)]); }
+
+double EpicNetwork::lineGain (int line, double amount, double tail, double type) noexcept
+{
+    if (sampleRate <= 0.0)
+        return 0.0;
+    updateSettings (amount, tail, type);
+    return settings.gain[pairSlot (line)];
+}
+
+std::array<StereoLanes, EpicNetwork::pairCount>
+EpicNetwork::mixLines (const std::array<StereoLanes, pairCount>& y) noexcept
+{
+    // A fast Walsh-Hadamard transform: the butterflies over the pair index first, then
+    // the one between the lanes, which leaves output k beside output k + 4 again.
+    const auto a0 = y[0] + y[1], a1 = y[0] - y[1], a2 = y[2] + y[3], a3 = y[2] - y[3];
+    const std::array<StereoLanes, pairCount> b{a0 + a2, a1 + a3, a0 - a2, a1 - a3};
+    std::array<StereoLanes, pairCount> z;
+    for (std::size_t k = 0; k < pairCount; ++k)
+    {
+        const auto lanes = b[k];
+        z[k] = (StereoLanes (lanes.left()) + StereoLanes (lanes.right(), -lanes.right())) * invSqrt8;
+    }
+    return z;
+}
+
+StereoSample EpicNetwork::process (double inL, double inR, double amount, double tail, double type) noexcept
+{
+    const auto d = limit (amount * 100.0, 0.0, 80.0) * 0.01;
+    if (!(d > 0.0001) || sampleRate <= 0.0)
+        return {};
+    updateSettings (amount, tail, type);
+    const auto& s = settings;
+
+    // Line k's LFO starts k / 8 cycles on and adds that offset again when read, so it runs
+    // 2k / 8 cycles ahead of line 0: lines k and k + 4 move together, and the four pairs sit a
+    // quarter cycle apart. One phase gives them all: sin, cos, -sin and -cos of it.
+    alignas (16) double sineAndCosine[2];
+    for (std::size_t i = 0; i < 2; ++i)
+        sineAndCosine[i] = sineOfCycles (lfoPhase + 0.25 * static_cast<double> (i));
+    lfoPhase = fraction (lfoPhase + phaseStep);
+    const auto sine = sineAndCosine[0], cosine = sineAndCosine[1];
+    const std::array<StereoLanes, pairCount> modulation{StereoLanes (sine), StereoLanes (cosine), StereoLanes (-sine),
+                                                        StereoLanes (-cosine)};
+
+    // The lines' buffer writes could alias the settings, so the ones every line uses are
+    // taken into two-lane locals once instead of being loaded again for each line.
+    const StereoLanes depth (s.depth), allpassCoef (s.allpassCoef), smoothing (s.smoothing);
+    std::array<StereoLanes, pairCount> y;
+    for (std::size_t k = 0; k < pairCount; ++k)
+    {
+        auto& left = lines[k];
+        auto& right = lines[k + pairCount];
+        const auto reach = modulation[k] * depth + StereoLanes::load (&s.readLength[2 * k]);
+        const auto delay = maxOf (reach, StereoLanes (5.0));
+        const auto r = readBackPair (left.buffer.data(), right.buffer.data(), lineLength, position, delay);
+
+        const auto f = allpasses.slotsOf (2 * k, 2 * k + 1);
+        const auto v = r - allpassCoef * f;
+        allpasses.store (2 * k, 2 * k + 1, clampSafe (v));
+        const auto a = clampSafe (allpassCoef * v + f);
+
+        smoothed[k] = smoothed[k] + (a - smoothed[k]) * smoothing;
+        y[k] = smoothed[k];
+    }
+    allpasses.advanceAll();
+
+    const auto z = mixLines (y);
+
+    // Lines 0 to 3 feed the left grain stage and hear the left input, lines 4 to 7 the right.
+    const auto grainInput = (z[0] + z[1] + z[2] + z[3]) / 4.0;
+    const auto held = grains.smearGrains (grainInput);
+    const StereoLanes input (inL, inR);
+
+    // The tanhs run in a loop of their own, which the compiler turns into vector code.
+    alignas (16) double written[lineCount];
+    for (std::size_t k = 0; k < pairCount; ++k)
+        ((StereoLanes::load (&s.gain[2 * k]) * z[k] + 0.65 * input + s.grainFeed * held) * s.drive)
+            .store (&written[2 * k]);
+    for (auto& w : written)
+        w = fastTanh (w);
+    for (std::size_t k = 0; k < pairCount; ++k)
+    {
+        const auto limited = clampSafe (StereoLanes::load (&written[2 * k]));
+        lines[k].buffer.data()[position] = limited.left();
+        lines[k + pairCount].buffer.data()[position] = limited.right();
+    }
+    if (++position >= lineLength)
+        position = 0;
+
+    return clampSafe ((s.grainLevel * held + 0.55 * (y[0] - y[1] + y[2] - y[3])) * s.outputLevel).sample();
+}
+} // namespace veltrane::engine

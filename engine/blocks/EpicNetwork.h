@@ -1,0 +1,82 @@
+#pragma once
+
+#include "engine/blocks/EpicGrains.h"
+#include "engine/controls/ChangeDetector.h"
+#include "engine/lanes/StereoLanes.h"
+#include "engine/lanes/StereoSample.h"
+#include "engine/lines/PackedLines.h"
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+namespace veltrane::engine
+{
+// The epic engine: an eight-line feedback delay network with modulated reads, an allpass
+// in every line, Hadamard mixing and tanh-limited recirculation, plus a grain stage that
+// feeds a faint held component back in. Its decay follows the tail and the delay type.
+class EpicNetwork
+{
+public:
+    static constexpr int lineCount = 8;
+
+    void prepare (double sampleRate);
+    void reset() noexcept;
+
+    // amount 0..1 (acts as at most 0.8), tail 0..1, type the smoothed type position 0..3.
+    StereoSample process (double inL, double inR, double amount, double tail, double type) noexcept;
+
+    int nominalLength (int line) const noexcept;
+    double lineGain (int line, double amount, double tail, double type) noexcept;
+
+private:
+    // The lines run in pairs: line k, heard on the left, beside line k + 4, heard on the
+    // right, as the two lanes of one value. Per-line values are stored in pair order: line k
+    // at index 2k, line k + 4 at 2k + 1.
+    static constexpr int pairCount = lineCount / 2;
+
+    struct Line
+    {
+        std::vector<double> buffer;
+    };
+
+    // Everything that depends only on the amount, tail and type (and the sample rate).
+    struct Settings
+    {
+        double d = 0.0;
+        double depth = 0.0;
+        double drive = 1.0;
+        double allpassCoef = 0.54;
+        double smoothing = 0.0;
+        double grainFeed = 0.0; // 0.002 d
+        double grainLevel = 0.0;
+        double outputLevel = 0.0;
+        std::array<double, lineCount> readLength{}; // pair order
+        std::array<double, lineCount> gain{};       // pair order
+    };
+
+    void updateSettings (double amount, double tail, double type) noexcept;
+    // The Hadamard mix of the eight smoothed line outputs, in pair order.
+    static std::array<StereoLanes, pairCount> mixLines (const std::array<StereoLanes, pairCount>& y) noexcept;
+
+    std::array<Line, lineCount> lines;
+    // Every line's allpass delay, in pair order.
+    PackedLines<lineCount> allpasses;
+    // Every line has the same length, so they share one write position.
+    int lineLength = 0;
+    int position = 0;
+    std::array<StereoLanes, pairCount> smoothed{};
+    // Line 0's LFO phase in cycles (0..1); every other line's LFO is a fixed quarter-cycle
+    // multiple away from it.
+    double lfoPhase = 0.0;
+    EpicGrains grains;
+    double sampleRate = 0.0;
+    double phaseStep = 0.0; // cycles per sample of the 0.5 Hz LFOs
+
+    // Each line's nominal length in samples (at least 5), in pair order, so the settings'
+    // loop over them compiles to vector code.
+    std::array<double, lineCount> nominalSamples{};
+    Settings settings;
+    ChangeDetector<3> settingsInputs;
+};
+} // namespace veltrane::engine

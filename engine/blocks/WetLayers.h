@@ -1,0 +1,76 @@
+#pragma once
+
+#include "engine/blocks/EpicNetwork.h"
+#include "engine/controls/Voicing.h"
+#include "engine/lanes/StereoLanes.h"
+
+namespace veltrane::engine
+{
+// The signals of one sample that the wet layers shape into the wet output.
+struct WetLayerInputs
+{
+    StereoLanes wet;       // raw reads of the main lines
+    StereoLanes diffused;  // diffusion network output
+    StereoLanes bloom;     // bloom network output
+    StereoLanes taps;      // density taps output
+    StereoLanes gated;     // input after the freeze gate
+    int writePosition = 0; // main-line write position before this sample's write
+};
+
+// The smoothed settings of one sample that the wet layers read besides the voicing.
+struct WetLayerSettings
+{
+    double throwAmount = 0.0;
+    double feedbackAmount = 0.0;
+    double freezeAmount = 0.0;
+    double epicAmount = 0.0;
+    double tailAmount = 0.0;
+    double typePosition = 0.0;
+    double driveAmount = 0.0;
+    TypeWeights weights;
+    // Set when the settings and the voicing are those of the previous call, so the
+    // coefficients carry over; otherwise they are worked out again.
+    bool repeated = false;
+};
+
+// Shapes what the listener hears without touching what circulates: blends the raw echo
+// toward its diffused version, adds type character, layers the diffusion, bloom and tap
+// signals and the epic engine, wobbles the channels and drives the result.
+class WetLayers
+{
+public:
+    void prepare (double sampleRate);
+    void reset() noexcept;
+
+    StereoLanes process (const WetLayerInputs& in, const WetLayerSettings& settings, const Voicing& voicing) noexcept;
+
+private:
+    struct Coefficients
+    {
+        double intensity = 0.0;
+        double blend = 0.0; // toward the diffusion
+        double saturation = 0.0;
+        double saturationMix = 0.0;
+        double saturationGain = 1.0;
+        double diffusedLayer = 0.0;
+        double bloomLayer = 0.0;
+        double tapsLayer = 0.0;
+        double layerNorm = 1.0;
+        double epicSend = 0.0;
+        double epicFeed = 0.0;
+        double epicReturn = 0.0;
+        double wobbleDepth = 0.0;
+        double wobbleCross = 0.0;
+        double drive = 0.0;
+        double driveMix = 0.0;
+        double drivePre = 1.0;
+        double drivePost = 1.0;
+    };
+
+    static Coefficients computeCoefficients (const WetLayerSettings& settings, const Voicing& voicing) noexcept;
+
+    EpicNetwork epicNetwork;
+    Coefficients coefficients;
+    bool haveCoefficients = false; // false until the first call after prepare
+};
+} // namespace veltrane::engine

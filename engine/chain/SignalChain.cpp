@@ -1,0 +1,224 @@
+#include "engine/chain/SignalChain.h"
+
+#include "engine/controls/DelayTime.h"
+#include "engine/controls/FeedbackGain.h"
+#include "engine/controls/ParameterSanitiser.h"
+#include "engine/controls/VoicingModel.h"
+#include "engine/lanes/EngineHelpers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace veltrane::engine
+{
+namespace
+{
+// Announced block sizes beyond this only add spare line length; capping them keeps a
+// bogus announcement from reserving unbounded memory.
+constexpr int largestSparedBlock = 1 << 20;
+} // namespace
+
+void SignalChain::setParameters (const EngineParameters& values) noexcept
+{
+    stored = sanitiseParameters (values, stored);
+}
+
+void SignalChain::prepare (double sampleRate, int maximumBlockSize, int numChannels)
+{
+    const bool usable = std::isfinite (sampleRate) && sampleRate > 0.0 && sampleRate <= maximumSampleRate;
+    sr = usable ? sampleRate : 0.0;
+    blockSize = std::clamp (maximumBlockSize, 1, largestSparedBlock);
+    outputChannels = std::max (numChannels, 1);
+
+    smoothers.prepare (stored, sr);
+    mainLines.prepare (sr, blockSize);
+    mainLines.jumpTo (delayLengthSamples (stored, sr, mainLines.length()));
+    harshnessGuard.prepare (sr);
+    ducking.prepare (sr);
+    diffusion.prepare (sr);
+    bloomNetwork.prepare (sr);
+    densityTaps.prepare (sr);
+    wetLayers.prepare (sr);
+    reset();
+}
+
+void SignalChain::reset() noexcept
+{
+    mainLines.reset();
+    cutFilters.reset();
+    harshnessGuard.reset();
+    ducking.reset();
+    diffusion.reset();
+    bloomNetwork.reset();
+    densityTaps.reset();
+    wetLayers.reset();
+    softener = {};
+}
+
+void SignalChain::process (float* const* channels, int channelCount, int frames) noexcept
+{
+    processChannels (channels, channelCount, frames);
+}
+
+void SignalChain::process (double* const* channels, int channelCount, int frames) noexcept
+{
+    processChannels (channels, channelCount, frames);
+}
+
+template <typename Sample>
+void SignalChain::processChannels (Sample* const* data, int channels, int numSamples) noexcept
+{
+    const auto silence = [&] (int fromChannel)
+    {
+        for (int j = fromChannel; j < channels; ++j)
+            std::fill (data[j], data[j] + numSamples, Sample{});
+    };
+    if (sr <= 0.0)
+    {
+        silence (0);
+        return;
+    }
+
+    startBlock();
+    // A stereo buffer, the usual case, gets a loop with its channel count fixed.
+    if (channels == 2)
+        processFrames<2> (data, channels, numSamples);
+    else
+        processFrames<0> (data, channels, numSamples);
+    silence (outputChannels);
+}
+
+template <int fixedChannels, typename Sample>
+void SignalChain::processFrames (Sample* const* data, int channelCount, int numSamples) noexcept
+{
+    const int channels = fixedChannels > 0 ? fixedChannels : channelCount;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto left = channels > 0 ? static_cast<double> (data[0][i]) : 0.0;
+        const auto right = channels > 1 ? static_cast<double> (data[1][i]) : left;
+
+        const auto out = processFrame ({left, right}, channels);
+        if (channels > 0)
+            data[0][i] = static_cast<Sample> (out.left());
+        const auto outRight = static_cast<Sample> (out.right());
+        for (int j = 1; j < channels; ++j)
+            data[j][i] = outRight;
+    }
+}
+
+void SignalChain::startBlock() noexcept
+{
+    smoothers.setTargets (stored, sr);
+    mainLines.moveTo (delayLengthSamples (stored, sr, mainLines.length()));
+}
+
+// One sample, in the order the signal flows: smoothed settings, line reads, input gate and
+// ducking, the feedback path, the wet layers, injection and line writes, the output mix.
+StereoLanes SignalChain::processFrame (StereoLanes dry, int channels) noexcept
+{
+    const auto& c = smoothers.next();
+    // Within a block the stored switches stay put, so settings that repeat the previous
+    // frame's leave every derived value as it was.
+    const bool settingsMoved = !smoothers.repeatedLastValues();
+    if (settingsMoved)
+        followControls (c);
+    layerSettings.repeated = !settingsMoved;
+    const auto& v = derived.voicing;
+
+    // A mono buffer reads only the left line and hears it on both sides.
+    auto wet = mainLines.readWet (std::min (channels, 2));
+    if (channels == 1)
+        wet = StereoLanes (wet.left());
+
+    const auto gated = derived.inputOpen * dry; // freeze closes the input to the lines
+
+    const auto envelope = ducking.process (dry.left(), dry.right());
+    const auto duckGain = limit01 (1.0 - derived.duckDepth * envelope);
+
+    const auto feedback = feedbackPath (wet, c, v);
+
+    const auto wetOut = wetLayers.process (
+        {wet, feedbackTaps.diffused, feedbackTaps.bloom, feedbackTaps.taps, gated, mainLines.writePosition()},
+        layerSettings, v);
+
+    writeLines (feedback, inject (gated));
+
+    return outputStage (wetOut, dry, duckGain);
+}
+
+// What the loop works out from the smoothed settings whenever they move: the derived values
+// and the blocks' own controls.
+void SignalChain::followControls (const SmoothedControls& c) noexcept
+{
+    derived = deriveControls (c, stored.feedbackEngineEnabled);
+    harshnessGuard.setControls (derived.voicing, derived.loopGain);
+
+    layerSettings.throwAmount = c.throwAmount;
+    layerSettings.feedbackAmount = c.feedbackAmount;
+    layerSettings.freezeAmount = c.freezeAmount;
+    layerSettings.epicAmount = c.epicAmount;
+    layerSettings.tailAmount = c.tailAmount;
+    layerSettings.typePosition = c.typePosition;
+    layerSettings.driveAmount = c.driveAmount;
+    layerSettings.weights = derived.weights;
+}
+
+// Cut filters, diffusion, bloom, density taps, loop gain, softener, harshness guard and
+// saturation: what goes back into the lines from what came out of them.
+StereoLanes SignalChain::feedbackPath (StereoLanes wet, const SmoothedControls& c, const Voicing& v) noexcept
+{
+    const auto cut = cutFilters.process (wet, c.lowCutCoef, c.highCutCoef);
+    const auto diffused = diffusion.diffuse (cut, v);
+    const auto bloom = bloomNetwork.process (diffused, v);
+
+    const auto withBloom = (bloom * v.bloomReturn + diffused) * derived.inverseBloomNorm;
+    const auto taps = densityTaps.process (withBloom, v);
+    feedbackTaps = {diffused, bloom, taps};
+
+    const auto G = derived.loopGain;
+    auto fed = clampSafe ((taps * v.tapsReturn + withBloom) * derived.inverseTapsNorm * G);
+
+    if (v.feedbackSoften > 0.001)
+    {
+        const auto k = 0.34 - 0.24 * v.feedbackSoften;
+        softener = softener + (fed - softener) * k;
+        fed = fed + (softener - fed) * v.feedbackSoften;
+    }
+
+    const auto guarded = harshnessGuard.process (fed);
+    return softSaturate (guarded, derived.saturation);
+}
+
+// The gated input as it enters the lines: ping sends it as a mono sum into the left line
+// only, and every type but the plain one twists it between the sides and saturates it.
+StereoLanes SignalChain::inject (StereoLanes g) const noexcept
+{
+    const auto e = g * derived.injectOwn + swapped (g) * derived.injectOther;
+    if (derived.injectShare <= 0.001)
+        return e;
+
+    // Left gains twist times the right side, right loses twist times the left.
+    const auto twist = derived.injectTwist;
+    auto j = (e + StereoLanes (twist, -twist) * swapped (e)) * derived.inverseInjectNorm;
+
+    const auto grit = derived.injectGrit;
+    if (grit > 0.001)
+        j = softSaturate (j * (0.54 * grit + 1.0), grit);
+    return e + (j - e) * derived.injectBlend;
+}
+
+// The voicing's cross twist and the stereo-mode matrix (straight, crossed or ping-pong),
+// then the injected input.
+void SignalChain::writeLines (StereoLanes h, StereoLanes e) noexcept
+{
+    mainLines.write (h * derived.lineOwn + swapped (h) * derived.lineOther + e);
+}
+
+// Wet spread and width, ducking, then the equal-power mix with the dry input and the output level.
+StereoLanes SignalChain::outputStage (StereoLanes o, StereoLanes dry, double duckGain) const noexcept
+{
+    const auto spreadWet = o * derived.wetDirect + swapped (o) * derived.wetCrossed;
+    return clampSafe (spreadWet * duckGain + dry * derived.dryLevel);
+}
+} // namespace veltrane::engine

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "engine/blocks/BloomNetwork.h"
+#include "engine/blocks/CutFilters.h"
+#include "engine/blocks/DensityTaps.h"
+#include "engine/blocks/DiffusionNetwork.h"
+#include "engine/blocks/DuckingEnvelope.h"
+#include "engine/blocks/HarshnessGuard.h"
+#include "engine/blocks/WetLayers.h"
+#include "engine/controls/DerivedControls.h"
+#include "engine/controls/EngineParameters.h"
+#include "engine/controls/EngineSmoothers.h"
+#include "engine/controls/SmoothedControls.h"
+#include "engine/controls/Voicing.h"
+#include "engine/lanes/StereoLanes.h"
+#include "engine/lanes/StereoSample.h"
+#include "engine/lines/MainDelayLines.h"
+
+namespace veltrane::engine
+{
+// The whole signal processor, as one instruction-set build compiles it (DelayEngine picks
+// the build). Audio-thread calls (setParameters, process) never allocate, lock or throw;
+// buffers are sized in prepare. All arithmetic is in double precision whatever the sample type.
+class SignalChain
+{
+public:
+    // Sanitises into the stored copy: non-finite settings keep the last good value.
+    void setParameters (const EngineParameters& values) noexcept;
+    void prepare (double sampleRate, int maximumBlockSize, int numChannels);
+    // Clears all audio state; the smoothers, stored settings and delay time stay.
+    void reset() noexcept;
+    // Processes `frames` samples of `channelCount` channels in place.
+    void process (float* const* channels, int channelCount, int frames) noexcept;
+    void process (double* const* channels, int channelCount, int frames) noexcept;
+
+    const EngineParameters& storedParameters() const noexcept { return stored; }
+
+    // Highest sample rate the engine sizes its buffers for; above it the engine stays
+    // unprepared and silent rather than reserving gigabytes.
+    static constexpr double maximumSampleRate = 768000.0;
+
+private:
+    template <typename Sample> void processChannels (Sample* const* channels, int channelCount, int frames) noexcept;
+    // The per-sample loop over the buffer; fixedChannels, when above 0, is the channel count.
+    template <int fixedChannels, typename Sample>
+    void processFrames (Sample* const* channels, int channelCount, int frames) noexcept;
+    void startBlock() noexcept;
+    void followControls (const SmoothedControls& c) noexcept;
+
+    // One sample of the loop. `channels` is the buffer's channel count; the result is the
+    // output for channel 0 (left lane) and for every channel from 1 up (right lane). Both
+    // channels run through the loop side by side as the two lanes of one value.
+    StereoLanes processFrame (StereoLanes dry, int channels) noexcept;
+    StereoLanes feedbackPath (StereoLanes wet, const SmoothedControls& c, const Voicing& v) noexcept;
+    StereoLanes inject (StereoLanes gated) const noexcept;
+    void writeLines (StereoLanes feedback, StereoLanes injected) noexcept;
+    StereoLanes outputStage (StereoLanes wetOut, StereoLanes dry, double duckGain) const noexcept;
+
+    EngineParameters stored;
+    EngineSmoothers smoothers;
+    MainDelayLines mainLines;
+    CutFilters cutFilters;
+    HarshnessGuard harshnessGuard;
+    DuckingEnvelope ducking;
+    DiffusionNetwork diffusion;
+    BloomNetwork bloomNetwork;
+    DensityTaps densityTaps;
+    WetLayers wetLayers;
+    StereoLanes softener;
+
+    // Worked out from the smoothed settings whenever they move.
+    DerivedControls derived;
+    WetLayerSettings layerSettings;
+    // The feedback path's intermediate signals of this sample, which the wet layers also hear.
+    struct FeedbackTaps
+    {
+        StereoLanes diffused, bloom, taps;
+    } feedbackTaps;
+
+    double sr = 0.0;
+    int blockSize = 1;
+    int outputChannels = 1;
+};
+} // namespace veltrane::engine
