@@ -120,7 +120,7 @@ StereoLanes SignalChain::processFrame (StereoLanes dry, int channels) noexcept
     const auto& c = smoothers.next();
     // Within a block the stored switches stay put, so settings that repeat the previous
     // frame's leave every derived value as it was.
-    const bool settingsMoved = !smoothers.repeatedLastValues();
+    const bool settingsMoved = smoothers.moved();
     if (settingsMoved)
         followControls (c);
     layerSettings.repeated = !settingsMoved;
@@ -154,13 +154,13 @@ void SignalChain::followControls (const SmoothedControls& c) noexcept
     derived = deriveControls (c, stored.feedbackEngineEnabled);
     harshnessGuard.setControls (derived.voicing, derived.loopGain);
 
-    layerSettings.throwAmount = c.throwAmount;
-    layerSettings.feedbackAmount = c.feedbackAmount;
-    layerSettings.freezeAmount = c.freezeAmount;
-    layerSettings.epicAmount = c.epicAmount;
-    layerSettings.tailAmount = c.tailAmount;
-    layerSettings.typePosition = c.typePosition;
-    layerSettings.driveAmount = c.driveAmount;
+    layerSettings.throwAmount = c["throw"];
+    layerSettings.feedbackAmount = c["feedback"];
+    layerSettings.freezeAmount = c["freeze"];
+    layerSettings.epicAmount = c["epicEngine"];
+    layerSettings.tailAmount = c["tail"];
+    layerSettings.typePosition = c["delayType"];
+    layerSettings.driveAmount = c["drive"];
     layerSettings.weights = derived.weights;
 }
 
@@ -168,7 +168,7 @@ void SignalChain::followControls (const SmoothedControls& c) noexcept
 // saturation: what goes back into the lines from what came out of them.
 StereoLanes SignalChain::feedbackPath (StereoLanes wet, const SmoothedControls& c, const Voicing& v) noexcept
 {
-    const auto cut = cutFilters.process (wet, c.lowCutCoef, c.highCutCoef);
+    const auto cut = cutFilters.process (wet, c["lowCut"], c["highCut"]);
     const auto diffused = diffusion.diffuse (cut, v);
     const auto bloom = bloomNetwork.process (diffused, v);
 

@@ -14,7 +14,7 @@ namespace
 void deriveInjection (DerivedControls& d, const SmoothedControls& c) noexcept
 {
     // Left: gL + ((gL + gR) / 2 - gL) ping; right: (1 - ping) gR; both scaled by 0.52.
-    const auto ping = c.pingAmount;
+    const auto ping = c[{"stereoMode", pingAmount}];
     d.injectOwn = StereoLanes (1.0 - ping / 2.0, 1.0 - ping) * 0.52;
     d.injectOther = StereoLanes (ping / 2.0, 0.0) * 0.52;
 
@@ -45,50 +45,51 @@ void deriveOutputMix (DerivedControls& d, const SmoothedControls& c) noexcept
     // with equal diagonals, so their product is too.
     const auto spread = d.voicing.wetSpread;
     const auto first = std::abs (spread) > 0.001 ? widthMatrix (limit (1.0 + spread, 0.62, 1.9)) : WidthMatrix{};
-    const auto second = widthMatrix (limit (c.widthAmount, 0.0, 1.5));
-    const auto gain = d.wetGain * c.outputLevel;
+    const auto second = widthMatrix (limit (c["width"], 0.0, 1.5));
+    const auto gain = d.wetGain * c["outputGain"];
     d.wetDirect = (second.direct * first.direct + second.crossed * first.crossed) * gain;
     d.wetCrossed = (second.direct * first.crossed + second.crossed * first.direct) * gain;
-    d.dryLevel = d.dryGain * c.outputLevel;
+    d.dryLevel = d.dryGain * c["outputGain"];
 }
 } // namespace
 
 DerivedControls deriveControls (const SmoothedControls& c, bool feedbackEngineEnabled) noexcept
 {
     DerivedControls d;
-    d.weights = typeWeightsAt (c.typePosition);
+    d.weights = typeWeightsAt (c["delayType"]);
 
     VoicingInputs inputs;
-    inputs.diffusion = c.diffusionAmount;
-    inputs.bloom = std::min (std::max (c.bloomAmount + 0.3 * c.throwAmount, 0.0), 1.0); // throw pushes the bloom
-    inputs.density = 0.5 * c.densityAmount;
-    inputs.smear = c.smearAmount;
-    inputs.epic = c.epicAmount;
-    inputs.typePosition = c.typePosition;
+    inputs.diffusion = c["diffusion"];
+    inputs.bloom = std::min (std::max (c["bloom"] + 0.3 * c["throw"], 0.0), 1.0); // throw pushes the bloom
+    inputs.density = 0.5 * c["density"];
+    inputs.smear = c["smear"];
+    inputs.epic = c["epicEngine"];
+    inputs.typePosition = c["delayType"];
     inputs.feedbackEngineEnabled = feedbackEngineEnabled;
     d.voicing = computeVoicing (inputs, d.weights);
-    completeVoicing (d.voicing, c.dampingCoef, c.tailAmount, c.freezeAmount);
+    completeVoicing (d.voicing, c["damping"], c["tail"], c["freeze"]);
     const auto& v = d.voicing;
 
-    d.loopGain = feedbackGain (c.feedbackAmount, c.repeatCount, c.throwAmount, c.freezeAmount, v.feedbackScale);
-    d.saturation = std::min (std::max (0.5 * c.driveAmount + 0.26 * v.gritAmount, 0.0), 1.0);
+    d.loopGain = feedbackGain (c["feedback"], c["repeat"], c["throw"], c["freeze"], v.feedbackScale);
+    d.saturation = std::min (std::max (0.5 * c["drive"] + 0.26 * v.gritAmount, 0.0), 1.0);
     // Reciprocals that keep the stereo-mode matrix and the cross twist at unit power.
     const auto inverseMatrixNorm =
-        1.0 / std::sqrt (c.crossGain * c.crossGain + c.straightGain * c.straightGain + 1.0e-9);
+        1.0 / std::sqrt (c[{"stereoMode", crossGain}] * c[{"stereoMode", crossGain}] +
+                         c[{"stereoMode", straightGain}] * c[{"stereoMode", straightGain}] + 1.0e-9);
     const auto inverseTwistNorm = 1.0 / std::sqrt (v.crossTwist * v.crossTwist + 1.0);
     // The twist takes t times the left side from the right line and adds t times the right
     // to the left one (u = hR - t hL, s = hL + t hR); the mode matrix then mixes u and s.
-    const auto t = v.crossTwist, straight = c.straightGain, cross = c.crossGain;
+    const auto t = v.crossTwist, straight = c[{"stereoMode", straightGain}], cross = c[{"stereoMode", crossGain}];
     const auto norms = inverseTwistNorm * inverseMatrixNorm;
     d.lineOwn = StereoLanes (straight - t * cross, straight + t * cross) * norms;
     d.lineOther = StereoLanes (cross + t * straight, cross - t * straight) * norms;
     d.inverseBloomNorm = 1.0 / (0.48 * v.bloomReturn + 1.0);
     d.inverseTapsNorm = 1.0 / (0.18 * v.tapsReturn + 1.0);
 
-    const auto wetShare = limit01 ((0.92 - c.mixAmount) * c.throwAmount + c.mixAmount);
+    const auto wetShare = limit01 ((0.92 - c["mix"]) * c["throw"] + c["mix"]);
     const auto theta = wetShare * std::numbers::pi / 2.0;
-    d.inputOpen = 1.0 - c.freezeAmount;
-    d.duckDepth = (1.0 - 0.65 * c.throwAmount) * c.duckAmount * 0.85;
+    d.inputOpen = 1.0 - c["freeze"];
+    d.duckDepth = (1.0 - 0.65 * c["throw"]) * c["duck"] * 0.85;
     d.wetGain = std::sin (theta);
     d.dryGain = std::cos (theta);
     deriveInjection (d, c);

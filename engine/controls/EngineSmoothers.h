@@ -4,13 +4,16 @@
 #include "engine/controls/LinearRamp.h"
 #include "engine/controls/SmoothedControls.h"
 
+#include <array>
+
 namespace veltrane::engine
 {
 // The fixed feedback setting shaped into the loop's feedback amount.
 double shapeFeedback (double x) noexcept;
 
-// The 22 linear smoothers between the stored settings and the per-sample loop. Targets
-// are set once per block; every smoother advances exactly once per sample.
+// One linear smoother per smoothed value (the parameter table's `smoothing` says which and
+// how) between the stored settings and the per-sample loop. Targets are set once per block;
+// every smoother advances exactly once per sample.
 class EngineSmoothers
 {
 public:
@@ -21,29 +24,23 @@ public:
     // has ended the values are handed out again without touching the smoothers.
     const SmoothedControls& next() noexcept
     {
-        repeated = settled;
+        movedLast = !settled;
         if (!settled)
             step();
         return values;
     }
-    // True when the last next() handed out exactly the values of the one before it.
-    bool repeatedLastValues() const noexcept { return repeated; }
+    // False when the last next() handed out exactly the values of the one before it: what the
+    // loop derives from them can then stay as it is.
+    bool moved() const noexcept { return movedLast; }
 
 private:
     void step() noexcept;
-    SmoothedControls advance() noexcept;
-    bool anySmoothing() const noexcept;
 
-    using Smoother = LinearRamp;
-
-    Smoother mixAmount, feedbackAmount, duckAmount, widthAmount, diffusionAmount, bloomAmount, epicAmount, driveAmount,
-        repeatCount, densityAmount, smearAmount, tailAmount, typePosition, freezeAmount, throwAmount, outputLevel,
-        straightGain, crossGain, pingAmount, lowCutCoef, highCutCoef, dampingCoef;
-
+    std::array<LinearRamp, smoothedValueCount> ramps;
     // The last values handed out; once every ramp has ended they stay put until the next
     // targets arrive.
     SmoothedControls values;
     bool settled = false;
-    bool repeated = false;
+    bool movedLast = false;
 };
 } // namespace veltrane::engine

@@ -38,10 +38,10 @@ TEST (DerivedControls, OutputMatrixIsTheSpreadThenTheWidthWithWetGainAndLevel)
           Case{2.4, 0.7, 0.25, 1.0, true}, Case{0.0, 1.2, 1.0, 0.6, true}})
     {
         SmoothedControls c;
-        c.typePosition = k.typePosition;
-        c.widthAmount = k.width;
-        c.outputLevel = k.outputLevel;
-        c.mixAmount = k.mix;
+        c["delayType"] = k.typePosition;
+        c["width"] = k.width;
+        c["outputGain"] = k.outputLevel;
+        c["mix"] = k.mix;
         const auto d = deriveControls (c, k.feedbackEngine);
 
         const Pair x{0.3, -0.7};
@@ -62,9 +62,9 @@ TEST (DerivedControls, InjectionTwistIsUnitPowerAndOnlyTypesWithAShareBlend)
     for (const auto position : {0.0, 1.0, 2.0, 2.5, 3.0})
     {
         SmoothedControls c;
-        c.typePosition = position;
-        c.diffusionAmount = 1.0;
-        c.smearAmount = 1.0;
+        c["delayType"] = position;
+        c["diffusion"] = 1.0;
+        c["smear"] = 1.0;
         const auto d = deriveControls (c, true);
         EXPECT_DOUBLE_EQ (d.inverseInjectNorm, 1.0 / std::sqrt (d.injectTwist * d.injectTwist + 1.0));
         EXPECT_GE (d.injectTwist, 0.0);
@@ -79,7 +79,7 @@ TEST (DerivedControls, InjectionTwistIsUnitPowerAndOnlyTypesWithAShareBlend)
     SmoothedControls plain;
     EXPECT_LE (deriveControls (plain, false).injectShare, 0.001);
     SmoothedControls gravity;
-    gravity.typePosition = 3.0;
+    gravity["delayType"] = 3.0;
     EXPECT_GT (deriveControls (gravity, false).injectShare, 0.5);
 }
 
@@ -88,7 +88,7 @@ TEST (DerivedControls, InjectionGainsSendPingAsAMonoSumIntoTheLeftLine)
     for (const auto ping : {0.0, 0.25, 1.0})
     {
         SmoothedControls c;
-        c.pingAmount = ping;
+        c[{"stereoMode", pingAmount}] = ping;
         const auto d = deriveControls (c, false);
         const double gL = 0.3, gR = -0.7;
         const StereoLanes g (gL, gR);
@@ -108,9 +108,9 @@ TEST (DerivedControls, LineMatrixIsTheTwistThenTheStereoMode)
     for (const auto& k : {Case{0.0, 1.0, 0.0}, Case{1.0, 1.0, 0.22}, Case{1.0, 0.18, 0.92}, Case{2.6, 0.5, 0.6}})
     {
         SmoothedControls c;
-        c.typePosition = k.typePosition;
-        c.straightGain = k.straight;
-        c.crossGain = k.cross;
+        c["delayType"] = k.typePosition;
+        c[{"stereoMode", straightGain}] = k.straight;
+        c[{"stereoMode", crossGain}] = k.cross;
         const auto d = deriveControls (c, true);
 
         const double hL = 0.3, hR = -0.7;

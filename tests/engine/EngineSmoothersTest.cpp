@@ -34,17 +34,17 @@ TEST (EngineSmoothers, PrepareSnapsToTheStoredSettingsWithoutARamp)
     EngineSmoothers smoothers;
     smoothers.prepare (p, sampleRate);
     const auto c = smoothers.next();
-    EXPECT_EQ (c.mixAmount, static_cast<double> (0.25f));
-    EXPECT_EQ (c.repeatCount, 12.0);
-    EXPECT_EQ (c.typePosition, 3.0);
-    EXPECT_EQ (c.freezeAmount, 1.0);
-    EXPECT_EQ (c.throwAmount, 0.0);
-    EXPECT_NEAR (c.outputLevel, 0.0631, 1.0e-4);
-    EXPECT_DOUBLE_EQ (c.feedbackAmount, 0.6027656319783409);
+    EXPECT_EQ (c["mix"], static_cast<double> (0.25f));
+    EXPECT_EQ (c["repeat"], 12.0);
+    EXPECT_EQ (c["delayType"], 3.0);
+    EXPECT_EQ (c["freeze"], 1.0);
+    EXPECT_EQ (c["throw"], 0.0);
+    EXPECT_NEAR (c["outputGain"], 0.0631, 1.0e-4);
+    EXPECT_DOUBLE_EQ (c["feedback"], 0.6027656319783409);
     // Whatever the mode, the stereo gains start from Cross and the first block ramps them.
-    EXPECT_EQ (c.straightGain, 1.0);
-    EXPECT_EQ (c.crossGain, 0.22);
-    EXPECT_EQ (c.pingAmount, 0.0);
+    EXPECT_EQ ((c[{"stereoMode", straightGain}]), 1.0);
+    EXPECT_EQ ((c[{"stereoMode", crossGain}]), 0.22);
+    EXPECT_EQ ((c[{"stereoMode", pingAmount}]), 0.0);
 }
 
 TEST (EngineSmoothers, StereoModeChangeRampsLinearlyOver40Ms)
@@ -55,7 +55,7 @@ TEST (EngineSmoothers, StereoModeChangeRampsLinearlyOver40Ms)
     smoothers.setTargets (p, sampleRate);
     for (int i = 0; i < rampSteps; ++i)
         smoothers.next();
-    EXPECT_EQ (smoothers.next().crossGain, 0.0);
+    EXPECT_EQ ((smoothers.next()[{"stereoMode", crossGain}]), 0.0);
 
     p.stereoMode = 2;
     smoothers.setTargets (p, sampleRate);
@@ -65,16 +65,16 @@ TEST (EngineSmoothers, StereoModeChangeRampsLinearlyOver40Ms)
         c = smoothers.next();
         if (i == rampSteps / 2)
         {
-            EXPECT_NEAR (c.straightGain, (1.0 + 0.18) / 2.0, 1.0e-12);
-            EXPECT_NEAR (c.crossGain, 0.46, 1.0e-12);
-            EXPECT_NEAR (c.pingAmount, 0.5, 1.0e-12);
+            EXPECT_NEAR ((c[{"stereoMode", straightGain}]), (1.0 + 0.18) / 2.0, 1.0e-12);
+            EXPECT_NEAR ((c[{"stereoMode", crossGain}]), 0.46, 1.0e-12);
+            EXPECT_NEAR ((c[{"stereoMode", pingAmount}]), 0.5, 1.0e-12);
         }
     }
     // The last step lands exactly on the target.
-    EXPECT_EQ (c.straightGain, 0.18);
-    EXPECT_EQ (c.crossGain, 0.92);
-    EXPECT_EQ (c.pingAmount, 1.0);
-    EXPECT_EQ (smoothers.next().pingAmount, 1.0);
+    EXPECT_EQ ((c[{"stereoMode", straightGain}]), 0.18);
+    EXPECT_EQ ((c[{"stereoMode", crossGain}]), 0.92);
+    EXPECT_EQ ((c[{"stereoMode", pingAmount}]), 1.0);
+    EXPECT_EQ ((smoothers.next()[{"stereoMode", pingAmount}]), 1.0);
 }
 
 TEST (EngineSmoothers, RepeatedTargetDoesNotRestartTheRamp)
@@ -90,7 +90,7 @@ TEST (EngineSmoothers, RepeatedTargetDoesNotRestartTheRamp)
     SmoothedControls c;
     for (int i = 0; i < rampSteps / 2; ++i)
         c = smoothers.next();
-    EXPECT_EQ (c.mixAmount, 1.0);
+    EXPECT_EQ (c["mix"], 1.0);
 }
 
 TEST (EngineSmoothers, OutputLevelFollowsDecibels)
@@ -106,7 +106,7 @@ TEST (EngineSmoothers, OutputLevelFollowsDecibels)
         p.outputGainDb = k.db;
         EngineSmoothers smoothers;
         smoothers.prepare (p, sampleRate);
-        EXPECT_DOUBLE_EQ (smoothers.next().outputLevel, k.level) << k.db;
+        EXPECT_DOUBLE_EQ (smoothers.next()["outputGain"], k.level) << k.db;
     }
 }
 
@@ -116,11 +116,11 @@ TEST (EngineSmoothers, UnusableSampleRateGivesNeutralCoefficientsAndNoRamp)
     EngineSmoothers smoothers;
     smoothers.prepare (p, 0.0);
     auto c = smoothers.next();
-    EXPECT_EQ (c.lowCutCoef, 0.5);
-    EXPECT_EQ (c.highCutCoef, 0.5);
-    EXPECT_EQ (c.dampingCoef, 1.0);
+    EXPECT_EQ (c["lowCut"], 0.5);
+    EXPECT_EQ (c["highCut"], 0.5);
+    EXPECT_EQ (c["damping"], 1.0);
 
     p.mix = 1.0f;
     smoothers.setTargets (p, 0.0);
-    EXPECT_EQ (smoothers.next().mixAmount, 1.0);
+    EXPECT_EQ (smoothers.next()["mix"], 1.0);
 }
