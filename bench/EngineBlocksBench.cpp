@@ -82,7 +82,7 @@ void epic (benchmark::State& state)
     block.prepare (48000.0);
     for (auto _ : state)
         for (int n = 0; n < framesPerIteration; ++n)
-            benchmark::DoNotOptimize (block.process (input (n), -input (n), 1.0, 0.7, 3.0));
+            benchmark::DoNotOptimize (block.process ({input (n), -input (n)}, 1.0, 0.7, 3.0));
     reportFrames (state);
 }
 } // namespace

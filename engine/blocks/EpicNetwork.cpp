@@ -23,6 +23,9 @@ constexpr double maximumDepth = 96.0;
 // the x86-64 baseline) is left for then; below 1 its result would be x itself.
 double fraction (double x) noexcept { return x < 1.0 ? x : x - std::floor (x); }
 
+// The amount as the network hears it: 0..1 acts as at most 0.8.
+double actingAmount (double amount) noexcept { return limit (amount * 100.0, 0.0, 80.0) * 0.01; }
+
 // Where line `line` sits in pair order.
 constexpr std::size_t pairSlot (int line) noexcept
 {
@@ -68,29 +71,30 @@ void EpicNetwork::updateSettings (double amount, double tail, double type) noexc
     if (!settingsInputs.changed ({amount, tail, type}))
         return;
 
-    const auto d = limit (amount * 100.0, 0.0, 80.0) * 0.01;
-    const auto wC = limit01 (1.0 - std::abs (type - 2.0));
-    const auto wG = smoothRamp (limit01 ((type - 2.1) / (3.0 - 2.1)));
-    const auto decay = 2.55 * d - 3.0;
-    const auto seconds = (0.4 * d + 1.0) * limit (1.2 * tail + 1.8 + 0.34 * wG + 0.14 * wC, 1.6, 3.85);
-    const auto stretch = limit (0.12 * tail + 1.0 + 0.06 * wC + 0.14 * wG, 0.92, maximumStretch);
+    const auto acting = actingAmount (amount);
+    const auto cloudWeight = limit01 (1.0 - std::abs (type - 2.0));
+    const auto gravityWeight = smoothRamp (limit01 ((type - 2.1) / (3.0 - 2.1)));
+    const auto decay = 2.55 * acting - 3.0;
+    const auto seconds =
+        (0.4 * acting + 1.0) * limit (1.2 * tail + 1.8 + 0.34 * gravityWeight + 0.14 * cloudWeight, 1.6, 3.85);
+    const auto stretch = limit (0.12 * tail + 1.0 + 0.06 * cloudWeight + 0.14 * gravityWeight, 0.92, maximumStretch);
 
-    settings.d = d;
-    settings.depth = limit ((0.32 * d + 1.0) * 0.00042 * sampleRate, 0.0, maximumDepth);
-    settings.drive = 1.0 + 0.08 * d;
-    settings.allpassCoef = limit (0.3 * d + 0.42 + 0.05 * wC + 0.08 * wG, 0.36, 0.85);
-    settings.smoothing = limit (0.04 * tail + 0.72 - 0.08 * d, 0.18, 0.82);
-    settings.grainFeed = 0.002 * d;
+    settings.amount = acting;
+    settings.depth = limit ((0.32 * acting + 1.0) * 0.00042 * sampleRate, 0.0, maximumDepth);
+    settings.drive = 1.0 + 0.08 * acting;
+    settings.allpassCoef = limit (0.3 * acting + 0.42 + 0.05 * cloudWeight + 0.08 * gravityWeight, 0.36, 0.85);
+    settings.smoothing = limit (0.04 * tail + 0.72 - 0.08 * acting, 0.18, 0.82);
+    settings.grainFeed = 0.002 * acting;
     const auto level = limit (0.42 * tail + 0.86, 0.45, 1.45);
-    settings.grainLevel = (0.07 * wG + 0.05) * d;
-    settings.outputLevel = (0.12 * wC + 0.9 + 0.24 * wG) * level * d;
+    settings.grainLevel = (0.07 * gravityWeight + 0.05) * acting;
+    settings.outputLevel = (0.12 * cloudWeight + 0.9 + 0.24 * gravityWeight) * level * acting;
     // The gain uses the nominal length, the reads the stretched one. The gains' powers of 10
     // are exponentials in a loop of their own, which the compiler turns into vector code.
-    for (std::size_t k = 0; k < lineCount; ++k)
+    for (std::size_t slot = 0; slot < lineCount; ++slot)
     {
-        settings.readLength[k] = nominalSamples[k] * stretch;
-        settings.gain[k] =
-            std::min (fastExp ((nominalSamples[k] / sampleRate) * decay / seconds * std::numbers::ln10), 0.9985);
+        settings.readLength[slot] = nominalSamples[slot] * stretch;
+        settings.gain[slot] =
+            std::min (fastExp ((nominalSamples[slot] / sampleRate) * decay / seconds * std::numbers::ln10), 0.9985);
     }
 }
 
@@ -105,28 +109,28 @@ double EpicNetwork::lineGain (int line, double amount, double tail, double type)
 }
 
 std::array<StereoLanes, EpicNetwork::pairCount>
-EpicNetwork::mixLines (const std::array<StereoLanes, pairCount>& y) noexcept
+EpicNetwork::mixLines (const std::array<StereoLanes, pairCount>& lineOutputs) noexcept
 {
     // A fast Walsh-Hadamard transform: the butterflies over the pair index first, then
     // the one between the lanes, which leaves output k beside output k + 4 again.
-    const auto a0 = y[0] + y[1], a1 = y[0] - y[1], a2 = y[2] + y[3], a3 = y[2] - y[3];
-    const std::array<StereoLanes, pairCount> b{a0 + a2, a1 + a3, a0 - a2, a1 - a3};
-    std::array<StereoLanes, pairCount> z;
-    for (std::size_t k = 0; k < pairCount; ++k)
+    const auto& y = lineOutputs;
+    const auto sum01 = y[0] + y[1], difference01 = y[0] - y[1], sum23 = y[2] + y[3], difference23 = y[2] - y[3];
+    const std::array<StereoLanes, pairCount> acrossPairs{sum01 + sum23, difference01 + difference23, sum01 - sum23,
+                                                         difference01 - difference23};
+    std::array<StereoLanes, pairCount> mixed;
+    for (std::size_t pair = 0; pair < pairCount; ++pair)
     {
-        const auto lanes = b[k];
-        z[k] = (StereoLanes (lanes.left()) + StereoLanes (lanes.right(), -lanes.right())) * invSqrt8;
+        const auto lanes = acrossPairs[pair];
+        mixed[pair] = (StereoLanes (lanes.left()) + StereoLanes (lanes.right(), -lanes.right())) * invSqrt8;
     }
-    return z;
+    return mixed;
 }
 
-StereoSample EpicNetwork::process (double inL, double inR, double amount, double tail, double type) noexcept
+StereoLanes EpicNetwork::process (StereoLanes input, double amount, double tail, double type) noexcept
 {
-    const auto d = limit (amount * 100.0, 0.0, 80.0) * 0.01;
-    if (!(d > 0.0001) || sampleRate <= 0.0)
+    if (!(actingAmount (amount) > 0.0001) || sampleRate <= 0.0)
         return {};
     updateSettings (amount, tail, type);
-    const auto& s = settings;
 
     // Line k's LFO starts k / 8 cycles on and adds that offset again when read, so it runs
     // 2k / 8 cycles ahead of line 0: lines k and k + 4 move together, and the four pairs sit a
@@ -141,49 +145,51 @@ StereoSample EpicNetwork::process (double inL, double inR, double amount, double
 
     // The lines' buffer writes could alias the settings, so the ones every line uses are
     // taken into two-lane locals once instead of being loaded again for each line.
-    const StereoLanes depth (s.depth), allpassCoef (s.allpassCoef), smoothing (s.smoothing);
-    std::array<StereoLanes, pairCount> y;
-    for (std::size_t k = 0; k < pairCount; ++k)
+    const StereoLanes depth (settings.depth), allpassCoef (settings.allpassCoef), smoothing (settings.smoothing);
+    std::array<StereoLanes, pairCount> lineOutputs;
+    for (std::size_t pair = 0; pair < pairCount; ++pair)
     {
-        auto& left = lines[k];
-        auto& right = lines[k + pairCount];
-        const auto reach = modulation[k] * depth + StereoLanes::load (&s.readLength[2 * k]);
+        auto& left = lines[pair];
+        auto& right = lines[pair + pairCount];
+        const auto reach = modulation[pair] * depth + StereoLanes::load (&settings.readLength[2 * pair]);
         const auto delay = maxOf (reach, StereoLanes (5.0));
-        const auto r = readBackPair (left.buffer.data(), right.buffer.data(), lineLength, position, delay);
+        const auto read = readBackPair (left.buffer.data(), right.buffer.data(), lineLength, position, delay);
 
-        const auto f = allpasses.slotsOf (2 * k, 2 * k + 1);
-        const auto v = r - allpassCoef * f;
-        allpasses.store (2 * k, 2 * k + 1, clampSafe (v));
-        const auto a = clampSafe (allpassCoef * v + f);
+        // The allpass: its delayed value, what it stores, and what it passes on.
+        const auto delayed = allpasses.slotsOf (2 * pair, 2 * pair + 1);
+        const auto stored = read - allpassCoef * delayed;
+        allpasses.store (2 * pair, 2 * pair + 1, clampSafe (stored));
+        const auto passed = clampSafe (allpassCoef * stored + delayed);
 
-        smoothed[k] = smoothed[k] + (a - smoothed[k]) * smoothing;
-        y[k] = smoothed[k];
+        smoothed[pair] = smoothed[pair] + (passed - smoothed[pair]) * smoothing;
+        lineOutputs[pair] = smoothed[pair];
     }
     allpasses.advanceAll();
 
-    const auto z = mixLines (y);
+    const auto mixed = mixLines (lineOutputs);
 
     // Lines 0 to 3 feed the left grain stage and hear the left input, lines 4 to 7 the right.
-    const auto grainInput = (z[0] + z[1] + z[2] + z[3]) / 4.0;
+    const auto grainInput = (mixed[0] + mixed[1] + mixed[2] + mixed[3]) / 4.0;
     const auto held = grains.smearGrains (grainInput);
-    const StereoLanes input (inL, inR);
 
     // The tanhs run in a loop of their own, which the compiler turns into vector code.
     alignas (16) double written[lineCount];
-    for (std::size_t k = 0; k < pairCount; ++k)
-        ((StereoLanes::load (&s.gain[2 * k]) * z[k] + 0.65 * input + s.grainFeed * held) * s.drive)
-            .store (&written[2 * k]);
-    for (auto& w : written)
-        w = fastTanh (w);
-    for (std::size_t k = 0; k < pairCount; ++k)
+    for (std::size_t pair = 0; pair < pairCount; ++pair)
+        ((StereoLanes::load (&settings.gain[2 * pair]) * mixed[pair] + 0.65 * input + settings.grainFeed * held) *
+         settings.drive)
+            .store (&written[2 * pair]);
+    for (auto& value : written)
+        value = fastTanh (value);
+    for (std::size_t pair = 0; pair < pairCount; ++pair)
     {
-        const auto limited = clampSafe (StereoLanes::load (&written[2 * k]));
-        lines[k].buffer.data()[position] = limited.left();
-        lines[k + pairCount].buffer.data()[position] = limited.right();
+        const auto limited = clampSafe (StereoLanes::load (&written[2 * pair]));
+        lines[pair].buffer.data()[position] = limited.left();
+        lines[pair + pairCount].buffer.data()[position] = limited.right();
     }
     if (++position >= lineLength)
         position = 0;
 
-    return clampSafe ((s.grainLevel * held + 0.55 * (y[0] - y[1] + y[2] - y[3])) * s.outputLevel).sample();
+    const auto& y = lineOutputs;
+    return clampSafe ((settings.grainLevel * held + 0.55 * (y[0] - y[1] + y[2] - y[3])) * settings.outputLevel);
 }
 } // namespace veltrane::engine

@@ -3,7 +3,6 @@
 #include "engine/blocks/EpicGrains.h"
 #include "engine/controls/ChangeDetector.h"
 #include "engine/lanes/StereoLanes.h"
-#include "engine/lanes/StereoSample.h"
 #include "engine/lines/PackedLines.h"
 
 #include <array>
@@ -24,7 +23,8 @@ public:
     void reset() noexcept;
 
     // amount 0..1 (acts as at most 0.8), tail 0..1, type the smoothed type position 0..3.
-    StereoSample process (double inL, double inR, double amount, double tail, double type) noexcept;
+    // The input's left lane feeds lines 0 to 3, its right lane lines 4 to 7.
+    StereoLanes process (StereoLanes input, double amount, double tail, double type) noexcept;
 
     int nominalLength (int line) const noexcept;
     double lineGain (int line, double amount, double tail, double type) noexcept;
@@ -43,12 +43,12 @@ private:
     // Everything that depends only on the amount, tail and type (and the sample rate).
     struct Settings
     {
-        double d = 0.0;
+        double amount = 0.0; // the amount as it acts, 0..0.8
         double depth = 0.0;
         double drive = 1.0;
         double allpassCoef = 0.54;
         double smoothing = 0.0;
-        double grainFeed = 0.0; // 0.002 d
+        double grainFeed = 0.0; // 0.002 amount
         double grainLevel = 0.0;
         double outputLevel = 0.0;
         std::array<double, lineCount> readLength{}; // pair order
@@ -57,7 +57,7 @@ private:
 
     void updateSettings (double amount, double tail, double type) noexcept;
     // The Hadamard mix of the eight smoothed line outputs, in pair order.
-    static std::array<StereoLanes, pairCount> mixLines (const std::array<StereoLanes, pairCount>& y) noexcept;
+    static std::array<StereoLanes, pairCount> mixLines (const std::array<StereoLanes, pairCount>& lineOutputs) noexcept;
 
     std::array<Line, lineCount> lines;
     // Every line's allpass delay, in pair order.

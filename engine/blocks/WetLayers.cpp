@@ -8,51 +8,47 @@
 
 namespace veltrane::engine
 {
-void WetLayers::prepare (double sampleRate)
-{
-    epicNetwork.prepare (sampleRate);
-    haveCoefficients = false;
-}
+void WetLayers::prepare (double sampleRate) { epicNetwork.prepare (sampleRate); }
 
 void WetLayers::reset() noexcept { epicNetwork.reset(); }
 
 WetLayers::Coefficients WetLayers::computeCoefficients (const WetLayerSettings& s, const Voicing& v) noexcept
 {
     Coefficients c;
-    const auto wP = s.weights.pingWeight;
-    const auto wC = s.weights.cloudWeight;
-    const auto wG = s.weights.gravityWeight;
+    const auto pingWeight = s.weights.pingWeight;
+    const auto cloudWeight = s.weights.cloudWeight;
+    const auto gravityWeight = s.weights.gravityWeight;
     const auto grit = v.gritAmount;
 
-    const auto i0 =
+    const auto rawIntensity =
         limit01 ((0.45 * s.throwAmount + s.feedbackAmount + 0.35 * s.freezeAmount + v.intensityBias - 0.08) / 0.64);
-    const auto intensity = smoothRamp (i0);
+    const auto intensity = smoothRamp (rawIntensity);
     c.intensity = intensity;
 
-    const auto lb = intensity * v.bloomReturn * 1.28 * v.layerLevel;
-    const auto lt = intensity * v.tapsLayer * 1.62 * v.layerLevel;
-    const auto ld = intensity * v.diffuseMix * 0.82 * v.layerLevel;
-    c.layerNorm = 1.0 / (0.18 * lb + 1.0 + 0.14 * lt);
-    c.diffusedLayer = 0.68 * ld;
-    c.bloomLayer = lb;
-    c.tapsLayer = lt;
+    const auto bloomLayer = intensity * v.bloomReturn * 1.28 * v.layerLevel;
+    const auto tapsLayer = intensity * v.tapsLayer * 1.62 * v.layerLevel;
+    const auto diffusedLayer = intensity * v.diffuseMix * 0.82 * v.layerLevel;
+    c.layerNorm = 1.0 / (0.18 * bloomLayer + 1.0 + 0.14 * tapsLayer);
+    c.diffusedLayer = 0.68 * diffusedLayer;
+    c.bloomLayer = bloomLayer;
+    c.tapsLayer = tapsLayer;
 
-    const auto tc = limit01 (0.72 * wC + 0.46 * wP + 0.96 * wG);
-    c.blend = std::min ((0.15 * v.diffuseMix + 0.065 + 0.07 * v.bloomReturn + 0.2 * grit + 0.075 * wG) * tc *
-                            (0.6 * intensity + 0.7),
+    const auto typeCharacter = limit01 (0.72 * cloudWeight + 0.46 * pingWeight + 0.96 * gravityWeight);
+    c.blend = std::min ((0.15 * v.diffuseMix + 0.065 + 0.07 * v.bloomReturn + 0.2 * grit + 0.075 * gravityWeight) *
+                            typeCharacter * (0.6 * intensity + 0.7),
                         0.38);
 
-    c.saturation = std::min ((0.42 * wP + 0.62) * grit + 0.045 * wG, 1.0);
-    c.saturationMix = limit ((0.42 * c.saturation + 0.1) * tc, 0.0, 0.26);
-    c.saturationGain = (0.34 * tc + 0.54) * c.saturation + 1.0;
+    c.saturation = std::min ((0.42 * pingWeight + 0.62) * grit + 0.045 * gravityWeight, 1.0);
+    c.saturationMix = limit ((0.42 * c.saturation + 0.1) * typeCharacter, 0.0, 0.26);
+    c.saturationGain = (0.34 * typeCharacter + 0.54) * c.saturation + 1.0;
 
     if (s.epicAmount > 0.001)
     {
-        const auto e = smoothRamp (limit01 (s.epicAmount / 0.8));
-        const auto f = 0.18 * s.feedbackAmount;
-        c.epicSend = (f + 0.12) * e;
-        c.epicFeed = (f + 0.82) * e;
-        c.epicReturn = 0.58 * e + 0.88;
+        const auto epic = smoothRamp (limit01 (s.epicAmount / 0.8));
+        const auto feedbackShare = 0.18 * s.feedbackAmount;
+        c.epicSend = (feedbackShare + 0.12) * epic;
+        c.epicFeed = (feedbackShare + 0.82) * epic;
+        c.epicReturn = 0.58 * epic + 0.88;
     }
 
     c.wobbleDepth = std::min ((1.1 * intensity + 0.3) * v.wobbleDepth, 1.0);
@@ -65,35 +61,34 @@ WetLayers::Coefficients WetLayers::computeCoefficients (const WetLayerSettings& 
     return c;
 }
 
-StereoLanes WetLayers::process (const WetLayerInputs& in, const WetLayerSettings& settings,
-                                const Voicing& voicing) noexcept
+void WetLayers::setControls (const WetLayerSettings& settings, const Voicing& voicing) noexcept
 {
-    // The smoothed settings sit still most of the time, so the coefficients usually carry over.
-    if (!(settings.repeated && haveCoefficients))
-    {
-        coefficients = computeCoefficients (settings, voicing);
-        haveCoefficients = true;
-    }
+    coefficients = computeCoefficients (settings, voicing);
+    epicAmount = settings.epicAmount;
+    tailAmount = settings.tailAmount;
+    typePosition = settings.typePosition;
+}
+
+StereoLanes WetLayers::process (const WetLayerInputs& in) noexcept
+{
     const auto& c = coefficients;
 
     // Both channels as the lanes of one value; only the wobble mixes them.
-    auto o = in.wet;
+    auto out = in.wet;
     const auto diffused = in.diffused;
 
     if (c.blend > 0.001)
-        o = o + (diffused - o) * c.blend;
+        out = out + (diffused - out) * c.blend;
 
     if (c.saturation > 0.001)
-        o = o + (softSaturate (o * c.saturationGain, c.saturation) - o) * c.saturationMix;
+        out = out + (softSaturate (out * c.saturationGain, c.saturation) - out) * c.saturationMix;
 
-    o = o + (c.diffusedLayer * diffused + c.bloomLayer * in.bloom + c.tapsLayer * in.taps) * c.layerNorm;
+    out = out + (c.diffusedLayer * diffused + c.bloomLayer * in.bloom + c.tapsLayer * in.taps) * c.layerNorm;
 
-    if (settings.epicAmount > 0.001)
+    if (epicAmount > 0.001)
     {
-        const auto send = o * c.epicSend + in.gated * c.epicFeed;
-        const StereoLanes x = epicNetwork.process (send.left(), send.right(), settings.epicAmount, settings.tailAmount,
-                                                   settings.typePosition);
-        o = o + x * c.epicReturn;
+        const auto send = out * c.epicSend + in.gated * c.epicFeed;
+        out = out + epicNetwork.process (send, epicAmount, tailAmount, typePosition) * c.epicReturn;
     }
 
     if (c.wobbleDepth > 0.001)
@@ -101,14 +96,14 @@ StereoLanes WetLayers::process (const WetLayerInputs& in, const WetLayerSettings
         // Restarts whenever the main write position wraps. Each side leans toward the other
         // by the cross amount, and the wobble adds the other side to the left and takes it
         // from the right.
-        const auto w = sineOfCycles (in.writePosition * (0.0037 / 6.283185307179586)) * c.wobbleDepth;
-        const auto k = 0.24 * w;
-        const auto other = swapped (o);
-        o = o + (other - o) * c.wobbleCross + StereoLanes (k, -k) * other;
+        const auto wobble = sineOfCycles (in.writePosition * (0.0037 / 6.283185307179586)) * c.wobbleDepth;
+        const auto lean = 0.24 * wobble;
+        const auto other = swapped (out);
+        out = out + (other - out) * c.wobbleCross + StereoLanes (lean, -lean) * other;
     }
 
     if (c.drive > 0.001)
-        o = o + (softSaturate (c.drivePre * o, c.drive) * c.drivePost - o) * c.driveMix;
-    return o;
+        out = out + (softSaturate (c.drivePre * out, c.drive) * c.drivePost - out) * c.driveMix;
+    return out;
 }
 } // namespace veltrane::engine

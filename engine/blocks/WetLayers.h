@@ -28,9 +28,6 @@ struct WetLayerSettings
     double typePosition = 0.0;
     double driveAmount = 0.0;
     TypeWeights weights;
-    // Set when the settings and the voicing are those of the previous call, so the
-    // coefficients carry over; otherwise they are worked out again.
-    bool repeated = false;
 };
 
 // Shapes what the listener hears without touching what circulates: blends the raw echo
@@ -42,7 +39,10 @@ public:
     void prepare (double sampleRate);
     void reset() noexcept;
 
-    StereoLanes process (const WetLayerInputs& in, const WetLayerSettings& settings, const Voicing& voicing) noexcept;
+    // Works out the coefficients; called whenever the smoothed settings move, and before the
+    // first process after prepare.
+    void setControls (const WetLayerSettings& settings, const Voicing& voicing) noexcept;
+    StereoLanes process (const WetLayerInputs& in) noexcept;
 
 private:
     struct Coefficients
@@ -71,6 +71,7 @@ private:
 
     EpicNetwork epicNetwork;
     Coefficients coefficients;
-    bool haveCoefficients = false; // false until the first call after prepare
+    // The epic network's own settings.
+    double epicAmount = 0.0, tailAmount = 0.0, typePosition = 0.0;
 };
 } // namespace veltrane::engine

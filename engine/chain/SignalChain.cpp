@@ -120,10 +120,8 @@ StereoLanes SignalChain::processFrame (StereoLanes dry, int channels) noexcept
     const auto& c = smoothers.next();
     // Within a block the stored switches stay put, so settings that repeat the previous
     // frame's leave every derived value as it was.
-    const bool settingsMoved = smoothers.moved();
-    if (settingsMoved)
+    if (smoothers.moved())
         followControls (c);
-    layerSettings.repeated = !settingsMoved;
     const auto& v = derived.voicing;
 
     // A mono buffer reads only the left line and hears it on both sides.
@@ -136,13 +134,12 @@ StereoLanes SignalChain::processFrame (StereoLanes dry, int channels) noexcept
     const auto envelope = ducking.process (dry.left(), dry.right());
     const auto duckGain = limit01 (1.0 - derived.duckDepth * envelope);
 
-    const auto feedback = feedbackPath (wet, c, v);
+    const auto loop = feedbackPath (wet, c, v);
 
-    const auto wetOut = wetLayers.process (
-        {wet, feedbackTaps.diffused, feedbackTaps.bloom, feedbackTaps.taps, gated, mainLines.writePosition()},
-        layerSettings, v);
+    const auto wetOut =
+        wetLayers.process ({wet, loop.diffused, loop.bloom, loop.taps, gated, mainLines.writePosition()});
 
-    writeLines (feedback, inject (gated));
+    writeLines (loop.feedback, inject (gated));
 
     return outputStage (wetOut, dry, duckGain);
 }
@@ -154,6 +151,7 @@ void SignalChain::followControls (const SmoothedControls& c) noexcept
     derived = deriveControls (c, stored.feedbackEngineEnabled);
     harshnessGuard.setControls (derived.voicing, derived.loopGain);
 
+    WetLayerSettings layerSettings;
     layerSettings.throwAmount = c["throw"];
     layerSettings.feedbackAmount = c["feedback"];
     layerSettings.freezeAmount = c["freeze"];
@@ -162,11 +160,13 @@ void SignalChain::followControls (const SmoothedControls& c) noexcept
     layerSettings.typePosition = c["delayType"];
     layerSettings.driveAmount = c["drive"];
     layerSettings.weights = derived.weights;
+    wetLayers.setControls (layerSettings, derived.voicing);
 }
 
 // Cut filters, diffusion, bloom, density taps, loop gain, softener, harshness guard and
 // saturation: what goes back into the lines from what came out of them.
-StereoLanes SignalChain::feedbackPath (StereoLanes wet, const SmoothedControls& c, const Voicing& v) noexcept
+SignalChain::FeedbackPathOutput SignalChain::feedbackPath (StereoLanes wet, const SmoothedControls& c,
+                                                           const Voicing& v) noexcept
 {
     const auto cut = cutFilters.process (wet, c["lowCut"], c["highCut"]);
     const auto diffused = diffusion.diffuse (cut, v);
@@ -174,51 +174,49 @@ StereoLanes SignalChain::feedbackPath (StereoLanes wet, const SmoothedControls& 
 
     const auto withBloom = (bloom * v.bloomReturn + diffused) * derived.inverseBloomNorm;
     const auto taps = densityTaps.process (withBloom, v);
-    feedbackTaps = {diffused, bloom, taps};
 
-    const auto G = derived.loopGain;
-    auto fed = clampSafe ((taps * v.tapsReturn + withBloom) * derived.inverseTapsNorm * G);
+    auto fed = clampSafe ((taps * v.tapsReturn + withBloom) * derived.inverseTapsNorm * derived.loopGain);
 
     if (v.feedbackSoften > 0.001)
     {
-        const auto k = 0.34 - 0.24 * v.feedbackSoften;
-        softener = softener + (fed - softener) * k;
+        const auto softenerRate = 0.34 - 0.24 * v.feedbackSoften;
+        softener = softener + (fed - softener) * softenerRate;
         fed = fed + (softener - fed) * v.feedbackSoften;
     }
 
     const auto guarded = harshnessGuard.process (fed);
-    return softSaturate (guarded, derived.saturation);
+    return {softSaturate (guarded, derived.saturation), diffused, bloom, taps};
 }
 
 // The gated input as it enters the lines: ping sends it as a mono sum into the left line
 // only, and every type but the plain one twists it between the sides and saturates it.
-StereoLanes SignalChain::inject (StereoLanes g) const noexcept
+StereoLanes SignalChain::inject (StereoLanes gated) const noexcept
 {
-    const auto e = g * derived.injectOwn + swapped (g) * derived.injectOther;
+    const auto plain = gated * derived.injectOwn + swapped (gated) * derived.injectOther;
     if (derived.injectShare <= 0.001)
-        return e;
+        return plain;
 
     // Left gains twist times the right side, right loses twist times the left.
     const auto twist = derived.injectTwist;
-    auto j = (e + StereoLanes (twist, -twist) * swapped (e)) * derived.inverseInjectNorm;
+    auto twisted = (plain + StereoLanes (twist, -twist) * swapped (plain)) * derived.inverseInjectNorm;
 
     const auto grit = derived.injectGrit;
     if (grit > 0.001)
-        j = softSaturate (j * (0.54 * grit + 1.0), grit);
-    return e + (j - e) * derived.injectBlend;
+        twisted = softSaturate (twisted * (0.54 * grit + 1.0), grit);
+    return plain + (twisted - plain) * derived.injectBlend;
 }
 
 // The voicing's cross twist and the stereo-mode matrix (straight, crossed or ping-pong),
 // then the injected input.
-void SignalChain::writeLines (StereoLanes h, StereoLanes e) noexcept
+void SignalChain::writeLines (StereoLanes feedback, StereoLanes injected) noexcept
 {
-    mainLines.write (h * derived.lineOwn + swapped (h) * derived.lineOther + e);
+    mainLines.write (feedback * derived.lineOwn + swapped (feedback) * derived.lineOther + injected);
 }
 
 // Wet spread and width, ducking, then the equal-power mix with the dry input and the output level.
-StereoLanes SignalChain::outputStage (StereoLanes o, StereoLanes dry, double duckGain) const noexcept
+StereoLanes SignalChain::outputStage (StereoLanes wetOut, StereoLanes dry, double duckGain) const noexcept
 {
-    const auto spreadWet = o * derived.wetDirect + swapped (o) * derived.wetCrossed;
+    const auto spreadWet = wetOut * derived.wetDirect + swapped (wetOut) * derived.wetCrossed;
     return clampSafe (spreadWet * duckGain + dry * derived.dryLevel);
 }
 } // namespace veltrane::engine

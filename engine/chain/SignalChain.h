@@ -51,7 +51,14 @@ private:
     // output for channel 0 (left lane) and for every channel from 1 up (right lane). Both
     // channels run through the loop side by side as the two lanes of one value.
     StereoLanes processFrame (StereoLanes dry, int channels) noexcept;
-    StereoLanes feedbackPath (StereoLanes wet, const SmoothedControls& c, const Voicing& v) noexcept;
+
+    // What the feedback path sends back into the lines, and the intermediate signals of this
+    // sample that the wet layers also hear.
+    struct FeedbackPathOutput
+    {
+        StereoLanes feedback, diffused, bloom, taps;
+    };
+    FeedbackPathOutput feedbackPath (StereoLanes wet, const SmoothedControls& c, const Voicing& v) noexcept;
     StereoLanes inject (StereoLanes gated) const noexcept;
     void writeLines (StereoLanes feedback, StereoLanes injected) noexcept;
     StereoLanes outputStage (StereoLanes wetOut, StereoLanes dry, double duckGain) const noexcept;
@@ -70,12 +77,6 @@ private:
 
     // Worked out from the smoothed settings whenever they move.
     DerivedControls derived;
-    WetLayerSettings layerSettings;
-    // The feedback path's intermediate signals of this sample, which the wet layers also hear.
-    struct FeedbackTaps
-    {
-        StereoLanes diffused, bloom, taps;
-    } feedbackTaps;
 
     double sr = 0.0;
     int blockSize = 1;

@@ -2,9 +2,9 @@
 
 namespace veltrane::engine
 {
-// The per-sample voicing coefficients that the feedback-path blocks and the wet layers
-// read. Rebuilt every sample from the smoothed settings (see VoicingModel.h), so that a
-// change of delay type or engine control morphs instead of switching.
+// The voicing coefficients that the feedback-path blocks and the wet layers read. Rebuilt
+// from the smoothed settings whenever they move (deriveControls, VoicingModel.h), so that a
+// change of delay type or engine control morphs over the smoothers' ramp instead of switching.
 struct Voicing
 {
     // Diffusion network

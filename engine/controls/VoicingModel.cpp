@@ -24,136 +24,172 @@ constexpr std::array<TypeProfile, 4> typeProfiles{{
 
 TypeProfile profileAt (double typePosition) noexcept
 {
-    const auto x = limit (typePosition, 0.0, 3.0);
-    const auto i = static_cast<int> (std::floor (x));
-    const auto j = std::min (i + 1, 3);
-    const auto t = x - i;
-    const auto& a = typeProfiles[static_cast<size_t> (i)];
-    const auto& b = typeProfiles[static_cast<size_t> (j)];
-    const auto lerp = [t] (double from, double to) { return from + (to - from) * t; };
-    return {lerp (a.diffusionScale, b.diffusionScale), lerp (a.bloomBias, b.bloomBias),
-            lerp (a.bloomScale, b.bloomScale),         lerp (a.densityScale, b.densityScale),
-            lerp (a.densityBias, b.densityBias),       lerp (a.smearScale, b.smearScale),
-            lerp (a.smearBias, b.smearBias),           lerp (a.diffusionCeiling, b.diffusionCeiling)};
+    const auto position = limit (typePosition, 0.0, 3.0);
+    const auto lower = static_cast<int> (std::floor (position));
+    const auto upper = std::min (lower + 1, 3);
+    const auto fraction = position - lower;
+    const auto& from = typeProfiles[static_cast<size_t> (lower)];
+    const auto& to = typeProfiles[static_cast<size_t> (upper)];
+    const auto lerp = [fraction] (double start, double end) { return start + (end - start) * fraction; };
+    return {lerp (from.diffusionScale, to.diffusionScale), lerp (from.bloomBias, to.bloomBias),
+            lerp (from.bloomScale, to.bloomScale),         lerp (from.densityScale, to.densityScale),
+            lerp (from.densityBias, to.densityBias),       lerp (from.smearScale, to.smearScale),
+            lerp (from.smearBias, to.smearBias),           lerp (from.diffusionCeiling, to.diffusionCeiling)};
 }
 
-Voicing feedbackEngineVoicing (const VoicingInputs& in, const TypeProfile& p, const TypeWeights& w) noexcept
+Voicing feedbackEngineVoicing (const VoicingInputs& in, const TypeProfile& profile, const TypeWeights& weights) noexcept
 {
-    const auto wS = w.syncWeight, wP = w.pingWeight, wC = w.cloudWeight, wG = w.gravityWeight;
+    const auto syncWeight = weights.syncWeight, pingWeight = weights.pingWeight, cloudWeight = weights.cloudWeight,
+               gravityWeight = weights.gravityWeight;
 
-    const auto dif = limit01 ((1.08 * p.diffusionScale + 0.12) * in.diffusion);
-    const auto blo = limit01 (p.bloomScale * in.bloom + p.bloomBias);
-    const auto den = limit01 (p.densityScale * in.density + p.densityBias);
-    const auto sme = limit01 (p.smearScale * in.smear + p.smearBias);
+    const auto diffusion = limit01 ((1.08 * profile.diffusionScale + 0.12) * in.diffusion);
+    const auto bloom = limit01 (profile.bloomScale * in.bloom + profile.bloomBias);
+    const auto density = limit01 (profile.densityScale * in.density + profile.densityBias);
+    const auto smear = limit01 (profile.smearScale * in.smear + profile.smearBias);
 
-    const auto v = limit01 (dif / 0.56);
-    const auto u = limit01 (blo / 0.74);
-    const auto t = limit01 ((dif - 0.02) / 0.6);
-    const auto o = limit01 ((dif - 0.04) / (0.7 - 0.04));
+    const auto diffusionRise = limit01 (diffusion / 0.56);
+    const auto bloomRise = limit01 (bloom / 0.74);
+    const auto diffusionIntoBloom = limit01 ((diffusion - 0.02) / 0.6);
+    const auto diffusionIntoMotion = limit01 ((diffusion - 0.04) / (0.7 - 0.04));
 
-    const auto N = (0.18 * wG + 0.36 + 0.04 * wC) * smoothRamp (u);
-    const auto J = (0.06 * wC + 0.48 + 0.24 * wG) * sme;
-    const auto D = (0.08 * wC + 0.24 + 0.07 * wG) * den;
-    const auto r = limit01 ((0.42 * wC + 1.46 + 0.22 * wG) * D + (0.08 * wC + 0.2 + 0.04 * wG) * smoothRamp (t) +
-                            (0.26 * wG + 0.14) * N);
-    const auto q = limit01 ((0.08 * wC + 0.3 + 0.16 * wG) * smoothRamp (o) + (0.28 * wG + 0.18) * N);
-    const auto m = limit01 ((0.06 * wG + 0.12) * smoothRamp (o) + (0.34 * wG + 1.1) * J + (0.22 * wG + 0.08) * N);
-    const auto s = smoothRamp (v);
-    const auto W = (0.16 * wG + 0.38) * N;
-    const auto X = 0.1 * wG;
+    const auto bloomSwell = (0.18 * gravityWeight + 0.36 + 0.04 * cloudWeight) * smoothRamp (bloomRise);
+    const auto smearShare = (0.06 * cloudWeight + 0.48 + 0.24 * gravityWeight) * smear;
+    const auto densityShare = (0.08 * cloudWeight + 0.24 + 0.07 * gravityWeight) * density;
+    const auto gate = limit01 ((0.42 * cloudWeight + 1.46 + 0.22 * gravityWeight) * densityShare +
+                               (0.08 * cloudWeight + 0.2 + 0.04 * gravityWeight) * smoothRamp (diffusionIntoBloom) +
+                               (0.26 * gravityWeight + 0.14) * bloomSwell);
+    const auto motion = limit01 ((0.08 * cloudWeight + 0.3 + 0.16 * gravityWeight) * smoothRamp (diffusionIntoMotion) +
+                                 (0.28 * gravityWeight + 0.18) * bloomSwell);
+    const auto tapsLevel =
+        limit01 ((0.06 * gravityWeight + 0.12) * smoothRamp (diffusionIntoMotion) +
+                 (0.34 * gravityWeight + 1.1) * smearShare + (0.22 * gravityWeight + 0.08) * bloomSwell);
+    const auto diffuseShape = smoothRamp (diffusionRise);
+    const auto dampingLift = (0.16 * gravityWeight + 0.38) * bloomSwell;
+    const auto gravityTone = 0.1 * gravityWeight;
 
-    Voicing f;
-    f.diffuseGain = limit (0.8 * s * p.diffusionCeiling + 0.2, 0.16, 0.92);
-    f.diffuseMix = limit (1.04 * s, 0.0, 0.995);
-    f.diffuseDampBlend = limit (0.14 * r + 0.2 * s + W + 0.08 * m + X, 0.0, 0.84);
-    f.bloomGate = r;
-    f.bloomReturn = limit (0.86 * r, 0.0, 0.98);
-    f.bloomInput = (0.28 * wC + 0.78 + 0.38 * wG) * r;
-    f.bloomMatrix = limit (((0.16 * wG + 0.1) * N + 0.36 * r + 0.22) * (1.0 - 0.12 * wC - 0.24 * wG), 0.12, 0.66);
-    f.bloomOutput = ((0.34 * wG + 0.18) * N + 1.08) * r;
-    f.bloomSide = limit (0.28 * r + 0.82 + 0.44 * N + 0.16 * wC + 0.34 * wG, 0.7, 1.68);
-    f.bloomDepth = (45.0 * wC + 150.0 + 130.0 * N + 90.0 * wG) * q;
-    f.bloomToneBlend = limit (0.42 * r + W + 0.1 * m + X, 0.0, 0.9);
-    f.tapsLevel = m;
-    f.tapsReturn = limit ((1.0 - 0.1 * wC - 0.22 * wG) * (0.14 * wG + 0.2) * m, 0.0, 0.34);
-    f.tapsLayer = limit ((0.22 * wG + 0.66) * m, 0.0, 0.98);
-    f.tapsSpread = limit ((0.1 * wG + 0.26) * m + 0.08 * q, 0.0, 0.68);
-    f.tapsSide = limit (0.14 * m + 1.0 + 0.2 * N + 0.18 * wG, 0.85, 1.64);
-    f.tapsToneBlend = limit ((0.1 * wG + 0.5) * m + 0.2 * N + 0.08 * r + 0.06 * wG, 0.0, 0.9);
-    f.feedbackScale = ((0.2 * wG + 0.08) * N + 1.0 + (0.06 * wG + 0.02) * D) * (0.08 * wP + 1.0 + 0.1 * wG);
-    f.layerLevel = (1.32 * wG + 1.34) * N + 1.0 + (0.28 * wG + 0.18) * D + (0.34 * wG + 0.16) * J;
-    f.stereoSpan = limit (0.42 * N + 0.96 + 0.12 * r + 0.16 * m + 0.26 * wG, 0.82, 1.86);
-    f.guardAmount = limit01 (0.5 * N + 0.16 + 0.22 * r + 0.18 * m + 0.08 * wC + 0.2 * wG);
-    f.wetSpread = limit (0.72 * wP - 0.26 * wS + 0.22 * wC + 0.48 * wG, -0.34, 1.02);
-    f.wobbleDepth = limit (0.2 * wP + 0.05 * wC + 0.2 * wG, 0.0, 0.44);
-    f.gritAmount = limit (0.16 * wP + 0.04 * wG, 0.0, 0.18);
-    f.feedbackSoften = limit (0.68 * wP + 0.04 * wC + 0.22 * wG, 0.0, 0.78);
-    f.crossTwist = limit (0.24 * wP + 0.05 * wC + 0.16 * wG, 0.0, 0.42);
-    f.intensityBias = 0.0;
-    return f;
+    Voicing voicing;
+    voicing.diffuseGain = limit (0.8 * diffuseShape * profile.diffusionCeiling + 0.2, 0.16, 0.92);
+    voicing.diffuseMix = limit (1.04 * diffuseShape, 0.0, 0.995);
+    voicing.diffuseDampBlend =
+        limit (0.14 * gate + 0.2 * diffuseShape + dampingLift + 0.08 * tapsLevel + gravityTone, 0.0, 0.84);
+    voicing.bloomGate = gate;
+    voicing.bloomReturn = limit (0.86 * gate, 0.0, 0.98);
+    voicing.bloomInput = (0.28 * cloudWeight + 0.78 + 0.38 * gravityWeight) * gate;
+    voicing.bloomMatrix = limit (((0.16 * gravityWeight + 0.1) * bloomSwell + 0.36 * gate + 0.22) *
+                                     (1.0 - 0.12 * cloudWeight - 0.24 * gravityWeight),
+                                 0.12, 0.66);
+    voicing.bloomOutput = ((0.34 * gravityWeight + 0.18) * bloomSwell + 1.08) * gate;
+    voicing.bloomSide =
+        limit (0.28 * gate + 0.82 + 0.44 * bloomSwell + 0.16 * cloudWeight + 0.34 * gravityWeight, 0.7, 1.68);
+    voicing.bloomDepth = (45.0 * cloudWeight + 150.0 + 130.0 * bloomSwell + 90.0 * gravityWeight) * motion;
+    voicing.bloomToneBlend = limit (0.42 * gate + dampingLift + 0.1 * tapsLevel + gravityTone, 0.0, 0.9);
+    voicing.tapsLevel = tapsLevel;
+    voicing.tapsReturn =
+        limit ((1.0 - 0.1 * cloudWeight - 0.22 * gravityWeight) * (0.14 * gravityWeight + 0.2) * tapsLevel, 0.0, 0.34);
+    voicing.tapsLayer = limit ((0.22 * gravityWeight + 0.66) * tapsLevel, 0.0, 0.98);
+    voicing.tapsSpread = limit ((0.1 * gravityWeight + 0.26) * tapsLevel + 0.08 * motion, 0.0, 0.68);
+    voicing.tapsSide = limit (0.14 * tapsLevel + 1.0 + 0.2 * bloomSwell + 0.18 * gravityWeight, 0.85, 1.64);
+    voicing.tapsToneBlend = limit (
+        (0.1 * gravityWeight + 0.5) * tapsLevel + 0.2 * bloomSwell + 0.08 * gate + 0.06 * gravityWeight, 0.0, 0.9);
+    voicing.feedbackScale =
+        ((0.2 * gravityWeight + 0.08) * bloomSwell + 1.0 + (0.06 * gravityWeight + 0.02) * densityShare) *
+        (0.08 * pingWeight + 1.0 + 0.1 * gravityWeight);
+    voicing.layerLevel = (1.32 * gravityWeight + 1.34) * bloomSwell + 1.0 +
+                         (0.28 * gravityWeight + 0.18) * densityShare + (0.34 * gravityWeight + 0.16) * smearShare;
+    voicing.stereoSpan =
+        limit (0.42 * bloomSwell + 0.96 + 0.12 * gate + 0.16 * tapsLevel + 0.26 * gravityWeight, 0.82, 1.86);
+    voicing.guardAmount =
+        limit01 (0.5 * bloomSwell + 0.16 + 0.22 * gate + 0.18 * tapsLevel + 0.08 * cloudWeight + 0.2 * gravityWeight);
+    voicing.wetSpread =
+        limit (0.72 * pingWeight - 0.26 * syncWeight + 0.22 * cloudWeight + 0.48 * gravityWeight, -0.34, 1.02);
+    voicing.wobbleDepth = limit (0.2 * pingWeight + 0.05 * cloudWeight + 0.2 * gravityWeight, 0.0, 0.44);
+    voicing.gritAmount = limit (0.16 * pingWeight + 0.04 * gravityWeight, 0.0, 0.18);
+    voicing.feedbackSoften = limit (0.68 * pingWeight + 0.04 * cloudWeight + 0.22 * gravityWeight, 0.0, 0.78);
+    voicing.crossTwist = limit (0.24 * pingWeight + 0.05 * cloudWeight + 0.16 * gravityWeight, 0.0, 0.42);
+    voicing.intensityBias = 0.0;
+    return voicing;
 }
 
-Voicing classicVoicing (const VoicingInputs& in, const TypeProfile& p, const TypeWeights& w) noexcept
+Voicing classicVoicing (const VoicingInputs& in, const TypeProfile& profile, const TypeWeights& weights) noexcept
 {
-    const auto wS = w.syncWeight, wP = w.pingWeight, wC = w.cloudWeight, wG = w.gravityWeight;
+    const auto syncWeight = weights.syncWeight, pingWeight = weights.pingWeight, cloudWeight = weights.cloudWeight,
+               gravityWeight = weights.gravityWeight;
 
-    const auto dif = limit01 ((0.54 * p.diffusionScale + 0.2) * in.diffusion);
+    const auto diffusion = limit01 ((0.54 * profile.diffusionScale + 0.2) * in.diffusion);
     // Epic amounts above 0.8 act as 0.8.
-    const auto E = limit01 (limit (in.epic, 0.0, 0.8) / 0.8);
-    const auto Dd = limit01 (dif / 0.62);
-    const auto P = smoothRamp (Dd);
-    const auto K = limit01 (smoothRamp (E) * (0.28 * wG + 0.18 * wC + 0.5 - 0.1 * wS));
-    const auto B = limit ((0.12 * wC + 0.2 + 0.2 * wG) * K + (0.06 * wC + 0.16 + 0.08 * wG) * P * K, 0.0, 0.72);
-    const auto A = limit ((0.06 * wC + 0.16 + 0.12 * wG) * K + (0.04 * wG + 0.05) * P * K, 0.0, 0.56);
-    const auto q = limit ((0.06 * wC + 0.18 + 0.1 * wG) * K + 0.1 * P * K, 0.0, 0.62);
+    const auto epic = limit01 (limit (in.epic, 0.0, 0.8) / 0.8);
+    const auto diffusionReach = limit01 (diffusion / 0.62);
+    const auto diffuseShape = smoothRamp (diffusionReach);
+    const auto epicDrive =
+        limit01 (smoothRamp (epic) * (0.28 * gravityWeight + 0.18 * cloudWeight + 0.5 - 0.1 * syncWeight));
+    const auto gate = limit ((0.12 * cloudWeight + 0.2 + 0.2 * gravityWeight) * epicDrive +
+                                 (0.06 * cloudWeight + 0.16 + 0.08 * gravityWeight) * diffuseShape * epicDrive,
+                             0.0, 0.72);
+    const auto tapsLevel = limit ((0.06 * cloudWeight + 0.16 + 0.12 * gravityWeight) * epicDrive +
+                                      (0.04 * gravityWeight + 0.05) * diffuseShape * epicDrive,
+                                  0.0, 0.56);
+    const auto motion = limit (
+        (0.06 * cloudWeight + 0.18 + 0.1 * gravityWeight) * epicDrive + 0.1 * diffuseShape * epicDrive, 0.0, 0.62);
 
-    Voicing c;
-    c.diffuseGain = limit (0.46 * P * limit (p.diffusionCeiling, 0.3, 1.0) + 0.18, 0.16, 0.76);
-    c.diffuseMix = limit ((0.28 * K + 0.48) * P, 0.0, 0.82);
-    c.diffuseDampBlend = limit (0.15 * P + 0.15 * B + (0.08 * wG + 0.2) * K + 0.06 * A, 0.0, 0.74);
-    c.bloomGate = B;
-    c.bloomReturn = limit ((0.08 * wG + 0.72) * B, 0.0, 0.72);
-    c.bloomInput = (0.24 * wG + 0.18 * wC + 0.5) * B;
-    c.bloomMatrix = limit (((0.018 * wG + 0.018) * K + 0.22 * B + 0.2) * (1.0 - 0.1 * wC - 0.18 * wG), 0.1, 0.42);
-    c.bloomOutput = (0.26 * K + 0.82 + 0.18 * wG) * B;
-    c.bloomSide = limit (0.13 * B + 0.92 + 0.09 * K + 0.08 * wC + 0.14 * wG, 0.8, 1.34);
-    c.bloomDepth = (30.0 * wC + 70.0 + 48.0 * wG) * q;
-    c.bloomToneBlend = limit ((0.09 * wG + 0.24) * K + 0.46 * B + 0.06 * A, 0.0, 0.78);
-    c.tapsLevel = A;
-    c.tapsReturn = limit ((0.05 * wG + 0.1) * A * (1.0 - 0.08 * wC - 0.16 * wG), 0.0, 0.14);
-    c.tapsLayer = limit ((0.2 * wG + 0.7) * A, 0.0, 0.62);
-    c.tapsSpread = limit ((0.06 * wG + 0.2) * A + 0.05 * q, 0.0, 0.34);
-    c.tapsSide = limit (0.1 * A + 1.0 + 0.08 * K + 0.09 * wG, 0.9, 1.34);
-    c.tapsToneBlend = limit ((0.08 * wG + 0.46) * A + 0.14 * K + 0.06 * B, 0.0, 0.78);
-    c.feedbackScale = limit ((0.02 * wG + 0.02 + 0.01 * wP) * K + 1.0, 1.0, 1.055);
-    c.layerLevel = (0.18 * wC + 0.46 + 0.34 * wG) * K + 1.0;
-    c.stereoSpan = limit (0.18 * K + 0.98 + 0.08 * B + 0.08 * A + 0.12 * wG, 0.9, 1.44);
-    c.intensityBias = (0.08 * wC + 0.16 + 0.16 * wG) * K;
-    c.guardAmount = limit01 (0.42 * K + 0.18 + 0.16 * B + 0.1 * A + 0.06 * wC + 0.12 * wG);
-    c.wetSpread = limit (0.52 * wP - 0.18 * wS + 0.18 * wC + 0.36 * wG, -0.24, 0.78);
-    c.wobbleDepth = limit (0.16 * wP + 0.04 * wC + 0.14 * wG + 0.06 * K, 0.0, 0.34);
-    c.gritAmount = limit (0.03 * wG + 0.12 * wP, 0.0, 0.14);
-    c.feedbackSoften = limit (0.06 * wC + 0.52 * wP + 0.18 * wG + 0.08 * K, 0.0, 0.72);
-    c.crossTwist = limit (0.2 * wP + 0.04 * wC + 0.1 * wG, 0.0, 0.36);
-    return c;
+    Voicing voicing;
+    voicing.diffuseGain = limit (0.46 * diffuseShape * limit (profile.diffusionCeiling, 0.3, 1.0) + 0.18, 0.16, 0.76);
+    voicing.diffuseMix = limit ((0.28 * epicDrive + 0.48) * diffuseShape, 0.0, 0.82);
+    voicing.diffuseDampBlend = limit (
+        0.15 * diffuseShape + 0.15 * gate + (0.08 * gravityWeight + 0.2) * epicDrive + 0.06 * tapsLevel, 0.0, 0.74);
+    voicing.bloomGate = gate;
+    voicing.bloomReturn = limit ((0.08 * gravityWeight + 0.72) * gate, 0.0, 0.72);
+    voicing.bloomInput = (0.24 * gravityWeight + 0.18 * cloudWeight + 0.5) * gate;
+    voicing.bloomMatrix = limit (((0.018 * gravityWeight + 0.018) * epicDrive + 0.22 * gate + 0.2) *
+                                     (1.0 - 0.1 * cloudWeight - 0.18 * gravityWeight),
+                                 0.1, 0.42);
+    voicing.bloomOutput = (0.26 * epicDrive + 0.82 + 0.18 * gravityWeight) * gate;
+    voicing.bloomSide =
+        limit (0.13 * gate + 0.92 + 0.09 * epicDrive + 0.08 * cloudWeight + 0.14 * gravityWeight, 0.8, 1.34);
+    voicing.bloomDepth = (30.0 * cloudWeight + 70.0 + 48.0 * gravityWeight) * motion;
+    voicing.bloomToneBlend =
+        limit ((0.09 * gravityWeight + 0.24) * epicDrive + 0.46 * gate + 0.06 * tapsLevel, 0.0, 0.78);
+    voicing.tapsLevel = tapsLevel;
+    voicing.tapsReturn =
+        limit ((0.05 * gravityWeight + 0.1) * tapsLevel * (1.0 - 0.08 * cloudWeight - 0.16 * gravityWeight), 0.0, 0.14);
+    voicing.tapsLayer = limit ((0.2 * gravityWeight + 0.7) * tapsLevel, 0.0, 0.62);
+    voicing.tapsSpread = limit ((0.06 * gravityWeight + 0.2) * tapsLevel + 0.05 * motion, 0.0, 0.34);
+    voicing.tapsSide = limit (0.1 * tapsLevel + 1.0 + 0.08 * epicDrive + 0.09 * gravityWeight, 0.9, 1.34);
+    voicing.tapsToneBlend =
+        limit ((0.08 * gravityWeight + 0.46) * tapsLevel + 0.14 * epicDrive + 0.06 * gate, 0.0, 0.78);
+    voicing.feedbackScale = limit ((0.02 * gravityWeight + 0.02 + 0.01 * pingWeight) * epicDrive + 1.0, 1.0, 1.055);
+    voicing.layerLevel = (0.18 * cloudWeight + 0.46 + 0.34 * gravityWeight) * epicDrive + 1.0;
+    voicing.stereoSpan =
+        limit (0.18 * epicDrive + 0.98 + 0.08 * gate + 0.08 * tapsLevel + 0.12 * gravityWeight, 0.9, 1.44);
+    voicing.intensityBias = (0.08 * cloudWeight + 0.16 + 0.16 * gravityWeight) * epicDrive;
+    voicing.guardAmount =
+        limit01 (0.42 * epicDrive + 0.18 + 0.16 * gate + 0.1 * tapsLevel + 0.06 * cloudWeight + 0.12 * gravityWeight);
+    voicing.wetSpread =
+        limit (0.52 * pingWeight - 0.18 * syncWeight + 0.18 * cloudWeight + 0.36 * gravityWeight, -0.24, 0.78);
+    voicing.wobbleDepth =
+        limit (0.16 * pingWeight + 0.04 * cloudWeight + 0.14 * gravityWeight + 0.06 * epicDrive, 0.0, 0.34);
+    voicing.gritAmount = limit (0.03 * gravityWeight + 0.12 * pingWeight, 0.0, 0.14);
+    voicing.feedbackSoften =
+        limit (0.06 * cloudWeight + 0.52 * pingWeight + 0.18 * gravityWeight + 0.08 * epicDrive, 0.0, 0.72);
+    voicing.crossTwist = limit (0.2 * pingWeight + 0.04 * cloudWeight + 0.1 * gravityWeight, 0.0, 0.36);
+    return voicing;
 }
 
-// Scales a tone coefficient by its blend, then keeps it within 0.006..d.
-double toneCoefficient (double blend, double scale, double d) noexcept
+// Scales a tone coefficient by its blend, then keeps it within 0.006..ceiling.
+double toneCoefficient (double blend, double scale, double ceiling) noexcept
 {
-    const auto c = (1.0 - scale * blend) * d;
-    return c < 0.006 ? 0.006 : std::min (c, d);
+    const auto coefficient = (1.0 - scale * blend) * ceiling;
+    return coefficient < 0.006 ? 0.006 : std::min (coefficient, ceiling);
 }
 } // namespace
 
-TypeWeights typeWeightsAt (double x) noexcept
+TypeWeights typeWeightsAt (double typePosition) noexcept
 {
-    TypeWeights w;
-    w.syncWeight = 1.0 - smoothRamp (std::min (std::max (x / 0.8, 0.0), 1.0));
-    w.pingWeight = limit01 (1.0 - std::abs (x - 1.0));
-    w.cloudWeight = limit01 (1.0 - std::abs (x - 2.0));
-    w.gravityWeight = smoothRamp (limit01 ((x - 2.1) / (3.0 - 2.1)));
-    return w;
+    TypeWeights weights;
+    weights.syncWeight = 1.0 - smoothRamp (std::min (std::max (typePosition / 0.8, 0.0), 1.0));
+    weights.pingWeight = limit01 (1.0 - std::abs (typePosition - 1.0));
+    weights.cloudWeight = limit01 (1.0 - std::abs (typePosition - 2.0));
+    weights.gravityWeight = smoothRamp (limit01 ((typePosition - 2.1) / (3.0 - 2.1)));
+    return weights;
 }
 
 Voicing computeVoicing (const VoicingInputs& in, const TypeWeights& weights) noexcept
@@ -163,15 +199,15 @@ Voicing computeVoicing (const VoicingInputs& in, const TypeWeights& weights) noe
                                     : classicVoicing (in, profile, weights);
 }
 
-void completeVoicing (Voicing& v, double d, double tailAmount, double freezeAmount) noexcept
+void completeVoicing (Voicing& voicing, double dampingCoef, double tailAmount, double freezeAmount) noexcept
 {
-    v.bloomReadCoef = d;
-    v.diffuseDampCoef = toneCoefficient (v.diffuseDampBlend, 0.62, d);
-    v.bloomToneCoef = toneCoefficient (v.bloomToneBlend, 0.74, d);
-    v.tapsToneCoef = toneCoefficient (v.tapsToneBlend, 0.82, d);
-    v.layerLevel *= (1.0 - 0.18 * freezeAmount);
-    v.layerLevel *= limit (1.7 * tailAmount + 0.15, 0.15, 1.85);
-    v.bloomOutput *= (1.0 - 0.12 * freezeAmount);
-    v.tapsLayer *= (1.0 - 0.1 * freezeAmount);
+    voicing.bloomReadCoef = dampingCoef;
+    voicing.diffuseDampCoef = toneCoefficient (voicing.diffuseDampBlend, 0.62, dampingCoef);
+    voicing.bloomToneCoef = toneCoefficient (voicing.bloomToneBlend, 0.74, dampingCoef);
+    voicing.tapsToneCoef = toneCoefficient (voicing.tapsToneBlend, 0.82, dampingCoef);
+    voicing.layerLevel *= (1.0 - 0.18 * freezeAmount);
+    voicing.layerLevel *= limit (1.7 * tailAmount + 0.15, 0.15, 1.85);
+    voicing.bloomOutput *= (1.0 - 0.12 * freezeAmount);
+    voicing.tapsLayer *= (1.0 - 0.1 * freezeAmount);
 }
 } // namespace veltrane::engine

@@ -7,7 +7,7 @@ namespace veltrane::engine
 // How much of each delay type the smoothed type position (0..3) holds.
 TypeWeights typeWeightsAt (double typePosition) noexcept;
 
-// The smoothed controls a voicing is computed from, once per sample.
+// The smoothed controls a voicing is computed from, whenever they move.
 struct VoicingInputs
 {
     double diffusion = 0.0; // diffusionAmount

@@ -77,7 +77,8 @@ struct AllBlocks
         const StereoSample d{diffusion.diffuse (0, inL, voicing), diffusion.diffuse (1, inR, voicing)};
         const auto b = bloom.process (d.left, d.right, voicing);
         const auto t = taps.process (d.left + b.left, d.right + b.right, voicing);
-        return layers.process ({{inL, inR}, d, b, t, {inL, inR}, position}, settings, voicing).sample();
+        layers.setControls (settings, voicing);
+        return layers.process ({{inL, inR}, d, b, t, {inL, inR}, position}).sample();
     }
 };
 

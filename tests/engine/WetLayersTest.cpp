@@ -26,6 +26,15 @@ WetLayerInputs inputsAt (int n)
     return in;
 }
 
+// The layers' output with these controls set first, as the chain sets them whenever the
+// smoothed settings move.
+StereoLanes heard (WetLayers& layers, const WetLayerInputs& in, const WetLayerSettings& settings,
+                   const Voicing& voicing)
+{
+    layers.setControls (settings, voicing);
+    return layers.process (in);
+}
+
 // "Ceruvan Sync" in the feedback-engine model with every engine control at 0.
 struct NeutralSetting
 {
@@ -48,7 +57,7 @@ TEST (WetLayers, NeutralSettingPassesTheRawEchoExactly)
     for (int n = 0; n < 5000; ++n)
     {
         const auto in = inputsAt (n);
-        const auto out = layers.process (in, neutral.settings, neutral.voicing);
+        const auto out = heard (layers, in, neutral.settings, neutral.voicing);
         ASSERT_EQ (out.left(), in.wet.left()) << n;
         ASSERT_EQ (out.right(), in.wet.right()) << n;
     }
@@ -67,7 +76,7 @@ TEST (WetLayers, DriveAloneSaturatesWithTheIntensityOfTheFixedFeedback)
     {
         WetLayerInputs in;
         in.wet = {x, -x};
-        const auto out = layers.process (in, drive.settings, drive.voicing);
+        const auto out = heard (layers, in, drive.settings, drive.voicing);
         const auto expected = x + (softSaturate ((0.72 * dr + 1.0) * x, dr) * (0.08 * dr + 1.0) - x) * mixD;
         EXPECT_NEAR (out.left(), expected, 1.0e-4) << x;
         EXPECT_NEAR (out.right(), -expected, 1.0e-4) << x;
@@ -96,14 +105,14 @@ TEST_P (WetLayerSources, LayerAddsItsSource)
     setting.voicing.*c.field = c.value;
     WetLayerInputs only;
     (only.*c.source) = {0.5, -0.25};
-    const auto out = layers.process (only, setting.settings, setting.voicing);
+    const auto out = heard (layers, only, setting.settings, setting.voicing);
     EXPECT_GT (out.left(), 0.0);
     EXPECT_LT (out.right(), 0.0);
     EXPECT_NEAR (out.right(), -out.left() / 2.0, 1.0e-12);
 
     WetLayerInputs other;
     other.gated = {0.5, 0.5};
-    const auto silent = layers.process (other, setting.settings, setting.voicing);
+    const auto silent = heard (layers, other, setting.settings, setting.voicing);
     EXPECT_EQ (silent.left(), 0.0);
     EXPECT_EQ (silent.right(), 0.0);
 }
@@ -123,9 +132,9 @@ TEST (WetLayers, WobbleMovesSoundBetweenTheChannelsOnlyWhenSet)
     WetLayerInputs leftOnly;
     leftOnly.wet = {0.5, 0.0};
     leftOnly.writePosition = 300;
-    EXPECT_EQ (layers.process (leftOnly, setting.settings, setting.voicing).right(), 0.0);
+    EXPECT_EQ (heard (layers, leftOnly, setting.settings, setting.voicing).right(), 0.0);
     setting.voicing.wobbleDepth = 0.3;
-    EXPECT_GT (std::abs (layers.process (leftOnly, setting.settings, setting.voicing).right()), 0.01);
+    EXPECT_GT (std::abs (heard (layers, leftOnly, setting.settings, setting.voicing).right()), 0.01);
 }
 
 TEST (WetLayers, EpicEngineFadesInWithoutAJump)
@@ -142,9 +151,9 @@ TEST (WetLayers, EpicEngineFadesInWithoutAJump)
     for (int n = 0; n < 24000; ++n)
     {
         const auto in = inputsAt (n);
-        const auto a = off.process (in, setting.settings, setting.voicing);
-        const auto b = barely.process (in, barelySetting.settings, barelySetting.voicing);
-        const auto c = open.process (in, openSetting.settings, openSetting.voicing);
+        const auto a = heard (off, in, setting.settings, setting.voicing);
+        const auto b = heard (barely, in, barelySetting.settings, barelySetting.voicing);
+        const auto c = heard (open, in, openSetting.settings, openSetting.voicing);
         maxStep = std::max (maxStep, std::abs (a.left() - b.left()) + std::abs (a.right() - b.right()));
         openDifference = std::max (openDifference, std::abs (a.left() - c.left()) + std::abs (a.right() - c.right()));
     }
@@ -169,8 +178,8 @@ TEST (WetLayers, CoefficientsFollowEveryChangeOfTheSettings)
     {
         const auto in = inputsAt (n);
         const auto& s = n % 2 == 0 ? a : b;
-        const auto got = alternating.process (in, s.settings, s.voicing);
-        const auto want = (n % 2 == 0 ? holdA : holdB).process (in, s.settings, s.voicing);
+        const auto got = heard (alternating, in, s.settings, s.voicing);
+        const auto want = heard (n % 2 == 0 ? holdA : holdB, in, s.settings, s.voicing);
         ASSERT_EQ (got.left(), want.left()) << n;
         ASSERT_EQ (got.right(), want.right()) << n;
     }
