@@ -41,12 +41,16 @@ TEST (FeedbackLoop, EchoesFallAsTheRepeatCountSays)
         const double r = (0.5 * 0.6027656319783409 + 0.75) * repeat;
         const double G = std::pow (0.018, 1.0 / r);
         // Deep in the tail the high-pass undershoot of earlier passes blurs the peaks.
+        int checkedEchoes = 0;
         for (int k = 2; k < 8 && echoPeak (out, 0, settle, k + 1) > 1.0e-3; ++k)
         {
             // Each pass also loses what the 20 Hz..20 kHz cut filters take from a click.
             const double ratio = echoPeak (out, 0, settle, k + 1) / echoPeak (out, 0, settle, k);
             EXPECT_NEAR (ratio / G, 0.925, 0.02) << "repeat " << repeat << " echo " << k;
+            ++checkedEchoes;
         }
+        // Even the shortest tail (repeat 2) rings long enough to compare two echoes.
+        EXPECT_GE (checkedEchoes, 2) << "repeat " << repeat;
     }
 }
 

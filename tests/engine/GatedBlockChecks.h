@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace veltrane::engine;
@@ -30,11 +31,16 @@ void expectClosedGateFreezesTheBlock (double sampleRate, const Voicing& open, co
         ASSERT_EQ (out.left, 0.0);
         ASSERT_EQ (out.right, 0.0);
     }
+    // Both twins must still ring with what they were filled with: two silent blocks would
+    // agree without anything having been held.
+    double loudest = 0.0;
     for (int n = 0; n < replaySamples; ++n)
     {
         const auto a = held.process (0.0, 0.0, open);
         const auto b = uninterrupted.process (0.0, 0.0, open);
         ASSERT_EQ (a.left, b.left) << n;
         ASSERT_EQ (a.right, b.right) << n;
+        loudest = std::max ({loudest, std::abs (a.left), std::abs (a.right)});
     }
+    EXPECT_GT (loudest, 1.0e-3) << "the block kept nothing to replay";
 }

@@ -1,9 +1,15 @@
-// Reference renders of the engine, made by the exact per-sample loop and compared within 1e-9
-// absolute: every real change of the sound is far larger, while the last bits may differ between
-// maths libraries and between equivalent (reordered, vectorised) forms of the arithmetic. After an
-// intended change of the sound, regenerate the files with
-//   VELTRANE_UPDATE_GOLDENS=1 veltrane_tests --gtest_filter='Golden*'
-// and commit them together with the change.
+// Reference renders of the engine, compared within 1e-9 absolute: every real change of the sound
+// is far larger, while the last bits may differ between maths libraries and between equivalent
+// (reordered, vectorised) forms of the arithmetic.
+//
+// The files in tests/data/engine were written by this engine itself: by renderCase below, run
+// with VELTRANE_UPDATE_GOLDENS=1, through the per-sample loop then in DelayEngine::processFrame
+// (commits 8f17482 and e2f88c8), today SignalChain::processFrame. So they prove that the sound
+// has not changed since, not that it is right; the behaviour tests (echo timing, the feedback
+// loop, the blocks' own tests) say what is right. Never regenerate them to make a change pass.
+// Only after an intended change of the sound, regenerate them with
+//   VELTRANE_UPDATE_GOLDENS=1 veltrane_engine_tests --gtest_filter='Renders/Golden*'
+// and commit them together with that change, saying why the sound changed.
 
 #include "EngineTestSupport.h"
 

@@ -62,6 +62,9 @@ TEST_F (InstructionSetTest, WidestBuildByDefaultBaselineOnRequest)
 
 TEST_F (InstructionSetTest, BothBuildsSoundTheSameWithinTheBudget)
 {
+    if (!cpuRunsAvx2Build())
+        GTEST_SKIP() << "only the baseline build runs here (no AVX2 copy in this build, or a CPU without AVX2 "
+                        "and FMA): there is no second build to compare with";
     const auto input = noiseBurst (2, 48000, 4800, 1.0);
     // The busiest setting with the diffusion on and the type between two voicings.
     auto settings = busySettings();
