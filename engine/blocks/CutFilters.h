@@ -17,18 +17,6 @@ public:
         return step (state, x, lowCutCoef, highCutCoef);
     }
 
-    // One channel (0 left, 1 right; others limited to that range).
-    double process (int channel, double x, double lowCutCoef, double highCutCoef) noexcept
-    {
-        State<double> one{state.previousIn.lane (channel), state.highPassOut.lane (channel),
-                          state.lowPassOut.lane (channel)};
-        const auto y = step (one, x, lowCutCoef, highCutCoef);
-        state.previousIn = state.previousIn.withLane (channel, one.previousIn);
-        state.highPassOut = state.highPassOut.withLane (channel, one.highPassOut);
-        state.lowPassOut = state.lowPassOut.withLane (channel, one.lowPassOut);
-        return y;
-    }
-
 private:
     template <typename Value> struct State
     {

@@ -76,27 +76,6 @@ StereoLanes DiffusionNetwork::diffuse (StereoLanes x, const Voicing& voicing) no
     return x + (v - x) * voicing.diffuseMix;
 }
 
-double DiffusionNetwork::diffuse (int channel, double x, const Voicing& voicing) noexcept
-{
-    const auto side = channel <= 0 ? 0 : 1;
-    auto v = x;
-    const StageCoefficients<double> k (voicing);
-    for (std::size_t stage = 0; stage < stagesPerChannel; ++stage)
-    {
-        const auto line = lineOf (side, stage);
-        if (lines.empty())
-            continue;
-        auto& stored = lines.slotOf (line);
-        auto state = lowPass[stage].lane (side);
-        double written = 0.0;
-        v = allpassStage (stored, state, v, k, written);
-        lowPass[stage] = lowPass[stage].withLane (side, state);
-        stored = written;
-        lines.advance (line);
-    }
-    return x + (v - x) * voicing.diffuseMix;
-}
-
 int DiffusionNetwork::stageLength (int channel, int stage) const noexcept
 {
     return lines.length (lineOf (channel <= 0 ? 0 : 1, (std::size_t)stage));

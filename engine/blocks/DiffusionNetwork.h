@@ -23,8 +23,6 @@ public:
 
     // Both channels at once, as the loop runs them.
     StereoLanes diffuse (StereoLanes x, const Voicing& voicing) noexcept;
-    // One channel: 0 is left, 1 right; other values are limited to that range.
-    double diffuse (int channel, double x, const Voicing& voicing) noexcept;
 
     int stageLength (int channel, int stage) const noexcept;
 

@@ -106,24 +106,6 @@ template <typename Value> Value HarshnessGuard::reduce (State<Value>& s, Value x
     return clampSafe (hi * gh + s.split);
 }
 
-double HarshnessGuard::process (int channel, double x, const Voicing& voicing, double G) noexcept
-{
-    if (!std::isfinite (x))
-        return 0.0;
-    setControls (voicing, G);
-    if (!active)
-        return x;
-
-    State<double> one{states.split.lane (channel), states.highEnvelope.lane (channel),
-                      states.fullEnvelope.lane (channel), states.reduction.lane (channel)};
-    const auto y = reduce (one, x);
-    states.split = states.split.withLane (channel, one.split);
-    states.highEnvelope = states.highEnvelope.withLane (channel, one.highEnvelope);
-    states.fullEnvelope = states.fullEnvelope.withLane (channel, one.fullEnvelope);
-    states.reduction = states.reduction.withLane (channel, one.reduction);
-    return y;
-}
-
 StereoLanes HarshnessGuard::process (StereoLanes x) noexcept
 {
     const auto finite = finiteMask (x);

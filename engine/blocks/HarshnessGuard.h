@@ -3,7 +3,6 @@
 #include "engine/controls/ChangeDetector.h"
 #include "engine/controls/Voicing.h"
 #include "engine/lanes/StereoLanes.h"
-#include "engine/lanes/StereoSample.h"
 
 namespace veltrane::engine
 {
@@ -27,7 +26,6 @@ public:
     StereoLanes process (StereoLanes x) noexcept;
 
     // The same with this sample's controls set first.
-    double process (int channel, double x, const Voicing& voicing, double G) noexcept;
     StereoLanes process (StereoLanes x, const Voicing& voicing, double G) noexcept
     {
         setControls (voicing, G);

@@ -1,4 +1,5 @@
 #include "engine/blocks/DiffusionNetwork.h"
+#include "OneChannelForms.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include <limits>
 
 using namespace veltrane::engine;
+using namespace veltrane::testing;
 
 namespace
 {
@@ -52,7 +54,7 @@ TEST (DiffusionNetwork, ImpulseTakesTheDirectPathThenTheFirstStageEcho)
     const auto v = plainAllpass (0.5, 1.0);
     std::vector<double> out;
     for (int n = 0; n < 400; ++n)
-        out.push_back (network.diffuse (0, n == 0 ? 1.0 : 0.0, v));
+        out.push_back (oneChannel (network, 0, n == 0 ? 1.0 : 0.0, v));
     // Each stage passes -gain at once; stage 1 returns 0.75 after its 342 samples.
     EXPECT_DOUBLE_EQ (out[0], 0.0625);
     for (int n = 1; n < 342; ++n)
@@ -71,7 +73,7 @@ TEST (DiffusionNetwork, UndampedChainKeepsTheImpulseEnergy)
         double energy = 0.0;
         for (int n = 0; n < 48000 * 20; ++n)
         {
-            const auto y = network.diffuse (1, n == 0 ? 1.0 : 0.0, v);
+            const auto y = oneChannel (network, 1, n == 0 ? 1.0 : 0.0, v);
             energy += y * y;
         }
         EXPECT_NEAR (energy, 1.0, 1.0e-3) << gain;
@@ -88,7 +90,7 @@ TEST (DiffusionNetwork, DampingDarkensTheCloud)
     double energy = 0.0;
     for (int n = 0; n < 48000 * 4; ++n)
     {
-        const auto y = network.diffuse (0, n == 0 ? 1.0 : 0.0, v);
+        const auto y = oneChannel (network, 0, n == 0 ? 1.0 : 0.0, v);
         energy += y * y;
     }
     EXPECT_LT (energy, 0.9);
@@ -103,13 +105,13 @@ TEST (DiffusionNetwork, ZeroMixPassesTheInputWhileTheStagesFill)
     for (int n = 0; n < 100; ++n)
     {
         const auto x = std::sin (n * 0.3) * 0.7;
-        ASSERT_EQ (network.diffuse (0, x, dry), x);
+        ASSERT_EQ (oneChannel (network, 0, x, dry), x);
     }
     // What went in while the mix was closed is heard once it opens.
     const auto wet = plainAllpass (0.5, 1.0);
     double heard = 0.0;
     for (int n = 0; n < 1000; ++n)
-        heard += std::abs (network.diffuse (0, 0.0, wet));
+        heard += std::abs (oneChannel (network, 0, 0.0, wet));
     EXPECT_GT (heard, 0.01);
 }
 
@@ -118,26 +120,12 @@ TEST (DiffusionNetwork, NonFiniteInputIsNotStored)
     DiffusionNetwork network;
     network.prepare (48000.0);
     const auto v = plainAllpass (0.9, 1.0);
-    network.diffuse (0, std::numeric_limits<double>::quiet_NaN(), v);
-    network.diffuse (1, std::numeric_limits<double>::infinity(), v);
+    oneChannel (network, 0, std::numeric_limits<double>::quiet_NaN(), v);
+    oneChannel (network, 1, std::numeric_limits<double>::infinity(), v);
     for (int n = 0; n < 48000; ++n)
     {
-        ASSERT_TRUE (std::isfinite (network.diffuse (0, 0.0, v))) << n;
-        ASSERT_TRUE (std::isfinite (network.diffuse (1, 0.0, v))) << n;
-    }
-}
-
-TEST (DiffusionNetwork, ChannelOutsideTheRangeUsesTheNearestChannel)
-{
-    DiffusionNetwork a, b;
-    a.prepare (48000.0);
-    b.prepare (48000.0);
-    const auto v = plainAllpass (0.6, 1.0);
-    for (int n = 0; n < 2000; ++n)
-    {
-        const auto x = n == 0 ? 1.0 : 0.0;
-        ASSERT_EQ (a.diffuse (7, x, v), b.diffuse (1, x, v));
-        ASSERT_EQ (a.diffuse (-3, x, v), b.diffuse (0, x, v));
+        ASSERT_TRUE (std::isfinite (oneChannel (network, 0, 0.0, v))) << n;
+        ASSERT_TRUE (std::isfinite (oneChannel (network, 1, 0.0, v))) << n;
     }
 }
 
@@ -159,8 +147,8 @@ TEST (DiffusionNetwork, BothChannelsAtOnceMatchOneChannelAtATime)
         const auto inLeft = std::sin (n * 0.37) * (n % 97 == 0 ? 3.0 : 0.6);
         const auto inRight = std::cos (n * 0.23) * 0.8;
         const auto both = stereo.diffuse (StereoLanes (inLeft, inRight), v);
-        ASSERT_EQ (both.left(), left.diffuse (0, inLeft, v)) << n;
-        ASSERT_EQ (both.right(), right.diffuse (1, inRight, v)) << n;
+        ASSERT_EQ (both.left(), oneChannel (left, 0, inLeft, v)) << n;
+        ASSERT_EQ (both.right(), oneChannel (right, 1, inRight, v)) << n;
     }
 }
 
@@ -190,7 +178,7 @@ TEST (DiffusionNetwork, UnpreparedPassesTheInput)
     const auto both = network.diffuse (StereoLanes (0.25, -0.5), v);
     EXPECT_EQ (both.left(), 0.25);
     EXPECT_EQ (both.right(), -0.5);
-    EXPECT_EQ (network.diffuse (1, 0.75, v), 0.75);
+    EXPECT_EQ (oneChannel (network, 1, 0.75, v), 0.75);
     EXPECT_EQ (network.stageLength (0, 0), 0);
 }
 } // namespace

@@ -1,3 +1,4 @@
+#include "OneChannelForms.h"
 #include "engine/blocks/BloomNetwork.h"
 #include "engine/blocks/DensityTaps.h"
 #include "engine/blocks/DiffusionNetwork.h"
@@ -10,6 +11,7 @@
 #include <limits>
 
 using namespace veltrane::engine;
+using namespace veltrane::testing;
 
 namespace
 {
@@ -74,7 +76,7 @@ struct AllBlocks
 
     StereoSample run (double inL, double inR, int position) noexcept
     {
-        const StereoSample d{diffusion.diffuse (0, inL, voicing), diffusion.diffuse (1, inR, voicing)};
+        const StereoSample d{oneChannel (diffusion, 0, inL, voicing), oneChannel (diffusion, 1, inR, voicing)};
         const auto b = bloom.process (d.left, d.right, voicing);
         const auto t = taps.process (d.left + b.left, d.right + b.right, voicing);
         layers.setControls (settings, voicing);

@@ -1,6 +1,7 @@
 // The two-lane line reads must give each lane exactly what the single-line read gives, for
 // every delay the clamps and the wrap treat differently.
 #include "engine/lines/ReadBack.h"
+#include "OneChannelForms.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 using namespace veltrane::engine;
+using namespace veltrane::testing;
 
 TEST (ReadBack, PairedReadMatchesTheSingleReadBitForBit)
 {

@@ -1,3 +1,4 @@
+#include "OneChannelForms.h"
 #include "engine/blocks/CutFilters.h"
 #include "engine/blocks/HarshnessGuard.h"
 #include "engine/controls/FeedbackGain.h"
@@ -11,6 +12,7 @@
 #include <numbers>
 
 using namespace veltrane::engine;
+using namespace veltrane::testing;
 
 TEST (SoftSaturate, IdentityAtZeroAndGentleAtFull)
 {
@@ -44,12 +46,12 @@ TEST (CutFilters, LowCutRemovesASteadyInput)
     const auto low = lowCutCoefficient (20.0, 48000.0), high = highCutCoefficient (20000.0, 20.0, 48000.0);
     double y = 0.0;
     for (int i = 0; i < 48000; ++i)
-        y = filters.process (0, 1.0, low, high);
+        y = oneChannel (filters, 0, 1.0, low, high);
     EXPECT_NEAR (y, 0.0, 1.0e-4);
     // The other channel has its own state.
-    EXPECT_NEAR (filters.process (1, 1.0, low, high), low * high, 1.0e-15);
+    EXPECT_NEAR (oneChannel (filters, 1, 1.0, low, high), low * high, 1.0e-15);
     filters.reset();
-    EXPECT_NEAR (filters.process (0, 1.0, low, high), low * high, 1.0e-15);
+    EXPECT_NEAR (oneChannel (filters, 0, 1.0, low, high), low * high, 1.0e-15);
 }
 
 TEST (FeedbackGain, FallsToOnePointEightPercentAfterTheRepeats)
@@ -85,7 +87,7 @@ double guardedEnergy (double guardAmount, double G, int samples)
     double energy = 0.0;
     for (int i = 0; i < samples; ++i)
     {
-        const auto y = guard.process (0, brightSample (i), v, G);
+        const auto y = oneChannel (guard, 0, brightSample (i), v, G);
         if (i >= samples / 2)
             energy += y * y;
     }
@@ -111,12 +113,12 @@ TEST (HarshnessGuard, PassesUnchangedWhenOffAndSilencesNonFinite)
     Voicing v;
     v.guardAmount = 0.0005;
     for (int i = 0; i < 1000; ++i)
-        EXPECT_EQ (guard.process (0, brightSample (i), v, 0.99), brightSample (i));
+        EXPECT_EQ (oneChannel (guard, 0, brightSample (i), v, 0.99), brightSample (i));
     v.guardAmount = 1.0;
-    EXPECT_EQ (guard.process (1, std::numeric_limits<double>::quiet_NaN(), v, 0.99), 0.0);
+    EXPECT_EQ (oneChannel (guard, 1, std::numeric_limits<double>::quiet_NaN(), v, 0.99), 0.0);
 
     HarshnessGuard unprepared;
-    EXPECT_EQ (unprepared.process (0, 0.3, v, 0.99), 0.3);
+    EXPECT_EQ (oneChannel (unprepared, 0, 0.3, v, 0.99), 0.3);
 }
 
 TEST (HarshnessGuard, BothChannelsAtOnceMatchOneChannelAtATime)
@@ -137,8 +139,8 @@ TEST (HarshnessGuard, BothChannelsAtOnceMatchOneChannelAtATime)
         const auto inLeft = brightSample (i);
         const auto inRight = 0.8 * brightSample (i + 5);
         const auto both = stereo.process (StereoLanes (inLeft, inRight));
-        ASSERT_EQ (both.left(), left.process (0, inLeft, v, G)) << i;
-        ASSERT_EQ (both.right(), right.process (1, inRight, v, G)) << i;
+        ASSERT_EQ (both.left(), oneChannel (left, 0, inLeft, v, G)) << i;
+        ASSERT_EQ (both.right(), oneChannel (right, 1, inRight, v, G)) << i;
     }
 }
 
@@ -154,11 +156,11 @@ double energyAfterTheGainRises (bool brightBefore)
     v.guardAmount = 1.0;
     const int before = 24000;
     for (int i = 0; i < before; ++i)
-        guard.process (0, brightBefore ? brightSample (i) : 0.0, v, 0.5);
+        oneChannel (guard, 0, brightBefore ? brightSample (i) : 0.0, v, 0.5);
     double energy = 0.0;
     for (int i = before; i < before + 960; ++i)
     {
-        const auto y = guard.process (0, brightSample (i), v, 0.99);
+        const auto y = oneChannel (guard, 0, brightSample (i), v, 0.99);
         energy += y * y;
     }
     return energy;
