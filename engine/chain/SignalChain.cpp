@@ -117,12 +117,12 @@ void SignalChain::startBlock() noexcept
 // ducking, the feedback path, the wet layers, injection and line writes, the output mix.
 StereoLanes SignalChain::processFrame (StereoLanes dry, int channels) noexcept
 {
-    const auto& c = smoothers.next();
+    const auto& controls = smoothers.next();
     // Within a block the stored switches stay put, so settings that repeat the previous
     // frame's leave every derived value as it was.
     if (smoothers.moved())
-        followControls (c);
-    const auto& v = derived.voicing;
+        followControls (controls);
+    const auto& voicing = derived.voicing;
 
     // A mono buffer reads only the left line and hears it on both sides.
     auto wet = mainLines.readWet (std::min (channels, 2));
@@ -134,7 +134,7 @@ StereoLanes SignalChain::processFrame (StereoLanes dry, int channels) noexcept
     const auto envelope = ducking.process (dry.left(), dry.right());
     const auto duckGain = limit01 (1.0 - derived.duckDepth * envelope);
 
-    const auto loop = feedbackPath (wet, c, v);
+    const auto loop = feedbackPath (wet, controls, voicing);
 
     const auto wetOut =
         wetLayers.process ({wet, loop.diffused, loop.bloom, loop.taps, gated, mainLines.writePosition()});
@@ -146,42 +146,42 @@ StereoLanes SignalChain::processFrame (StereoLanes dry, int channels) noexcept
 
 // What the loop works out from the smoothed settings whenever they move: the derived values
 // and the blocks' own controls.
-void SignalChain::followControls (const SmoothedControls& c) noexcept
+void SignalChain::followControls (const SmoothedControls& controls) noexcept
 {
-    derived = deriveControls (c, stored.feedbackEngineEnabled);
+    derived = deriveControls (controls, stored.feedbackEngineEnabled);
     harshnessGuard.setControls (derived.voicing, derived.loopGain);
 
     WetLayerSettings layerSettings;
-    layerSettings.throwAmount = c["throw"];
-    layerSettings.feedbackAmount = c["feedback"];
-    layerSettings.freezeAmount = c["freeze"];
-    layerSettings.epicAmount = c["epicEngine"];
-    layerSettings.tailAmount = c["tail"];
-    layerSettings.typePosition = c["delayType"];
-    layerSettings.driveAmount = c["drive"];
+    layerSettings.throwAmount = controls["throw"];
+    layerSettings.feedbackAmount = controls["feedback"];
+    layerSettings.freezeAmount = controls["freeze"];
+    layerSettings.epicAmount = controls["epicEngine"];
+    layerSettings.tailAmount = controls["tail"];
+    layerSettings.typePosition = controls["delayType"];
+    layerSettings.driveAmount = controls["drive"];
     layerSettings.weights = derived.weights;
     wetLayers.setControls (layerSettings, derived.voicing);
 }
 
 // Cut filters, diffusion, bloom, density taps, loop gain, softener, harshness guard and
 // saturation: what goes back into the lines from what came out of them.
-SignalChain::FeedbackPathOutput SignalChain::feedbackPath (StereoLanes wet, const SmoothedControls& c,
-                                                           const Voicing& v) noexcept
+SignalChain::FeedbackPathOutput SignalChain::feedbackPath (StereoLanes wet, const SmoothedControls& controls,
+                                                           const Voicing& voicing) noexcept
 {
-    const auto cut = cutFilters.process (wet, c["lowCut"], c["highCut"]);
-    const auto diffused = diffusion.diffuse (cut, v);
-    const auto bloom = bloomNetwork.process (diffused, v);
+    const auto cut = cutFilters.process (wet, controls["lowCut"], controls["highCut"]);
+    const auto diffused = diffusion.diffuse (cut, voicing);
+    const auto bloom = bloomNetwork.process (diffused, voicing);
 
-    const auto withBloom = (bloom * v.bloomReturn + diffused) * derived.inverseBloomNorm;
-    const auto taps = densityTaps.process (withBloom, v);
+    const auto withBloom = (bloom * voicing.bloomReturn + diffused) * derived.inverseBloomNorm;
+    const auto taps = densityTaps.process (withBloom, voicing);
 
-    auto fed = clampSafe ((taps * v.tapsReturn + withBloom) * derived.inverseTapsNorm * derived.loopGain);
+    auto fed = clampSafe ((taps * voicing.tapsReturn + withBloom) * derived.inverseTapsNorm * derived.loopGain);
 
-    if (v.feedbackSoften > 0.001)
+    if (voicing.feedbackSoften > 0.001)
     {
-        const auto softenerRate = 0.34 - 0.24 * v.feedbackSoften;
+        const auto softenerRate = 0.34 - 0.24 * voicing.feedbackSoften;
         softener = softener + (fed - softener) * softenerRate;
-        fed = fed + (softener - fed) * v.feedbackSoften;
+        fed = fed + (softener - fed) * voicing.feedbackSoften;
     }
 
     const auto guarded = harshnessGuard.process (fed);

@@ -45,7 +45,7 @@ private:
     template <int fixedChannels, typename Sample>
     void processFrames (Sample* const* channels, int channelCount, int frames) noexcept;
     void startBlock() noexcept;
-    void followControls (const SmoothedControls& c) noexcept;
+    void followControls (const SmoothedControls& controls) noexcept;
 
     // One sample of the loop. `channels` is the buffer's channel count; the result is the
     // output for channel 0 (left lane) and for every channel from 1 up (right lane). Both
@@ -58,7 +58,8 @@ private:
     {
         StereoLanes feedback, diffused, bloom, taps;
     };
-    FeedbackPathOutput feedbackPath (StereoLanes wet, const SmoothedControls& c, const Voicing& v) noexcept;
+    FeedbackPathOutput feedbackPath (StereoLanes wet, const SmoothedControls& controls,
+                                     const Voicing& voicing) noexcept;
     StereoLanes inject (StereoLanes gated) const noexcept;
     void writeLines (StereoLanes feedback, StereoLanes injected) noexcept;
     StereoLanes outputStage (StereoLanes wetOut, StereoLanes dry, double duckGain) const noexcept;

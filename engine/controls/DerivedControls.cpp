@@ -11,23 +11,28 @@ namespace veltrane::engine
 {
 namespace
 {
-void deriveInjection (DerivedControls& d, const SmoothedControls& c) noexcept
+void deriveInjection (DerivedControls& derived, const SmoothedControls& controls) noexcept
 {
     // Left: gL + ((gL + gR) / 2 - gL) ping; right: (1 - ping) gR; both scaled by 0.52.
-    const auto ping = c[{"stereoMode", pingAmount}];
-    d.injectOwn = StereoLanes (1.0 - ping / 2.0, 1.0 - ping) * 0.52;
-    d.injectOther = StereoLanes (ping / 2.0, 0.0) * 0.52;
+    const auto ping = controls[{"stereoMode", pingAmount}];
+    derived.injectOwn = StereoLanes (1.0 - ping / 2.0, 1.0 - ping) * 0.52;
+    derived.injectOther = StereoLanes (ping / 2.0, 0.0) * 0.52;
 
-    const auto& v = d.voicing;
-    const auto& w = d.weights;
-    d.injectShare = std::min (0.44 * w.pingWeight + 0.64 * w.cloudWeight + 0.94 * w.gravityWeight, 1.0);
+    const auto& voicing = derived.voicing;
+    const auto& weights = derived.weights;
+    derived.injectShare =
+        std::min (0.44 * weights.pingWeight + 0.64 * weights.cloudWeight + 0.94 * weights.gravityWeight, 1.0);
     // Left gains twist times the right side, right loses twist times the left.
-    const auto twist = limit ((0.28 * w.pingWeight + 0.82 + 0.34 * w.gravityWeight) * v.crossTwist, 0.0, 0.42);
-    d.injectTwist = twist;
-    d.inverseInjectNorm = 1.0 / std::sqrt (twist * twist + 1.0);
-    d.injectGrit = std::min ((0.5 * w.pingWeight + 1.45) * v.gritAmount + 0.04 * w.gravityWeight, 1.0);
-    d.injectBlend =
-        limit ((0.14 * v.diffuseMix + 0.24 + 0.1 * v.bloomReturn + 0.22 * v.gritAmount) * d.injectShare, 0.0, 0.54);
+    const auto twist =
+        limit ((0.28 * weights.pingWeight + 0.82 + 0.34 * weights.gravityWeight) * voicing.crossTwist, 0.0, 0.42);
+    derived.injectTwist = twist;
+    derived.inverseInjectNorm = 1.0 / std::sqrt (twist * twist + 1.0);
+    derived.injectGrit =
+        std::min ((0.5 * weights.pingWeight + 1.45) * voicing.gritAmount + 0.04 * weights.gravityWeight, 1.0);
+    derived.injectBlend =
+        limit ((0.14 * voicing.diffuseMix + 0.24 + 0.1 * voicing.bloomReturn + 0.22 * voicing.gritAmount) *
+                   derived.injectShare,
+               0.0, 0.54);
 }
 
 // Mid and side of a stereo pair scaled by 1 and sideGain: (mid + side, mid - side) with the
@@ -39,61 +44,62 @@ struct WidthMatrix
 
 WidthMatrix widthMatrix (double sideGain) noexcept { return {(1.0 + sideGain) / 2.0, (1.0 - sideGain) / 2.0}; }
 
-void deriveOutputMix (DerivedControls& d, const SmoothedControls& c) noexcept
+void deriveOutputMix (DerivedControls& derived, const SmoothedControls& controls) noexcept
 {
     // The wet spread first (only beyond 0.001), then the width; both matrices are symmetric
     // with equal diagonals, so their product is too.
-    const auto spread = d.voicing.wetSpread;
+    const auto spread = derived.voicing.wetSpread;
     const auto first = std::abs (spread) > 0.001 ? widthMatrix (limit (1.0 + spread, 0.62, 1.9)) : WidthMatrix{};
-    const auto second = widthMatrix (limit (c["width"], 0.0, 1.5));
-    const auto gain = d.wetGain * c["outputGain"];
-    d.wetDirect = (second.direct * first.direct + second.crossed * first.crossed) * gain;
-    d.wetCrossed = (second.direct * first.crossed + second.crossed * first.direct) * gain;
-    d.dryLevel = d.dryGain * c["outputGain"];
+    const auto second = widthMatrix (limit (controls["width"], 0.0, 1.5));
+    const auto gain = derived.wetGain * controls["outputGain"];
+    derived.wetDirect = (second.direct * first.direct + second.crossed * first.crossed) * gain;
+    derived.wetCrossed = (second.direct * first.crossed + second.crossed * first.direct) * gain;
+    derived.dryLevel = derived.dryGain * controls["outputGain"];
 }
 } // namespace
 
-DerivedControls deriveControls (const SmoothedControls& c, bool feedbackEngineEnabled) noexcept
+DerivedControls deriveControls (const SmoothedControls& controls, bool feedbackEngineEnabled) noexcept
 {
-    DerivedControls d;
-    d.weights = typeWeightsAt (c["delayType"]);
+    DerivedControls derived;
+    derived.weights = typeWeightsAt (controls["delayType"]);
 
     VoicingInputs inputs;
-    inputs.diffusion = c["diffusion"];
-    inputs.bloom = std::min (std::max (c["bloom"] + 0.3 * c["throw"], 0.0), 1.0); // throw pushes the bloom
-    inputs.density = 0.5 * c["density"];
-    inputs.smear = c["smear"];
-    inputs.epic = c["epicEngine"];
-    inputs.typePosition = c["delayType"];
+    inputs.diffusion = controls["diffusion"];
+    inputs.bloom =
+        std::min (std::max (controls["bloom"] + 0.3 * controls["throw"], 0.0), 1.0); // throw pushes the bloom
+    inputs.density = 0.5 * controls["density"];
+    inputs.smear = controls["smear"];
+    inputs.epic = controls["epicEngine"];
+    inputs.typePosition = controls["delayType"];
     inputs.feedbackEngineEnabled = feedbackEngineEnabled;
-    d.voicing = computeVoicing (inputs, d.weights);
-    completeVoicing (d.voicing, c["damping"], c["tail"], c["freeze"]);
-    const auto& v = d.voicing;
+    derived.voicing = computeVoicing (inputs, derived.weights);
+    completeVoicing (derived.voicing, controls["damping"], controls["tail"], controls["freeze"]);
+    const auto& voicing = derived.voicing;
 
-    d.loopGain = feedbackGain (c["feedback"], c["repeat"], c["throw"], c["freeze"], v.feedbackScale);
-    d.saturation = std::min (std::max (0.5 * c["drive"] + 0.26 * v.gritAmount, 0.0), 1.0);
+    derived.loopGain = feedbackGain (controls["feedback"], controls["repeat"], controls["throw"], controls["freeze"],
+                                     voicing.feedbackScale);
+    derived.saturation = std::min (std::max (0.5 * controls["drive"] + 0.26 * voicing.gritAmount, 0.0), 1.0);
     // Reciprocals that keep the stereo-mode matrix and the cross twist at unit power.
-    const auto inverseMatrixNorm =
-        1.0 / std::sqrt (c[{"stereoMode", crossGain}] * c[{"stereoMode", crossGain}] +
-                         c[{"stereoMode", straightGain}] * c[{"stereoMode", straightGain}] + 1.0e-9);
-    const auto inverseTwistNorm = 1.0 / std::sqrt (v.crossTwist * v.crossTwist + 1.0);
-    // The twist takes t times the left side from the right line and adds t times the right
-    // to the left one (u = hR - t hL, s = hL + t hR); the mode matrix then mixes u and s.
-    const auto t = v.crossTwist, straight = c[{"stereoMode", straightGain}], cross = c[{"stereoMode", crossGain}];
+    const auto straight = controls[{"stereoMode", straightGain}], cross = controls[{"stereoMode", crossGain}];
+    const auto inverseMatrixNorm = 1.0 / std::sqrt (cross * cross + straight * straight + 1.0e-9);
+    const auto inverseTwistNorm = 1.0 / std::sqrt (voicing.crossTwist * voicing.crossTwist + 1.0);
+    // The twist takes `twist` times the left side from the right line and adds as much of the
+    // right to the left one (hR - twist hL, hL + twist hR); the mode matrix then mixes the two.
+    const auto twist = voicing.crossTwist;
     const auto norms = inverseTwistNorm * inverseMatrixNorm;
-    d.lineOwn = StereoLanes (straight - t * cross, straight + t * cross) * norms;
-    d.lineOther = StereoLanes (cross + t * straight, cross - t * straight) * norms;
-    d.inverseBloomNorm = 1.0 / (0.48 * v.bloomReturn + 1.0);
-    d.inverseTapsNorm = 1.0 / (0.18 * v.tapsReturn + 1.0);
+    derived.lineOwn = StereoLanes (straight - twist * cross, straight + twist * cross) * norms;
+    derived.lineOther = StereoLanes (cross + twist * straight, cross - twist * straight) * norms;
+    derived.inverseBloomNorm = 1.0 / (0.48 * voicing.bloomReturn + 1.0);
+    derived.inverseTapsNorm = 1.0 / (0.18 * voicing.tapsReturn + 1.0);
 
-    const auto wetShare = limit01 ((0.92 - c["mix"]) * c["throw"] + c["mix"]);
+    const auto wetShare = limit01 ((0.92 - controls["mix"]) * controls["throw"] + controls["mix"]);
     const auto theta = wetShare * std::numbers::pi / 2.0;
-    d.inputOpen = 1.0 - c["freeze"];
-    d.duckDepth = (1.0 - 0.65 * c["throw"]) * c["duck"] * 0.85;
-    d.wetGain = std::sin (theta);
-    d.dryGain = std::cos (theta);
-    deriveInjection (d, c);
-    deriveOutputMix (d, c);
-    return d;
+    derived.inputOpen = 1.0 - controls["freeze"];
+    derived.duckDepth = (1.0 - 0.65 * controls["throw"]) * controls["duck"] * 0.85;
+    derived.wetGain = std::sin (theta);
+    derived.dryGain = std::cos (theta);
+    deriveInjection (derived, controls);
+    deriveOutputMix (derived, controls);
+    return derived;
 }
 } // namespace veltrane::engine

@@ -49,5 +49,5 @@ struct DerivedControls
 };
 
 // `feedbackEngineEnabled` picks the voicing model; it is a stored switch, not smoothed.
-DerivedControls deriveControls (const SmoothedControls& c, bool feedbackEngineEnabled) noexcept;
+DerivedControls deriveControls (const SmoothedControls& controls, bool feedbackEngineEnabled) noexcept;
 } // namespace veltrane::engine
