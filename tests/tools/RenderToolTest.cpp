@@ -303,7 +303,7 @@ TEST (RenderToolHelp, DocumentsEveryOption)
     EXPECT_EQ (result.exitCode, 0);
     for (auto* option : { "--preset", "--preset-name", "--list-presets", "--set", "--bpm", "--tail", "--block",
                           "--bit-depth", "-90 dBFS", "-o OUT_DIR", "--jobs", "--fail-on-clip", "--no-clobber",
-                          "An existing output file is replaced" })
+                          "An existing output file is replaced", "--channels 2", "--version", "is refused" })
         EXPECT_TRUE (result.output.contains (option)) << option;
 }
 
