@@ -8,7 +8,6 @@
 #include "ParameterValueText.h"
 #include "PresetTable.h"
 
-#include "engine/DelayTime.h"
 #include "presets/BankDocument.h"
 #include "presets/DocumentFiles.h"
 
@@ -180,11 +179,21 @@ double correlationAfterInput (const Rendering& r)
     return lr / std::sqrt (energy (r.output, 0, r.inputLength, end) * energy (r.output, 1, r.inputLength, end) + 1e-30);
 }
 
+// The preset's delay time in samples at 120 BPM, read from its note division's text ("1/4D" is a
+// dotted quarter: 1.5 beats) or its free time.
 double delaySamples (const PresetRecord& preset)
 {
-    auto params = preset.params;
-    params.hostBpm = bpm;
-    return veltrane::engine::delayLengthSamples (params, sampleRate, samplesOf (8.5));
+    if (!preset.params.tempoSync)
+        return preset.params.delayMs * 0.001 * sampleRate;
+    VeltraneAudioProcessor processor;
+    const auto* division =
+        dynamic_cast<juce::AudioParameterChoice*> (processor.parameters.getParameter ("noteDivision"));
+    const auto text = division->choices[preset.params.noteDivision];
+    const double beats = 4.0 / text.fromFirstOccurrenceOf ("/", false, false).getIntValue() *
+                         (text.endsWith ("D")   ? 1.5
+                          : text.endsWith ("T") ? 2.0 / 3.0
+                                                : 1.0);
+    return beats * 60.0 / bpm * sampleRate;
 }
 
 // How far the first two repeats of a centred hit step apart: the first repeat's left level over its
