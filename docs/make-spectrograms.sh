@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Makes the guide's spectrograms: the same source (plucked notes and a noise burst) through each
-# of the four delay types with the same settings, one picture per type in docs/pictures/.
+# Makes the guide's spectrograms: the same centred source (plucked notes and a noise burst) through
+# each of the four delay types with the same settings, one picture per type in docs/pictures/, the
+# left channel above the right.
 #   bash docs/make-spectrograms.sh [RENDERER]
 # RENDERER defaults to veltrane-render on the PATH, else the one in build/release or build/test.
 # Needs sox, which it installs with apt-get when it is missing.
@@ -39,8 +40,9 @@ for type in "${types[@]}"; do
   "$render" "$work/source.wav" "$work/$slug.wav" --set delayType="$type" --set noteDivision=1/8D \
     --set repeat=8 --set mix=50% --set feedbackEngine=on --set bloom=50% --set density=30% \
     --bpm 120 --tail 3.5 --bit-depth 32f
-  sox "$work/$slug.wav" -n remix 1 rate 24k spectrogram -x 900 -y 300 -z 80 \
-    -t "$type: the same notes and noise burst, dotted eighths at 120 BPM" -c "veltrane-render + sox" \
+  sox "$work/$slug.wav" -n rate 24k spectrogram -x 900 -y 200 -z 80 \
+    -t "$type: the same notes and noise burst, dotted eighths at 120 BPM (left above, right below)" \
+    -c "veltrane-render + sox" \
     -o "$out/spectrogram-$slug.png"
   echo "wrote $out/spectrogram-$slug.png"
 done

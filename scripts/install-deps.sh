@@ -12,6 +12,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb x11-utils imagemagick lilv-utils liblilv-dev
   clang clang-format libclang-rt-14-dev lld
+  # the documents of the release archives rendered to HTML (scripts/stage-docs.sh); sox and python3
+  # for the renderer's tests and the guide's pictures and measurements (docs/)
+  cmark-gfm sox python3
   # the Windows cross-build and its tests under Wine (scripts/build-windows.sh, test-windows.sh)
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev mingw-w64-tools
   binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64 dpkg-dev zip

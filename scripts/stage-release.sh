@@ -2,7 +2,8 @@
 # Copies what a release holds from a finished build into a folder, the contents of the archive:
 #   bash scripts/stage-release.sh BUILD_DIR FOLDER
 # the CLAP, the LV2 and VST3 bundles, the standalone program, the renderer, the Essentials collection,
-# README.md, LICENSE and install.sh, which installs the rest from that folder. The binaries are
+# the documents (scripts/stage-docs.sh: README, the guide as HTML with its pictures, LICENSE) and
+# install.sh, which installs the rest from that folder. The binaries are
 # stripped: the main command installs what the archive carries.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -21,8 +22,7 @@ copy "$artefacts/VST3/Veltrane.vst3"
 copy "$artefacts/Standalone/Veltrane"
 copy "$build/tools/veltrane-render"
 copy "$build/presets/Essentials.vltb"
-copy "$here/README.md"
-copy "$here/LICENSE"
+bash "$here/scripts/stage-docs.sh" "$folder"
 copy "$here/packaging/install.sh"
 # Symbols are for debugging the build, not for users.
 strip --strip-unneeded "$folder/Veltrane.clap" "$folder/Veltrane" "$folder/veltrane-render" \

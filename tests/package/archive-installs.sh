@@ -2,7 +2,8 @@
 # Builds the release archive from this build, unpacks it into a temporary HOME, installs it with
 # its own install.sh, loads the installed CLAP with the test host, the installed VST3 with the
 # VST3 test host and finds the LV2 with lv2ls,
-# checks that the README names every library the binaries need, then uninstalls.
+# checks that the README names every library the binaries need and that every link of the README
+# and the guide works inside the unpacked folder, then uninstalls.
 #   archive-installs.sh SOURCE_DIR BUILD_DIR LOAD_CLAP_PROGRAM VST3_TEST_PROGRAM
 set -euo pipefail
 source_dir="$1" build="$2" load_clap="$3" vst3_tests="$4"
@@ -16,11 +17,14 @@ mkdir "$work/home" "$work/unpacked"
 tar -C "$work/unpacked" -xzf "${archives[0]}"
 folder=$(echo "$work"/unpacked/Veltrane-*)
 vst3_module=Veltrane.vst3/Contents/x86_64-linux/Veltrane.so
-for item in Veltrane.clap Veltrane.lv2/manifest.ttl "$vst3_module" Veltrane veltrane-render Essentials.vltb README.md LICENSE install.sh; do
+for item in Veltrane.clap Veltrane.lv2/manifest.ttl "$vst3_module" Veltrane veltrane-render Essentials.vltb README.md \
+  README.html docs/guide.html LICENSE install.sh; do
   [ -e "$folder/$item" ] || { echo "the archive lacks $item"; exit 1; }
 done
 grep -q "GNU GENERAL PUBLIC LICENSE" "$folder/LICENSE" && grep -q "Version 3" "$folder/LICENSE" \
   || { echo "LICENSE is not the GPL version 3"; exit 1; }
+
+bash "$source_dir/tests/package/check-links.sh" "$folder"
 
 # Every shared library the binaries ask for is listed in the README.
 for binary in Veltrane.clap Veltrane.lv2/libVeltrane.so "$vst3_module" Veltrane veltrane-render; do

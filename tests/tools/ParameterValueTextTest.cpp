@@ -78,3 +78,47 @@ TEST_F (ParameterValueText, UnknownTextsNameWhatIsAccepted)
             << c.id << "=" << c.text << " -> " << message;
     }
 }
+
+// A number the parameter cannot hold is refused, never limited: mix=40 (the number the editor
+// shows) would otherwise render fully wet.
+TEST_F (ParameterValueText, NumbersOutsideTheRangeAreRefusedNamingRangeAndTexts)
+{
+    const struct
+    {
+        const char* id;
+        const char* text;
+        const char* accepted;
+    } cases[] = {
+        {"mix", "40", "mix takes 0 to 1, or a percentage such as 40%"},
+        {"mix", "150%", "mix takes 0 to 1, or a percentage such as 40%"},
+        {"mix", "-0.1", "mix takes 0 to 1"},
+        {"delayMs", "-3", "delayMs takes 1 to 8000, or a number with its unit ms"},
+        {"delayMs", "9000 ms", "delayMs takes 1 to 8000"},
+        {"width", "1.6", "width takes 0 to 1.5, or a percentage"},
+        {"width", "101%", "width takes 0 to 1.5"},
+        {"outputGain", "20 dB", "outputGain takes"},
+        {"noteDivision", "18", "or an index 0 to 17"},
+        {"noteDivision", "2.5", "or an index 0 to 17"},
+        {"repeat", "0", "repeat takes a whole number from 1 to 32"},
+        {"repeat", "40", "repeat takes a whole number from 1 to 32"},
+        {"tempoSync", "2", "on, off"},
+    };
+    for (const auto& c : cases)
+    {
+        const auto value = resolve (c.id, c.text);
+        ASSERT_TRUE (std::holds_alternative<ValueTextError> (value)) << c.id << "=" << c.text;
+        const auto& message = std::get<ValueTextError> (value).message;
+        EXPECT_TRUE (message.contains (juce::String (c.id) + "=" + c.text + " is out of range") &&
+                     message.contains (c.accepted))
+            << c.id << "=" << c.text << " -> " << message;
+    }
+    // The ends of the range themselves are accepted, written either way.
+    for (auto [id, text] : {std::pair{"mix", "1"},
+                            {"mix", "100%"},
+                            {"mix", "0%"},
+                            {"delayMs", "8000 ms"},
+                            {"noteDivision", "17"},
+                            {"repeat", "32"},
+                            {"width", "100%"}})
+        EXPECT_TRUE (std::holds_alternative<float> (resolve (id, text))) << id << "=" << text;
+}

@@ -17,7 +17,8 @@ std::variant<RenderOptions, UsageError> parse (const juce::String& commandLine)
 TEST (RenderOptions, ReadsEveryOption)
 {
     const auto parsed = parse ("in.wav out.flac --set mix=0.5 --set delayType=3 --bpm 98.5 --tail 2 --block 64 "
-                               "--bit-depth 16 --preset p.vltb --preset-name Dub --jobs 3 --fail-on-clip --no-clobber");
+                               "--bit-depth 16 --preset p.vltb --preset-name Dub --jobs 3 --fail-on-clip --no-clobber "
+                               "--channels 2");
     ASSERT_TRUE (std::holds_alternative<RenderOptions> (parsed));
     const auto& o = std::get<RenderOptions> (parsed);
     ASSERT_EQ (o.inputs.size(), 1u);
@@ -36,6 +37,9 @@ TEST (RenderOptions, ReadsEveryOption)
     EXPECT_EQ (o.jobs, 3);
     EXPECT_TRUE (o.failOnClip);
     EXPECT_TRUE (o.noClobber);
+    EXPECT_EQ (o.channels, 2);
+    EXPECT_EQ (std::get<RenderOptions> (parse ("in.wav out.wav")).channels, 0); // as the input
+    EXPECT_TRUE (std::get<RenderOptions> (parse ("--version")).showVersion);
 }
 
 TEST (RenderOptions, AnOutputFolderTakesEveryOtherArgumentAsInput)

@@ -280,7 +280,7 @@ TEST_F (RenderToolTest, ErrorsExplainThemselvesAndTouchNothing)
         { { folder.getChildFile ("missing.wav").getFullPathName(), existing.getFullPathName() }, "input file not found" },
         { { garbage.getFullPathName(), existing.getFullPathName() }, "not a readable" },
         { { input.getFullPathName(), input.getFullPathName() }, "output file is the input file" },
-        { { input.getFullPathName(), folder.getChildFile ("no/such/folder/out.wav").getFullPathName() }, "output folder does not exist" },
+        { { input.getFullPathName(), existing.getChildFile ("out.wav").getFullPathName() }, "cannot create the output folder" },
         { { input.getFullPathName(), folder.getChildFile ("out.mp3").getFullPathName() }, "unsupported output format" },
         { { input.getFullPathName(), existing.getFullPathName(), "--set", "bogus=1" }, "unknown parameter 'bogus'" },
         { { input.getFullPathName(), existing.getFullPathName(), "--preset", folder.getChildFile ("none.vltp").getFullPathName() }, "none.vltp" },
@@ -303,7 +303,7 @@ TEST (RenderToolHelp, DocumentsEveryOption)
     EXPECT_EQ (result.exitCode, 0);
     for (auto* option : { "--preset", "--preset-name", "--list-presets", "--set", "--bpm", "--tail", "--block",
                           "--bit-depth", "-90 dBFS", "-o OUT_DIR", "--jobs", "--fail-on-clip", "--no-clobber",
-                          "An existing output file is replaced" })
+                          "An existing output file is replaced", "--channels 2", "--version", "is refused" })
         EXPECT_TRUE (result.output.contains (option)) << option;
 }
 
@@ -442,4 +442,184 @@ TEST_F (RenderToolTest, NoClobberKeepsAnExistingOutput)
 
     EXPECT_EQ (runRenderer (arguments).exitCode, 0);
     EXPECT_NE (output.loadFileAsString(), "someone's file");
+}
+
+// What the renderer would have had to guess is refused, with the range and the texts that work.
+TEST_F (RenderToolTest, OutOfRangeValuesAreRefusedAndNothingIsWritten)
+{
+    const auto output = folder.getChildFile ("out.wav");
+    const struct
+    {
+        const char* setting;
+        const char* message;
+    } cases[] = {
+        {"mix=40", "mix takes 0 to 1, or a percentage such as 40%"},
+        {"mix=150%", "mix takes 0 to 1, or a percentage such as 40%"},
+        {"delayMs=-3", "delayMs takes 1 to 8000"},
+        {"repeat=0", "repeat takes a whole number from 1 to 32"},
+    };
+    for (const auto& c : cases)
+    {
+        const auto result = runRenderer ({input.getFullPathName(), output.getFullPathName(), "--set", c.setting});
+        EXPECT_EQ (result.exitCode, 1) << c.setting;
+        EXPECT_TRUE (result.output.contains (c.message)) << result.output;
+        EXPECT_FALSE (output.exists()) << c.setting;
+    }
+}
+
+TEST_F (RenderToolTest, ATailStillRingingAt8SecondsIsReportedAfterItsFilesLine)
+{
+    const juce::StringArray endless{"--set", "delayType=Diffusion Cloud",
+                                    "--set", "noteDivision=1/2",
+                                    "--set", "diffusion=90%",
+                                    "--set", "repeat=32",
+                                    "--set", "tail=100%",
+                                    "--set", "mix=50%"};
+    const auto output = folder.getChildFile ("cloud.wav");
+    const auto cut = runRenderer (withArguments ({input.getFullPathName(), output.getFullPathName()}, endless));
+    ASSERT_EQ (cut.exitCode, 0) << cut.output;
+    const auto line = cut.output.indexOf ("cloud.wav: 8.100 s");
+    const auto note = cut.output.indexOf ("note: cloud.wav: tail cut at 8 s; --tail SECONDS renders longer");
+    EXPECT_GE (line, 0) << cut.output;
+    EXPECT_GT (note, line) << cut.output;
+
+    // A fixed tail is what was asked for, and a tail that ends by itself is whole: no note.
+    for (auto more : {withArguments (endless, {"--tail", "2"}), juce::StringArray{"--set", "mix=0"}})
+    {
+        const auto whole = runRenderer (withArguments ({input.getFullPathName(), output.getFullPathName()}, more));
+        EXPECT_EQ (whole.exitCode, 0);
+        EXPECT_FALSE (whole.output.contains ("tail cut")) << whole.output;
+    }
+}
+
+TEST_F (RenderToolTest, ClipWarningFollowsItsFilesLineAndCountsOneSample)
+{
+    juce::AudioBuffer<float> quiet (2, 4800);
+    quiet.clear();
+    for (int i = 0; i < 4800; i += 7)
+        quiet.setSample (0, i, 0.1f);
+    quiet.setSample (1, 100, 0.5f); // the only sample beyond full scale once 12 dB louder
+    writeWav (input, quiet, 48000.0);
+    const auto result = runRenderer ({input.getFullPathName(), folder.getChildFile ("one.wav").getFullPathName(),
+                                      "--set", "mix=0", "--set", "outputGain=12 dB", "--tail", "0"});
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    const auto line = result.output.indexOf ("one.wav: 0.100 s");
+    const auto warning = result.output.indexOf ("warning: one.wav: 1 sample above full scale");
+    EXPECT_GE (line, 0) << result.output;
+    EXPECT_GT (warning, line) << result.output;
+}
+
+TEST_F (RenderToolTest, ChannelsTwoRendersAMonoInputAsAStereoTrack)
+{
+    const auto mono = noiseBurst (1, 4800);
+    juce::AudioBuffer<float> both (2, mono.getNumSamples());
+    both.copyFrom (0, 0, mono, 0, 0, mono.getNumSamples());
+    both.copyFrom (1, 0, mono, 0, 0, mono.getNumSamples());
+    writeWav (input, mono, 48000.0);
+    const auto stereoInput = folder.getChildFile ("both.wav");
+    writeWav (stereoInput, both, 48000.0);
+
+    const juce::StringArray pingPong{"--set", "stereoMode=Ping", "--set", "mix=50%", "--tail", "1"};
+    const auto fromMono = folder.getChildFile ("from-mono.wav"), fromStereo = folder.getChildFile ("from-stereo.wav");
+    ASSERT_EQ (
+        runRenderer (withArguments ({input.getFullPathName(), fromMono.getFullPathName(), "--channels", "2"}, pingPong))
+            .exitCode,
+        0);
+    ASSERT_EQ (
+        runRenderer (withArguments ({stereoInput.getFullPathName(), fromStereo.getFullPathName()}, pingPong)).exitCode,
+        0);
+    expectSameAudio (fromMono, fromStereo);
+    double rate = 0.0;
+    const auto rendered = readWav (fromMono, rate);
+    ASSERT_EQ (rendered.getNumChannels(), 2);
+    // Ping-pong moves the repeats between the sides, which a mono output could not show.
+    float difference = 0.0f;
+    for (int i = 0; i < rendered.getNumSamples(); ++i)
+        difference = std::max (difference, std::abs (rendered.getSample (0, i) - rendered.getSample (1, i)));
+    EXPECT_GT (difference, 0.01f);
+
+    const auto refused = runRenderer ({input.getFullPathName(), fromMono.getFullPathName(), "--channels", "3"});
+    EXPECT_EQ (refused.exitCode, 1);
+    EXPECT_TRUE (refused.output.contains ("--channels")) << refused.output;
+}
+
+TEST (RenderToolVersion, PrintsTheVersion)
+{
+    const auto result = runRenderer ({"--version"});
+    EXPECT_EQ (result.exitCode, 0);
+    EXPECT_EQ (result.output.trim(), "veltrane-render 0.9.0");
+}
+
+// A float WAV carries the 18-byte format chunk and the fact chunk of non-PCM data, which sox reads without
+// complaint.
+TEST_F (RenderToolTest, FloatWavFilesHaveTheFormatChunkOfFloatData)
+{
+    const auto output = folder.getChildFile ("float.wav");
+    ASSERT_EQ (runRenderer ({input.getFullPathName(), output.getFullPathName(), "--bit-depth", "32f", "--tail", "0.5"})
+                   .exitCode,
+               0);
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (output.loadFileAsData (bytes));
+    const auto* data = static_cast<const char*> (bytes.getData());
+    ASSERT_GT (bytes.getSize(), 60u);
+    EXPECT_EQ (juce::String (data + 12, 4), "fmt ");
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (data + 16), 18u);  // chunk size
+    EXPECT_EQ (juce::ByteOrder::littleEndianShort (data + 20), 3u); // WAVE_FORMAT_IEEE_FLOAT
+    EXPECT_EQ (juce::ByteOrder::littleEndianShort (data + 36), 0u); // cbSize
+    EXPECT_EQ (juce::String (data + 38, 4), "fact");
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (data + 34 + 12), (juce::uint32) (4800 + 24000)); // frames
+    expectSameAudio (output, output);                                                             // JUCE reads it back
+
+    juce::ChildProcess sox;
+    ASSERT_TRUE (sox.start (juce::StringArray{"sox", output.getFullPathName(), "-n", "stat"},
+                            juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        << "sox is needed (scripts/install-deps.sh installs it)";
+    const auto said = sox.readAllProcessOutput();
+    EXPECT_EQ (sox.getExitCode(), 0u) << said;
+    EXPECT_FALSE (said.containsIgnoreCase ("missing")) << said;
+    EXPECT_FALSE (said.containsIgnoreCase ("WARN")) << said;
+    EXPECT_TRUE (said.contains ("Samples read:") && said.contains ("57600")) << said;
+}
+
+// A missing output folder is made the same way for INPUT OUTPUT and for -o.
+TEST_F (RenderToolTest, AMissingOutputFolderIsMadeInBothModes)
+{
+    const auto single = folder.getChildFile ("new/single/out.wav");
+    const auto singleResult = runRenderer ({input.getFullPathName(), single.getFullPathName(), "--tail", "0"});
+    EXPECT_EQ (singleResult.exitCode, 0) << singleResult.output;
+    EXPECT_TRUE (single.existsAsFile());
+
+    const auto batchFolder = folder.getChildFile ("new/batch");
+    const auto batch = runRenderer ({"-o", batchFolder.getFullPathName(), input.getFullPathName(), "--tail", "0"});
+    EXPECT_EQ (batch.exitCode, 0) << batch.output;
+    EXPECT_TRUE (batchFolder.getChildFile ("in.wav").existsAsFile());
+
+    // A file standing where the folder should be is refused alike.
+    const auto blocker = folder.getChildFile ("blocker");
+    blocker.replaceWithText ("a file");
+    for (const auto& arguments :
+         {juce::StringArray{input.getFullPathName(), blocker.getChildFile ("out.wav").getFullPathName()},
+          juce::StringArray{"-o", blocker.getChildFile ("sub").getFullPathName(), input.getFullPathName()}})
+    {
+        const auto refused = runRenderer (arguments);
+        EXPECT_EQ (refused.exitCode, 1);
+        EXPECT_TRUE (refused.output.contains ("cannot create the output folder")) << refused.output;
+    }
+}
+
+TEST_F (RenderToolTest, AnOutputThatIsASymbolicLinkIsWrittenThroughToItsTarget)
+{
+    const auto target = folder.getChildFile ("takes/target.wav");
+    target.getParentDirectory().createDirectory();
+    target.replaceWithText ("old contents");
+    const auto link = folder.getChildFile ("link.wav");
+    ASSERT_TRUE (target.createSymbolicLink (link, true));
+
+    const auto result = runRenderer ({input.getFullPathName(), link.getFullPathName(), "--tail", "0"});
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    EXPECT_TRUE (link.isSymbolicLink());
+    EXPECT_EQ (link.getLinkedTarget(), target);
+    double rate = 0.0;
+    EXPECT_EQ (readWav (target, rate).getNumSamples(), 4800);
+    EXPECT_EQ (target.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*").size(), 1);
 }

@@ -27,8 +27,14 @@ std::optional<FileError> checkOutputTarget (const juce::File& input, const juce:
 // Samples that a 16- or 24-bit file cannot hold: beyond full scale, or not numbers at all.
 juce::int64 samplesBeyondFullScale (const juce::AudioBuffer<float>& audio);
 
+// Where writing `output` lands: a symbolic link is followed to its target (through chains of links).
+juce::File fileWrittenFor (const juce::File& output);
+
 // Writes to a temporary file beside the target and renames it over the target when
 // complete, so a failed render never leaves a half-written or destroyed file behind.
+// An output that is a symbolic link is written through to its target; the link stays.
+// 32-bit float WAV files carry the 18-byte format chunk and the fact chunk that
+// non-PCM WAV data needs.
 std::optional<FileError> writeAudioFile (const juce::File& output, const juce::AudioBuffer<float>& audio,
                                          double sampleRate, BitDepth depth);
 } // namespace veltrane::render

@@ -52,7 +52,12 @@ JobOutcome renderFile (VeltraneAudioProcessor& processor, const RenderJob& job, 
     auto loaded = readAudioFile (job.input);
     if (auto* error = std::get_if<FileError> (&loaded))
         return failed (error->message);
-    const auto& input = std::get<LoadedAudio> (loaded);
+    auto& input = std::get<LoadedAudio> (loaded);
+    if (options.channels == 2 && input.audio.getNumChannels() == 1)
+    {
+        input.audio.setSize (2, input.audio.getNumSamples(), true);
+        input.audio.copyFrom (1, 0, input.audio, 0, 0, input.audio.getNumSamples());
+    }
 
     TailRule tail;
     tail.fixedSeconds = options.tailSeconds;
@@ -67,18 +72,23 @@ JobOutcome renderFile (VeltraneAudioProcessor& processor, const RenderJob& job, 
     {
         outcome.clipped = true;
         const double overDb = std::ceil (juce::Decibels::gainToDecibels (peak) * 10.0f) / 10.0;
-        outcome.warning = job.output.getFileName() + ": " + juce::String (clippedSamples) +
-                          " samples above full scale (peak +" + decibels (peak) +
-                          " dBFS) are clipped in a 16- or 24-bit file; use --bit-depth 32f, or lower outputGain by " +
-                          juce::String (overDb, 1) + " dB or more";
+        outcome.notes.add ("warning: " + job.output.getFileName() + ": " + juce::String (clippedSamples) +
+                           (clippedSamples == 1 ? " sample" : " samples") + " above full scale (peak +" +
+                           decibels (peak) +
+                           " dBFS) clipped in a 16- or 24-bit file; use --bit-depth 32f, or lower outputGain by " +
+                           juce::String (overDb, 1) + " dB or more");
         if (options.failOnClip)
         {
             auto refused = failed (job.output.getFileName() + " would clip and --fail-on-clip is given, not written");
             refused.clipped = true;
-            refused.warning = outcome.warning;
+            refused.notes = outcome.notes;
             return refused;
         }
     }
+    if (const auto cutAt = levelWhereTheTailWasCut (output, input.audio.getNumSamples(), input.sampleRate, tail))
+        outcome.notes.add ("note: " + job.output.getFileName() + ": tail cut at " +
+                           juce::String (tail.maximumSeconds, 0) +
+                           " s; --tail SECONDS renders longer (its last 10 ms peak at " + decibels (*cutAt) + " dBFS)");
     if (auto error = writeAudioFile (job.output, output, input.sampleRate, options.bitDepth))
         return failed (error->message);
 

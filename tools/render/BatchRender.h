@@ -31,8 +31,8 @@ struct JobOutcome
 {
     bool written = false;
     bool clipped = false;
-    juce::String report;  // the file's line: what was written, or why not
-    juce::String warning; // advice the user should see (clipping)
+    juce::String report;     // the file's line: what was written, or why not
+    juce::StringArray notes; // advice the user should see after that line (clipping, a cut tail)
 };
 
 struct BatchSummary

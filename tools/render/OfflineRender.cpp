@@ -39,8 +39,8 @@ juce::AudioBuffer<float> renderOffline (VeltraneAudioProcessor& processor, const
 
     const int inputLength = input.getNumSamples();
     const double tailSeconds = tail.fixedSeconds.value_or (tail.maximumSeconds);
-    const int tailLength = (int) std::ceil (tailSeconds * sampleRate);
-    const int oneSecond = (int) std::ceil (sampleRate);
+    const int tailLength = (int)std::ceil (tailSeconds * sampleRate);
+    const int oneSecond = (int)std::ceil (sampleRate);
     juce::AudioBuffer<float> output (channels, inputLength + tailLength);
     output.clear();
 
@@ -70,11 +70,11 @@ juce::AudioBuffer<float> renderOffline (VeltraneAudioProcessor& processor, const
             extendQuietRun (block, length, tail.silenceFloor, quietRun);
             // Only the tail decides when to stop; the input itself is always rendered.
             quietRun = std::min (quietRun, position - inputLength);
-            if (! tail.fixedSeconds && quietRun >= oneSecond)
+            if (!tail.fixedSeconds && quietRun >= oneSecond)
                 break;
         }
         if (progress)
-            progress ((double) position / (double) output.getNumSamples());
+            progress ((double)position / (double)output.getNumSamples());
     }
     processor.releaseResources();
 
@@ -82,5 +82,24 @@ juce::AudioBuffer<float> renderOffline (VeltraneAudioProcessor& processor, const
     if (progress)
         progress (1.0);
     return output;
+}
+
+std::optional<float> levelWhereTheTailWasCut (const juce::AudioBuffer<float>& output, int inputLength,
+                                              double sampleRate, const TailRule& tail)
+{
+    const int longest = inputLength + (int)std::ceil (tail.maximumSeconds * sampleRate);
+    if (tail.fixedSeconds || output.getNumSamples() < longest)
+        return std::nullopt;
+    const auto peakOfLast = [&] (double seconds)
+    {
+        const int length = std::min (output.getNumSamples() - inputLength, (int)std::ceil (seconds * sampleRate));
+        float peak = 0.0f;
+        for (int c = 0; c < output.getNumChannels(); ++c)
+            peak = std::max (peak, output.getMagnitude (c, output.getNumSamples() - length, length));
+        return peak;
+    };
+    if (peakOfLast (1.0) < tail.silenceFloor)
+        return std::nullopt;
+    return peakOfLast (0.01);
 }
 } // namespace veltrane::render

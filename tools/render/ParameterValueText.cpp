@@ -2,6 +2,7 @@
 
 #include "processor/PlainFloatParameter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -28,10 +29,67 @@ juce::String unitShownBy (const juce::RangedAudioParameter& parameter)
     return {};
 }
 
-juce::String plainRange (const juce::RangedAudioParameter& parameter)
+juce::String number (double value)
+{
+    return value == std::floor (value) ? juce::String ((juce::int64)value)
+                                       : juce::String (value, 6).trimCharactersAtEnd ("0");
+}
+
+// The unit a number may carry in this parameter's texts: its own ("ms", "Hz", "dB"), or "%" for
+// amounts, which show a bare number that means percent.
+juce::String unitAccepted (const juce::RangedAudioParameter& parameter)
+{
+    const auto unit = unitShownBy (parameter);
+    return unit.isEmpty() && dynamic_cast<const PlainFloatParameter*> (&parameter) != nullptr ? "%" : unit;
+}
+
+// What a parameter accepts, for messages: "0 to 1, or a percentage such as 40%".
+juce::String acceptedForms (const juce::RangedAudioParameter& parameter)
 {
     const auto& range = parameter.getNormalisableRange();
-    return juce::String (range.start) + " to " + juce::String (range.end);
+    if (auto* choice = dynamic_cast<const juce::AudioParameterChoice*> (&parameter))
+        return choice->choices.joinIntoString (", ") + ", or an index 0 to " +
+               juce::String (choice->choices.size() - 1);
+    if (dynamic_cast<const juce::AudioParameterBool*> (&parameter) != nullptr)
+        return "on, off, yes, no, true, false, 1 or 0";
+    if (dynamic_cast<const juce::AudioParameterInt*> (&parameter) != nullptr)
+        return "a whole number from " + number (range.start) + " to " + number (range.end);
+    const auto unit = unitAccepted (parameter);
+    auto example = parameter.getText (parameter.getDefaultValue(), 64);
+    if (example.endsWith (".0"))
+        example = example.dropLastCharacters (2);
+    if (unit == "%")
+        return number (range.start) + " to " + number (range.end) + ", or a percentage such as " + example + "%";
+    return number (range.start) + " to " + number (range.end) +
+           (unit.isEmpty() ? juce::String() : ", or a number with its unit " + unit + " such as '" + example + "'");
+}
+
+ValueTextError unknown (const juce::RangedAudioParameter& parameter, const juce::String& text)
+{
+    return {"unknown value '" + text + "' for " + parameter.paramID + ": " + parameter.paramID + " takes " +
+            acceptedForms (parameter)};
+}
+
+ValueTextError outOfRange (const juce::RangedAudioParameter& parameter, const juce::String& text)
+{
+    return {parameter.paramID + "=" + text + " is out of range: " + parameter.paramID + " takes " +
+            acceptedForms (parameter)};
+}
+
+bool within (double value, double low, double high)
+{
+    const double slack = 1e-6 * std::max ({1.0, std::abs (low), std::abs (high)});
+    return value >= std::min (low, high) - slack && value <= std::max (low, high) + slack;
+}
+
+std::variant<float, ValueTextError> fromNumber (const juce::RangedAudioParameter& parameter, double value,
+                                                const juce::String& text)
+{
+    const auto& range = parameter.getNormalisableRange();
+    const bool stepped = dynamic_cast<const PlainFloatParameter*> (&parameter) == nullptr;
+    if (!within (value, range.start, range.end) || (stepped && value != std::floor (value)))
+        return outOfRange (parameter, text);
+    return (float)value;
 }
 
 std::variant<float, ValueTextError> fromChoice (const juce::AudioParameterChoice& choice, const juce::String& text)
@@ -39,9 +97,7 @@ std::variant<float, ValueTextError> fromChoice (const juce::AudioParameterChoice
     for (int i = 0; i < choice.choices.size(); ++i)
         if (choice.choices[i].equalsIgnoreCase (text))
             return (float)i;
-    return ValueTextError{"unknown value '" + text + "' for " + choice.paramID + ": accepted are " +
-                          choice.choices.joinIntoString (", ") + ", or an index 0 to " +
-                          juce::String (choice.choices.size() - 1)};
+    return unknown (choice, text);
 }
 
 std::variant<float, ValueTextError> fromSwitch (const juce::AudioParameterBool& toggle, const juce::String& text)
@@ -52,30 +108,25 @@ std::variant<float, ValueTextError> fromSwitch (const juce::AudioParameterBool& 
     for (auto* off : {"off", "no", "false"})
         if (text.equalsIgnoreCase (off))
             return 0.0f;
-    return ValueTextError{"unknown value '" + text + "' for " + toggle.paramID +
-                          ": accepted are on, off, yes, no, true, false, 1 or 0"};
+    return unknown (toggle, text);
 }
 
+// A number with the unit the parameter shows, within the numbers its own texts show at the
+// ends of its range ("0" to "100" for mix, "1 ms" to "8000 ms" for delayMs).
 std::variant<float, ValueTextError> fromNumberText (const juce::RangedAudioParameter& parameter,
                                                     const juce::String& text)
 {
-    // Amounts show a bare number that means percent, so they accept "%" as their unit.
-    auto unit = unitShownBy (parameter);
-    const auto* exact = dynamic_cast<const PlainFloatParameter*> (&parameter);
-    if (unit.isEmpty() && exact != nullptr)
-        unit = "%";
+    const auto unit = unitAccepted (parameter);
     const auto split = numberWithUnit (text);
-    if (split && unit.isNotEmpty() && split->second.equalsIgnoreCase (unit))
-        return exact != nullptr ? exact->plainValueForText (text)
-                                : parameter.convertFrom0to1 (parameter.getValueForText (text));
-
-    const auto example = parameter.getText (parameter.getDefaultValue(), 64);
-    return ValueTextError{"unknown value '" + text + "' for " + parameter.paramID + ": accepted are a plain number (" +
-                          plainRange (parameter) + ")" +
-                          (unit.isEmpty()
-                               ? juce::String()
-                               : " or a number with its unit " + unit + " (as in '" +
-                                     (unit == "%" && !example.endsWith ("%") ? example + "%" : example) + "')")};
+    if (!split || unit.isEmpty() || !split->second.equalsIgnoreCase (unit))
+        return unknown (parameter, text);
+    const auto low = numberWithUnit (parameter.getText (0.0f, 64));
+    const auto high = numberWithUnit (parameter.getText (1.0f, 64));
+    if (low && high && !within (split->first, low->first, high->first))
+        return outOfRange (parameter, text);
+    auto* exact = dynamic_cast<const PlainFloatParameter*> (&parameter);
+    return exact != nullptr ? exact->plainValueForText (text)
+                            : parameter.convertFrom0to1 (parameter.getValueForText (text));
 }
 } // namespace
 
@@ -95,8 +146,8 @@ std::variant<float, ValueTextError> plainValueFromText (const juce::RangedAudioP
                                                         const juce::String& written)
 {
     const auto text = written.trim().unquoted().trim();
-    if (const auto number = parseStrictNumber (text))
-        return (float)*number;
+    if (const auto plain = parseStrictNumber (text))
+        return fromNumber (parameter, *plain, text);
     if (auto* choice = dynamic_cast<const juce::AudioParameterChoice*> (&parameter))
         return fromChoice (*choice, text);
     if (auto* toggle = dynamic_cast<const juce::AudioParameterBool*> (&parameter))

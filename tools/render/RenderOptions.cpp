@@ -10,7 +10,7 @@ namespace
 {
 UsageError invalidValue (const juce::String& option, const juce::String& value, const juce::String& expected)
 {
-    return { "invalid value '" + value + "' for " + option + ": expected " + expected };
+    return {"invalid value '" + value + "' for " + option + ": expected " + expected};
 }
 } // namespace
 
@@ -28,6 +28,11 @@ std::variant<RenderOptions, UsageError> parseRenderOptions (const juce::StringAr
         if (argument == "--help" || argument == "-h")
         {
             options.showHelp = true;
+            return options;
+        }
+        if (argument == "--version")
+        {
+            options.showVersion = true;
             return options;
         }
         if (argument == "--fail-on-clip" || argument == "--no-clobber")
@@ -51,7 +56,7 @@ std::variant<RenderOptions, UsageError> parseRenderOptions (const juce::StringAr
         else
         {
             if (i + 1 >= arguments.size())
-                return UsageError { "missing value for " + option };
+                return UsageError{"missing value for " + option};
             value = arguments[++i];
         }
 
@@ -68,10 +73,10 @@ std::variant<RenderOptions, UsageError> parseRenderOptions (const juce::StringAr
             const auto id = value.upToFirstOccurrenceOf ("=", false, false).trim();
             const auto text = value.fromFirstOccurrenceOf ("=", false, false).trim();
             if (!value.contains ("=") || id.isEmpty() || text.isEmpty())
-                return UsageError { "invalid --set '" + value + "': expected ID=VALUE" };
+                return UsageError{"invalid --set '" + value + "': expected ID=VALUE"};
             if (!knownIds.contains (id))
-                return UsageError { "unknown parameter '" + id + "' in --set " + value };
-            options.settings.push_back ({ id, text });
+                return UsageError{"unknown parameter '" + id + "' in --set " + value};
+            options.settings.push_back ({id, text});
         }
         else if (option == "--bpm")
         {
@@ -97,6 +102,12 @@ std::variant<RenderOptions, UsageError> parseRenderOptions (const juce::StringAr
                                                          : "a whole number of files from 1 to 256");
             (option == "--block" ? options.blockSize : options.jobs) = (int)*parsed;
         }
+        else if (option == "--channels")
+        {
+            if (value != "2")
+                return invalidValue (option, value, "2 (a mono input is fed to both channels)");
+            options.channels = 2;
+        }
         else if (option == "--bit-depth")
         {
             if (value == "16")
@@ -109,27 +120,27 @@ std::variant<RenderOptions, UsageError> parseRenderOptions (const juce::StringAr
                 return invalidValue (option, value, "16, 24 or 32f");
         }
         else
-            return UsageError { "unknown option " + option };
+            return UsageError{"unknown option " + option};
     }
 
     if (options.listPresets)
     {
         if (!positional.isEmpty())
-            return UsageError { "--list-presets takes no audio files" };
+            return UsageError{"--list-presets takes no audio files"};
         return options;
     }
     if (options.presetName.isNotEmpty() && !options.preset)
-        return UsageError { "--preset-name needs --preset BANK.vltb" };
+        return UsageError{"--preset-name needs --preset BANK.vltb"};
     if (options.outputFolder)
     {
         if (positional.isEmpty())
-            return UsageError { "expected input files or folders after -o " + options.outputFolder->getFileName() };
+            return UsageError{"expected input files or folders after -o " + options.outputFolder->getFileName()};
         for (const auto& path : positional)
             options.inputs.push_back (fileNamed (path));
         return options;
     }
     if (positional.size() != 2)
-        return UsageError { "expected INPUT and OUTPUT files, or -o OUT_DIR and inputs (see --help)" };
+        return UsageError{"expected INPUT and OUTPUT files, or -o OUT_DIR and inputs (see --help)"};
     options.inputs.push_back (fileNamed (positional[0]));
     options.output = fileNamed (positional[1]);
     return options;
@@ -143,7 +154,8 @@ juce::String helpText()
 
 Runs audio files through the Veltrane delay and writes the results.
 
-INPUT    a WAV, AIFF or FLAC file, mono or stereo. Mono files are processed as a mono track.
+INPUT    a WAV, AIFF or FLAC file, mono or stereo. A mono file is processed as a mono track
+         and gives a mono output, unless --channels 2 is given.
 OUTPUT   the file to write; its extension picks the format: .wav, .aif/.aiff or .flac.
 -o OUT_DIR, --output-dir OUT_DIR
          render every input into this folder, each output named like its input. A folder
@@ -160,14 +172,18 @@ Options:
   --list-presets FILE  print the names of the presets in a bank or preset file, and stop
   --set ID=VALUE       set a parameter after the preset (repeatable). A bare number is the
                        plain value in the parameter's units (ms, Hz, dB, 0..1 amounts,
-                       choice indices, 0 or 1 for switches), limited to its range. The
-                       parameter's own texts work too: --set noteDivision=1/4D,
-                       --set delayType="Gravity Bloom", --set tempoSync=off,
-                       --set outputGain="-6 dB", --set delayMs="250 ms", --set mix=35%.
+                       choice indices, 0 or 1 for switches). The parameter's own texts
+                       work too: --set noteDivision=1/4D, --set delayType="Gravity Bloom",
+                       --set tempoSync=off, --set outputGain="-6 dB", --set delayMs="250 ms",
+                       --set mix=35%. A value outside the parameter's range is refused
+                       (mix=40 is not 40%), with a message naming the range.
   --bpm BPM            host tempo for tempo-synchronised delay times (default 120)
   --tail SECONDS       render exactly this long after the input ends. By default the render
                        goes on until the output stays below -90 dBFS for one second,
-                       for at most 8 seconds.
+                       for at most 8 seconds; a tail still ringing then is cut, and the
+                       file's line is followed by a note saying so.
+  --channels 2         feed a mono input to both channels and write a stereo output, so
+                       the stereo modes and width act on it
   --block N            processing block size in samples (default 512)
   --bit-depth D        16, 24 (default) or 32f (WAV only). 16- and 24-bit files hold
                        samples up to full scale: louder samples are clipped, counted and
@@ -175,6 +191,7 @@ Options:
   --fail-on-clip       treat clipping as an error: the file is not written, exit status 1
   --no-clobber         never replace an existing output file; report it as an error
   --jobs N             render up to N files at once (default: one per processor core)
+  --version            print the version and stop
   --help               show this text
 
 A progress bar is shown on a terminal for a single render longer than a second; a line

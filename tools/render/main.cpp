@@ -6,6 +6,7 @@
 #include "RenderOptions.h"
 
 #include "processor/ParameterIds.h"
+#include "processor/PluginInfo.h"
 #include "processor/VeltraneAudioProcessor.h"
 
 #include <cstdio>
@@ -77,8 +78,11 @@ int run (const RenderOptions& options)
     if (auto* error = std::get_if<juce::String> (&resolved))
         return fail (*error);
 
-    if (options.outputFolder && !options.outputFolder->createDirectory())
-        return fail ("cannot create the output folder " + options.outputFolder->getFullPathName());
+    // A missing output folder is made, for -o and for a single OUTPUT alike.
+    const auto outputFolder =
+        options.outputFolder.value_or (options.output.value_or (juce::File()).getParentDirectory());
+    if (outputFolder != juce::File() && !outputFolder.isDirectory() && !outputFolder.createDirectory())
+        return fail ("cannot create the output folder " + outputFolder.getFullPathName());
     const auto jobs = planJobs (options);
     const bool batch = options.outputFolder.has_value();
     const bool showBar = !batch && isatty (STDERR_FILENO);
@@ -93,8 +97,6 @@ int run (const RenderOptions& options)
             const auto prefix =
                 batch ? "[" + juce::String (++finished) + "/" + juce::String ((int)jobs.size()) + "] " : juce::String();
             const auto name = batch ? jobs[index].input.getFileName() + " -> " : juce::String();
-            if (outcome.warning.isNotEmpty())
-                std::fprintf (stderr, "veltrane-render: warning: %s\n", outcome.warning.toRawUTF8());
             if (outcome.written)
                 std::fprintf (stderr, "%s%s%s\n", prefix.toRawUTF8(), name.toRawUTF8(), outcome.report.toRawUTF8());
             else if (batch)
@@ -102,6 +104,8 @@ int run (const RenderOptions& options)
                               jobs[index].input.getFileName().toRawUTF8(), outcome.report.toRawUTF8());
             else
                 std::fprintf (stderr, "veltrane-render: %s\n", outcome.report.toRawUTF8());
+            for (const auto& note : outcome.notes)
+                std::fprintf (stderr, "veltrane-render: %s\n", note.toRawUTF8());
         },
         showBar ? std::function<void (double)> (drawProgress) : nullptr);
 
@@ -126,6 +130,11 @@ int main (int argc, char* argv[])
     if (options.showHelp)
     {
         std::fputs (helpText().toRawUTF8(), stdout);
+        return 0;
+    }
+    if (options.showVersion)
+    {
+        std::printf ("veltrane-render %s\n", veltrane::plugin_info::version);
         return 0;
     }
     if (options.listPresets)
