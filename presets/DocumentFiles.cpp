@@ -1,7 +1,7 @@
 #include "presets/DocumentFiles.h"
 
-#include "presets/DocumentText.h"
 #include "presets/SafeFileWrite.h"
+#include "processor/UntrustedXml.h"
 
 namespace veltrane
 {

@@ -36,7 +36,10 @@ const juce::String VeltraneAudioProcessor::getName() const { return veltrane::pl
 
 void VeltraneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    engine.setParameters (captureEngineParameters());
+    // No block is processed while the host prepares, so the play head is not read concurrently.
+    auto settings = captureEngineParameters();
+    settings.hostBpm = publishPlayHeadTempo();
+    engine.setParameters (settings);
     engine.prepare (sampleRate, maximumExpectedSamplesPerBlock, getTotalNumOutputChannels());
     resetMeters();
 }
@@ -57,8 +60,7 @@ void VeltraneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     processAudio (buffer);
 }
 
-template <typename Sample>
-void VeltraneAudioProcessor::processAudio (juce::AudioBuffer<Sample>& buffer) noexcept
+template <typename Sample> void VeltraneAudioProcessor::processAudio (juce::AudioBuffer<Sample>& buffer) noexcept
 {
     juce::ScopedNoDenormals noDenormals;
 
@@ -69,10 +71,10 @@ void VeltraneAudioProcessor::processAudio (juce::AudioBuffer<Sample>& buffer) no
     const float inL = veltrane::measurePeak (buffer, 0);
     const float inR = veltrane::measurePeak (buffer, rightChannel);
 
-    // The play head may only be read here, on the audio thread: the editor gets its tempo
-    // from what this block publishes.
-    const auto settings = captureEngineParameters();
-    hostTempo.store (settings.hostBpm, std::memory_order_relaxed);
+    // The play head is read here, on the audio thread: the editor and the preset operations
+    // take the tempo this block publishes.
+    auto settings = captureEngineParameters();
+    settings.hostBpm = publishPlayHeadTempo();
     if (bypassValue->load (std::memory_order_relaxed) <= 0.5f)
     {
         engine.setParameters (settings);
@@ -90,7 +92,7 @@ void VeltraneAudioProcessor::processAudio (juce::AudioBuffer<Sample>& buffer) no
 
 float VeltraneAudioProcessor::rawValue (int parameterIndex) const noexcept
 {
-    return rawValues[(size_t) parameterIndex]->load (std::memory_order_relaxed);
+    return rawValues[(size_t)parameterIndex]->load (std::memory_order_relaxed);
 }
 
 EngineParameters VeltraneAudioProcessor::captureEngineParameters() const noexcept
@@ -99,15 +101,22 @@ EngineParameters VeltraneAudioProcessor::captureEngineParameters() const noexcep
     for (const auto index : recordOrder)
     {
         const auto& row = parameterTable[index];
-        const float plain = veltrane::engine::isFixedInEngine (row) ? row.fixedValue : rawValue ((int) index);
+        const float plain = veltrane::engine::isFixedInEngine (row) ? row.fixedValue : rawValue ((int)index);
         veltrane::engine::storePlainValue (row.field, plain, p);
     }
+    p.hostBpm = getHostTempo();
+    return p;
+}
 
+double VeltraneAudioProcessor::publishPlayHeadTempo() noexcept
+{
+    double bpm = EngineParameters{}.hostBpm;
     if (auto* playHead = getPlayHead())
         if (const auto position = playHead->getPosition())
-            if (const auto bpm = position->getBpm())
-                p.hostBpm = *bpm;
-    return p;
+            if (const auto reported = position->getBpm())
+                bpm = *reported;
+    hostTempo.store (bpm, std::memory_order_relaxed);
+    return bpm;
 }
 
 void VeltraneAudioProcessor::applyEngineParameters (const EngineParameters& values)
@@ -132,12 +141,12 @@ void VeltraneAudioProcessor::requestPanic() noexcept { panicRequested.exchange (
 
 MeterLevels VeltraneAudioProcessor::getMeterLevels() const noexcept
 {
-    return { meterLevels[0].load(), meterLevels[1].load(), meterLevels[2].load(), meterLevels[3].load() };
+    return {meterLevels[0].load(), meterLevels[1].load(), meterLevels[2].load(), meterLevels[3].load()};
 }
 
 void VeltraneAudioProcessor::updateMeters (float inL, float inR, float outL, float outR) noexcept
 {
-    const float values[] = { inL, inR, outL, outR };
+    const float values[] = {inL, inR, outL, outR};
     for (size_t i = 0; i < meterLevels.size(); ++i)
         meterLevels[i].store (veltrane::foldMeterLevel (meterLevels[i].load(), values[i]));
 }

@@ -48,7 +48,8 @@ public:
     bool undo();
     bool redo();
 
-    // Audio thread every block, and in prepare. Lock- and allocation-free.
+    // Any thread (the audio thread every block): the parameters' values and the tempo of
+    // getHostTempo. Lock- and allocation-free; reads no play head.
     veltrane::engine::EngineParameters captureEngineParameters() const noexcept;
     // Any thread: the tempo the host reported for the last processed block (120 before the first).
     double getHostTempo() const noexcept;
@@ -58,20 +59,22 @@ public:
 
 private:
     static BusesProperties stereoBuses();
-    template <typename Sample>
-    void processAudio (juce::AudioBuffer<Sample>& buffer) noexcept;
+    template <typename Sample> void processAudio (juce::AudioBuffer<Sample>& buffer) noexcept;
     void updateMeters (float inL, float inR, float outL, float outR) noexcept;
     void resetMeters() noexcept;
     float rawValue (int parameterIndex) const noexcept;
+    // Audio thread, or prepare: the host's tempo from the play head (120 when it reports none),
+    // published for getHostTempo. The only place the play head is read.
+    double publishPlayHeadTempo() noexcept;
 
     veltrane::engine::DelayEngine engine;
-    std::atomic<bool> panicRequested { false };
-    std::atomic<double> hostTempo { veltrane::engine::EngineParameters {}.hostBpm };
-    std::array<std::atomic<float>, 4> meterLevels {};
+    std::atomic<bool> panicRequested{false};
+    std::atomic<double> hostTempo{veltrane::engine::EngineParameters{}.hostBpm};
+    std::array<std::atomic<float>, 4> meterLevels{};
     int currentProgram = 0;
 
     // The parameters' atomic plain values, in layout order, looked up once.
-    std::array<std::atomic<float>*, veltrane::engine::parameterCount> rawValues {};
+    std::array<std::atomic<float>*, veltrane::engine::parameterCount> rawValues{};
     std::atomic<float>* bypassValue = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeltraneAudioProcessor)

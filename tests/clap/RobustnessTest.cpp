@@ -1,6 +1,7 @@
 #include "AudioHelpers.h"
 #include "host/PluginLibrary.h"
 #include "host/TestHost.h"
+#include "tests/support/EngineOutputCeiling.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,14 @@ namespace
 {
 using namespace clap_abi;
 
-bool isClean (float s) { return std::isfinite (s) && (s == 0.0f || std::fpclassify (s) == FP_NORMAL); }
+// Finite, normal and no louder than the engine's output clamp lets anything be.
+bool isClean (float s)
+{
+    return std::isfinite (s) && (s == 0.0f || std::fpclassify (s) == FP_NORMAL) &&
+           std::abs (s) <= veltrane::test::engineOutputCeiling;
+}
 
-// Random settings, block sizes and sample rates: the output stays finite and normal.
+// Random settings, block sizes and sample rates: the output stays finite, normal and bounded.
 TEST (ClapRobustness, FuzzedSettingsBlocksAndRatesGiveCleanOutput)
 {
     const double rates[] = {1000.0, 8000.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000.0, 384000.0, 768000.0};

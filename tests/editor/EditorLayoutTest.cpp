@@ -253,11 +253,17 @@ TEST (EditorLayout, EveryRectangleStaysNonNegativeInAnyWindow)
 
 TEST (EditorLayout, FixedSizeControlsNeverOutgrowTheirCells)
 {
-    // A narrow window leaves the KILL cell and the time block smaller than their buttons.
-    const auto l = veltrane::computeEditorLayout (560, 640, true);
-    EXPECT_LE (l.kill.getWidth (), 74);
-    EXPECT_LE (l.timeModeSwitch.getWidth (), l.timeBlock.getWidth ());
-    EXPECT_GE (l.kill.getWidth (), 0);
+    // Narrow windows leave the KILL cell and the time block smaller than their buttons.
+    for (const int width : {560, 640, 720, 860, 980})
+    {
+        const auto l = veltrane::computeEditorLayout (width, 640, true);
+        SCOPED_TRACE ("width " + std::to_string (width) + ", KILL at " + l.kill.toString().toStdString());
+        EXPECT_LE (l.kill.getWidth(), 74);
+        EXPECT_LE (l.timeModeSwitch.getWidth(), l.timeBlock.getWidth());
+        // KILL keeps to the last of the panel's four cells.
+        EXPECT_TRUE (l.feedbackEnginePanel.contains (l.kill));
+        EXPECT_FALSE (l.kill.intersects (l.smear.control));
+    }
 }
 
 TEST (EditorLayout, PaintedBoxesMatchTheControlsAtTheDefaultSize)

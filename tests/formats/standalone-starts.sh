@@ -5,10 +5,12 @@ home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 HOME="$home" "$1" &
 pid=$!
-for _ in $(seq 1 50); do
-  if xwininfo -root -tree | grep -q '"Veltrane"'; then break; fi
+# The window has a minute to appear: a loaded machine makes the test slower, not wrong.
+deadline=$((SECONDS + 60))
+until xwininfo -root -tree | grep -q '"Veltrane"' || [ "$SECONDS" -ge "$deadline" ] || ! kill -0 "$pid" 2>/dev/null; do
   sleep 0.1
 done
+# Then it must stay up a while.
 sleep 1
 if ! kill -0 "$pid" 2>/dev/null; then
   wait "$pid" || true

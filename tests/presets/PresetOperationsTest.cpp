@@ -1,6 +1,9 @@
 #include "PresetStoreFixture.h"
 
 #include "presets/PresetDocument.h"
+#include "support/RecordingPlayHead.h"
+
+#include <thread>
 
 namespace text = veltrane::preset_text;
 
@@ -550,4 +553,37 @@ TEST (WithExtension, AddsOrReplacesOnlyWhenNeeded)
         EXPECT_EQ (veltrane::withExtension (folder.getChildFile (c.name), ".vltb"), folder.getChildFile (c.result))
             << c.name;
     EXPECT_EQ (veltrane::withExtension (juce::File(), ".vltp"), juce::File());
+}
+
+TEST_F (PresetOperationsTest, TakeTheTempoTheAudioThreadPublishedAndNeverReadThePlayHead)
+{
+    processor.prepareToPlay (48000.0, 64);
+    veltrane::test::RecordingPlayHead playHead;
+    playHead.bpm = 87.0;
+    processor.setPlayHead (&playHead);
+    std::thread audio (
+        [this]
+        {
+            juce::AudioBuffer<float> buffer (2, 64);
+            buffer.clear();
+            juce::MidiBuffer midi;
+            processor.processBlock (buffer, midi);
+        });
+    const auto audioThread = audio.get_id();
+    audio.join();
+
+    open();
+    processor.setParameterValue ("mix", 0.25f);
+    save ("Live", "Tempo", 1);
+    store->exportPreset();
+    downloads().createDirectory();
+    answer (dialogs.pendingFile, downloads().getChildFile ("tempo"));
+    EXPECT_TRUE (downloads().getChildFile ("tempo.vltp").existsAsFile());
+    ASSERT_EQ (store->userPresets.size(), 1u);
+    EXPECT_EQ (store->userPresets[0].params.hostBpm, 87.0);
+
+    const auto readers = playHead.readingThreads();
+    EXPECT_TRUE (readers.count (audioThread) == 1) << "the audio thread reads the play head";
+    EXPECT_EQ (readers.count (std::this_thread::get_id()), 0u) << "but the preset operations never do";
+    processor.setPlayHead (nullptr);
 }

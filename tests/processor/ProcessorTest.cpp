@@ -1,6 +1,7 @@
 #include "processor/PlainFloatParameter.h"
 #include "processor/VeltraneAudioProcessor.h"
 #include "support/AllocationCounter.h"
+#include "support/RecordingPlayHead.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +37,8 @@ protected:
         double energy = 0.0;
         for (int c = 0; c < buffer.getNumChannels(); ++c)
             for (int i = 0; i < buffer.getNumSamples(); ++i)
-                energy += (double) buffer.getSample (c, i) * buffer.getSample (c, i);
-        return (float) energy;
+                energy += (double)buffer.getSample (c, i) * buffer.getSample (c, i);
+        return (float)energy;
     }
 };
 } // namespace
@@ -65,13 +66,14 @@ TEST_F (ProcessorTest, AnswersTheHostsQuestions)
 TEST_F (ProcessorTest, SupportsOnlyMatchingMonoOrStereoLayouts)
 {
     using Set = juce::AudioChannelSet;
-    const struct { Set in, out; bool supported; } cases[] = {
-        { Set::stereo(), Set::stereo(), true },
-        { Set::mono(), Set::mono(), true },
-        { Set::mono(), Set::stereo(), false },
-        { Set::stereo(), Set::mono(), false },
-        { Set::disabled(), Set::stereo(), false },
-        { Set::create5point1(), Set::create5point1(), false },
+    const struct
+    {
+        Set in, out;
+        bool supported;
+    } cases[] = {
+        {Set::stereo(), Set::stereo(), true},    {Set::mono(), Set::mono(), true},
+        {Set::mono(), Set::stereo(), false},     {Set::stereo(), Set::mono(), false},
+        {Set::disabled(), Set::stereo(), false}, {Set::create5point1(), Set::create5point1(), false},
     };
     for (const auto& c : cases)
     {
@@ -88,7 +90,7 @@ TEST_F (ProcessorTest, MetersSanitiseAttackInstantlyAndReleasePerBlock)
     juce::AudioBuffer<float> buffer (2, 64);
     buffer.clear();
     set ("bypass", 1.0f);
-    buffer.setSample (0, 3, 10.0f);                                    // capped at 4
+    buffer.setSample (0, 3, 10.0f);                                  // capped at 4
     buffer.setSample (1, 5, std::numeric_limits<float>::infinity()); // unreadable peak reads 0
     processor.processBlock (buffer, midi);
     auto levels = processor.getMeterLevels();
@@ -205,23 +207,26 @@ TEST_F (ProcessorTest, CaptureReadsParametersAndFixesFeedbackAndPreDelay)
     EXPECT_DOUBLE_EQ (p.hostBpm, 120.0); // no play head
 }
 
-TEST_F (ProcessorTest, CaptureTakesTheTempoFromThePlayHead)
+TEST_F (ProcessorTest, CaptureTakesTheTempoTheLastBlockReadFromThePlayHead)
 {
-    struct FixedTempo : juce::AudioPlayHead
-    {
-        juce::Optional<double> bpm;
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo info;
-            info.setBpm (bpm);
-            return info;
-        }
-    } playHead;
+    veltrane::test::RecordingPlayHead playHead;
     processor.setPlayHead (&playHead);
-    EXPECT_DOUBLE_EQ (processor.captureEngineParameters().hostBpm, 120.0); // position without tempo
-    playHead.bpm = 93.5;
-    EXPECT_DOUBLE_EQ (processor.captureEngineParameters().hostBpm, 93.5);
+    auto buffer = noise (2, 64, 0.1f, 5);
+    const auto tempoAfter = [&] (double reported)
+    {
+        playHead.bpm = reported;
+        processor.processBlock (buffer, midi);
+        playHead.bpm = 200.0; // what the play head says now is not what the block read
+        return processor.captureEngineParameters().hostBpm;
+    };
+    EXPECT_DOUBLE_EQ (processor.captureEngineParameters().hostBpm, 120.0); // before any block
+    EXPECT_TRUE (playHead.readingThreads().empty()) << "capturing alone reads no play head";
+    EXPECT_DOUBLE_EQ (tempoAfter (93.5), 93.5);
+    EXPECT_DOUBLE_EQ (processor.getHostTempo(), 93.5);
+    EXPECT_DOUBLE_EQ (tempoAfter (0.0), 120.0); // a position without tempo
+    EXPECT_DOUBLE_EQ (tempoAfter (61.0), 61.0);
     processor.setPlayHead (nullptr);
+    EXPECT_DOUBLE_EQ (tempoAfter (93.5), 120.0); // no play head
 }
 
 TEST_F (ProcessorTest, AudioCallbackNeverAllocates)

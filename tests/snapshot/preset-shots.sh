@@ -4,6 +4,7 @@
 set -euo pipefail
 tool="$1"
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/../support/differing-pixels.sh"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
@@ -13,7 +14,7 @@ for picture in editor-user-bank.png save-dialog.png expansion-menu.png; do
   [ -s "$out/$picture" ] || { echo "$picture is missing"; exit 1; }
 done
 [ "$(identify -format '%wx%h' "$out/editor-user-bank.png")" = "980x640" ] || { echo "editor-user-bank.png has the wrong size"; exit 1; }
-differing=$(compare -metric AE "$out/editor.png" "$out/editor-user-bank.png" null: 2>&1 || true)
+differing=$(differing_pixels "$out/editor.png" "$out/editor-user-bank.png")
 [ "$differing" != "0" ] || { echo "the user bank picture looks like the default picture"; exit 1; }
 
 # A dialog with four fields and two buttons, and a menu of six entries, are taller than wide.

@@ -3,6 +3,7 @@
 # differ from the default picture, and that a second run gives the same pixels.
 set -euo pipefail
 tool="$1"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/differing-pixels.sh"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
@@ -21,16 +22,17 @@ expect_size editor-free-time.png 980x640
 expect_size editor-feedback-engine.png 980x640
 # The labelled picture: the default one with a legend strip of five rows below it.
 expect_size editor-labelled.png 980x766
-labelled_top=$(compare -metric AE "$out/first/editor.png" \( "$out/first/editor-labelled.png" -crop 980x640+0+0 \) null: 2>&1 || true)
+convert "$out/first/editor-labelled.png" -crop 980x640+0+0 +repage "$out/labelled-top.png"
+labelled_top=$(differing_pixels "$out/first/editor.png" "$out/labelled-top.png")
 [ "$labelled_top" != "0" ] || { echo "editor-labelled.png shows no labels"; exit 1; }
 
 for variant in editor-free-time.png editor-feedback-engine.png; do
-  differing=$(compare -metric AE "$out/first/editor.png" "$out/first/$variant" null: 2>&1 || true)
+  differing=$(differing_pixels "$out/first/editor.png" "$out/first/$variant")
   [ "$differing" != "0" ] || { echo "$variant looks like the default picture"; exit 1; }
 done
 for picture in "$out"/first/*.png; do
   name=$(basename "$picture")
-  differing=$(compare -metric AE "$picture" "$out/second/$name" null: 2>&1 || true)
+  differing=$(differing_pixels "$picture" "$out/second/$name")
   [ "$differing" = "0" ] || { echo "$name differs between two runs ($differing pixels)"; exit 1; }
 done
 echo "ok: six pictures"

@@ -2,14 +2,16 @@
 // session in a host would: the audio thread processes random blocks with random automation
 // while the main thread runs the host's loop, saves and restores state and opens and closes
 // the editor; activations end now and then and start again at another sample rate. Prints
-// what came out and fails on any non-finite or subnormal sample, process error or call on
-// the wrong thread.
+// what came out and fails on any non-finite or subnormal sample, any sample louder than the
+// engine's output clamp, a process error, a call on the wrong thread, or, unless --no-editor
+// says otherwise, an editor that never appeared in its parent window.
 //   veltrane_soak [--seconds N] [--seed N] [--no-editor]
 #include "SoakAudioThread.h"
 #include "SoakOptions.h"
 #include "gui/XParentWindow.h"
 #include "host/PluginLibrary.h"
 #include "host/TestHost.h"
+#include "tests/support/EngineOutputCeiling.h"
 
 #include <algorithm>
 #include <chrono>
@@ -33,6 +35,7 @@ struct MainThreadCounts
     int stateLoads = 0;
     int refusedLoads = 0;
     int editorOpenings = 0;
+    int editorWindowsSeen = 0; // openings whose window the parent then held
 };
 
 std::vector<AutomatedParameter> automatedParameters (const clap_test::TestHost& host)
@@ -96,7 +99,12 @@ int main (int argc, char** argv)
                       error.c_str ());
         return 2;
     }
-    const bool withEditor = options->editor && std::getenv ("DISPLAY") != nullptr;
+    if (options->editor && std::getenv ("DISPLAY") == nullptr)
+    {
+        std::fprintf (stderr, "veltrane_soak: the editor needs a display (or pass --no-editor)\n");
+        return 2;
+    }
+    const bool withEditor = options->editor;
     std::mt19937 random (options->seed);
     const auto chance = [&random] (int oneIn) { return std::uniform_int_distribution<int> (1, oneIn) (random) == 1; };
 
@@ -117,6 +125,7 @@ int main (int argc, char** argv)
     OutputStats output;
     MainThreadCounts counts;
     std::vector<std::vector<uint8_t>> savedStates;
+    bool editorSeen = false;
     const Clock::time_point end =
         Clock::now () + std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (options->seconds));
     while (Clock::now () < end)
@@ -155,7 +164,15 @@ int main (int argc, char** argv)
                     if (editor->isOpen ())
                         editor->close ();
                     else if (editor->show ())
+                    {
                         ++counts.editorOpenings;
+                        editorSeen = false;
+                    }
+                }
+                if (editor != nullptr && editor->isOpen() && !editorSeen && parent->children().size() == 1)
+                {
+                    editorSeen = true;
+                    ++counts.editorWindowsSeen;
                 }
                 std::this_thread::sleep_for (std::chrono::milliseconds (5));
             }
@@ -178,15 +195,17 @@ int main (int argc, char** argv)
     std::printf ("  process status: continue %llu, continue-if-not-quiet %llu, tail %llu, sleep %llu, error %llu\n",
                  (unsigned long long)s[1], (unsigned long long)s[2], (unsigned long long)s[3], (unsigned long long)s[4],
                  (unsigned long long)s[0]);
-    std::printf ("  state saves: %d, loads: %d, refused loads: %d, editor openings: %d%s\n", counts.stateSaves,
-                 counts.stateLoads, counts.refusedLoads, counts.editorOpenings,
-                 withEditor ? "" : " (no editor: no display or --no-editor)");
+    std::printf ("  largest allowed (the engine's output clamp): %g\n", (double)veltrane::test::engineOutputCeiling);
+    std::printf ("  state saves: %d, loads: %d, refused loads: %d, editor openings: %d (%d seen in the parent)%s\n",
+                 counts.stateSaves, counts.stateLoads, counts.refusedLoads, counts.editorOpenings,
+                 counts.editorWindowsSeen, withEditor ? "" : " (--no-editor)");
     std::printf ("  calls on the wrong thread: %zu\n", host.threadViolations.size ());
     for (const auto& call : host.threadViolations)
         std::printf ("    %s\n", call.c_str ());
 
-    const bool failed = output.blocks == 0 || output.nonFinite > 0 || output.subnormal > 0 || s[0] > 0 ||
-                        counts.refusedLoads > 0 || !host.threadViolations.empty ();
+    const bool failed = output.blocks == 0 || output.nonFinite > 0 || output.subnormal > 0 ||
+                        output.largest > veltrane::test::engineOutputCeiling || s[0] > 0 || counts.refusedLoads > 0 ||
+                        !host.threadViolations.empty() || (withEditor && counts.editorWindowsSeen == 0);
     std::printf ("veltrane_soak: %s\n", failed ? "FAILED" : "passed");
     return failed ? 1 : 0;
 }

@@ -14,8 +14,9 @@ Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp -noreset 3>"$work/display
 server=$!
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$work"' EXIT
 
-for _ in $(seq 1 200); do
-  [ -s "$work/display" ] && break
+# A minute for the server to come up: a loaded machine makes it slower, not absent.
+deadline=$((SECONDS + 60))
+until [ -s "$work/display" ] || [ "$SECONDS" -ge "$deadline" ]; do
   kill -0 "$server" 2>/dev/null || { cat "$work/log" >&2; echo "with-xvfb: Xvfb did not start" >&2; exit 1; }
   sleep 0.05
 done

@@ -1,6 +1,7 @@
 // The VST3 plug-in's editor in a host's window on a real X server: it opens at the size the
 // editor asks for and keeps the editor's resize limits.
 #include "Vst3Session.h"
+#include "support/PollUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,12 @@ using namespace vst3_test;
 void runMessageLoopFor (int milliseconds)
 {
     juce::MessageManager::getInstance ()->runDispatchLoopUntil (milliseconds);
+}
+
+// Runs the message loop until `done` holds or the window deadline passes.
+bool runMessageLoopUntil (const std::function<bool()>& done)
+{
+    return veltrane::test::pollUntil (done, [] { runMessageLoopFor (5); });
 }
 
 TEST (Vst3Editor, OpensInAHostWindowWithTheEditorsSizeAndLimits)
@@ -25,9 +32,8 @@ TEST (Vst3Editor, OpensInAHostWindowWithTheEditorsSizeAndLimits)
 
     editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
     editor->setVisible (true);
-    runMessageLoopFor (300);
-    ASSERT_NE (editor->getPeer (), nullptr);
-    EXPECT_TRUE (editor->isShowing ());
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return editor->getPeer() != nullptr && editor->isShowing(); }))
+        << "the editor's window never showed";
 
     // The host asks for sizes outside the limits; the plug-in's view corrects them.
     const std::pair<juce::Rectangle<int>, juce::Rectangle<int>> requests[] = {
@@ -38,8 +44,8 @@ TEST (Vst3Editor, OpensInAHostWindowWithTheEditorsSizeAndLimits)
     for (const auto& [asked, given] : requests)
     {
         editor->setSize (asked.getWidth (), asked.getHeight ());
-        runMessageLoopFor (100);
-        EXPECT_EQ (editor->getLocalBounds (), given) << "asked for " << asked.toString ();
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return editor->getLocalBounds() == given; }))
+            << "asked for " << asked.toString() << ", has " << editor->getLocalBounds().toString();
     }
 
     // JUCE's host window answers the plug-in window's configure events with calls it queues

@@ -6,6 +6,7 @@
 #include "XParentWindow.h"
 #include "host/PluginLibrary.h"
 #include "host/TestHost.h"
+#include "tests/support/PollUntil.h"
 
 #include <chrono>
 #include <cstdio>
@@ -29,14 +30,14 @@ int main (int argc, char* argv[])
 
     // Until the editor has painted and a few more turns, so every part of it is drawn.
     int paintedTurns = 0;
-    for (int turn = 0; turn < 400 && paintedTurns < 20; ++turn)
-    {
-        host.runMainLoop();
-        const auto children = parent.children();
-        if (children.size() == 1 && parent.colourCount (children[0]) > 4)
-            ++paintedTurns;
-        std::this_thread::sleep_for (std::chrono::milliseconds (5));
-    }
+    veltrane::test::pollUntil ([&] { return paintedTurns >= 20; },
+                               [&]
+                               {
+                                   host.runMainLoop();
+                                   const auto children = parent.children();
+                                   if (children.size() == 1 && parent.colourCount (children[0]) > 4)
+                                       ++paintedTurns;
+                               });
     const auto children = parent.children();
     if (paintedTurns == 0 || children.size() != 1 || !parent.savePicture (children[0], argv[1]))
         return std::fprintf (stderr, "the editor did not paint\n"), 1;

@@ -1,6 +1,7 @@
 #include "XParentWindow.h"
 #include "host/PluginLibrary.h"
 #include "host/TestHost.h"
+#include "tests/support/PollUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -30,28 +31,10 @@ protected:
         ASSERT_NE (gui, nullptr);
     }
 
-    void pumpFor (std::chrono::milliseconds duration)
-    {
-        const auto end = std::chrono::steady_clock::now () + duration;
-        while (std::chrono::steady_clock::now () < end)
-        {
-            host.runMainLoop ();
-            std::this_thread::sleep_for (std::chrono::milliseconds (5));
-        }
-    }
-
-    // Runs the host's main loop until `done` holds or two seconds pass.
+    // Runs the host's main loop until `done` holds or the window deadline passes.
     bool pumpUntil (const std::function<bool ()>& done)
     {
-        const auto deadline = std::chrono::steady_clock::now () + std::chrono::seconds (2);
-        while (std::chrono::steady_clock::now () < deadline)
-        {
-            host.runMainLoop ();
-            if (done ())
-                return true;
-            std::this_thread::sleep_for (std::chrono::milliseconds (5));
-        }
-        return done ();
+        return veltrane::test::pollUntil (done, [&] { host.runMainLoop(); });
     }
 
     void open ()
@@ -116,16 +99,8 @@ TEST (ClapWindowTimerOnly, IsDrivenByTheHostTimerAlone)
     ASSERT_TRUE (gui->set_parent (plugin, &window));
     ASSERT_TRUE (gui->show (plugin));
 
-    const auto pumpUntil = [&] (const std::function<bool ()>& done)
-    {
-        const auto deadline = std::chrono::steady_clock::now () + std::chrono::seconds (2);
-        while (!done () && std::chrono::steady_clock::now () < deadline)
-        {
-            host.runMainLoop ();
-            std::this_thread::sleep_for (std::chrono::milliseconds (5));
-        }
-        return done ();
-    };
+    const auto pumpUntil = [&] (const std::function<bool()>& done)
+    { return veltrane::test::pollUntil (done, [&] { host.runMainLoop(); }); };
     const auto embeddedSize = [&]
     {
         const auto children = parent.children ();
@@ -256,15 +231,13 @@ TEST_F (ClapWindow, ClosesAndReopensWithoutLeaks)
     const auto cycle = [&]
     {
         open ();
-        pumpFor (std::chrono::milliseconds (100)); // let it paint
+        EXPECT_TRUE (pumpUntil ([&] { return parent.colourCount (parent.children().at (0)) > 4; })) << "not painted";
         gui->destroy (host.plugin ());
         EXPECT_TRUE (host.timers.empty ());
         EXPECT_TRUE (host.fds.empty ());
         // The host's own loop keeps running; the parent window shows the editor has gone.
-        const auto deadline = std::chrono::steady_clock::now () + std::chrono::seconds (2);
-        while (!parent.children ().empty () && std::chrono::steady_clock::now () < deadline)
-            std::this_thread::sleep_for (std::chrono::milliseconds (5));
-        EXPECT_TRUE (parent.children ().empty ()) << "the window must go with the editor";
+        EXPECT_TRUE (veltrane::test::pollUntil ([&] { return parent.children().empty(); }, [] {}))
+            << "the window must go with the editor";
     };
     cycle ();
     const int descriptorsAfterFirst = openFileDescriptors ();
@@ -301,13 +274,8 @@ TEST_F (ClapWindow, TwoInstancesShareTheEventLoop)
     host.destroy (); // the instance whose host watched JUCE's descriptors goes first
     EXPECT_FALSE (second.fds.empty ()) << "the remaining window's host takes the descriptors over";
     EXPECT_TRUE (host.fds.empty ());
-    const auto deadline = std::chrono::steady_clock::now () + std::chrono::seconds (2);
-    while (parent.children ().size () != 1 && std::chrono::steady_clock::now () < deadline)
-    {
-        second.runMainLoop ();
-        std::this_thread::sleep_for (std::chrono::milliseconds (5));
-    }
-    EXPECT_EQ (parent.children ().size (), 1u);
+    EXPECT_TRUE (
+        veltrane::test::pollUntil ([&] { return parent.children().size() == 1; }, [&] { second.runMainLoop(); }));
     gui2->destroy (second.plugin ());
     EXPECT_TRUE (second.fds.empty ());
     EXPECT_TRUE (second.timers.empty ());

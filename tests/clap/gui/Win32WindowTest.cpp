@@ -7,6 +7,7 @@
 
 #include "host/PluginLibrary.h"
 #include "host/TestHost.h"
+#include "tests/support/PollUntil.h"
 
 #include <windows.h>
 
@@ -145,18 +146,10 @@ protected:
         ASSERT_NE (gui, nullptr);
     }
 
-    // Runs the host's main loop until `done` holds or two seconds pass.
+    // Runs the host's main loop until `done` holds or the window deadline passes.
     bool pumpUntil (const std::function<bool()>& done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (2);
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            host.runMainLoop();
-            if (done())
-                return true;
-            std::this_thread::sleep_for (std::chrono::milliseconds (5));
-        }
-        return done();
+        return veltrane::test::pollUntil (done, [&] { host.runMainLoop(); });
     }
 
     void open()
@@ -285,14 +278,11 @@ TEST (Win32WindowWithoutTimers, OpensAndPaints)
     window.win32 = parent.handle();
     ASSERT_TRUE (gui->set_parent (plugin, &window));
     ASSERT_TRUE (gui->show (plugin));
-    bool painted = false;
-    for (int i = 0; i < 400 && !painted; ++i)
-    {
-        host.runMainLoop();
-        forceRepaint (parent.child());
-        painted = colourCount (parent.child()) > 4;
-        std::this_thread::sleep_for (std::chrono::milliseconds (5));
-    }
-    EXPECT_TRUE (painted);
+    EXPECT_TRUE (veltrane::test::pollUntil ([&] { return colourCount (parent.child()) > 4; },
+                                            [&]
+                                            {
+                                                host.runMainLoop();
+                                                forceRepaint (parent.child());
+                                            }));
 }
 } // namespace
