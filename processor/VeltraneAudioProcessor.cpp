@@ -9,6 +9,8 @@
 
 namespace
 {
+thread_local VeltraneAudioProcessor* lastConstructed = nullptr;
+
 using veltrane::engine::EngineParameters;
 using veltrane::engine::parameterTable;
 using veltrane::engine::recordOrder;
@@ -28,9 +30,16 @@ VeltraneAudioProcessor::VeltraneAudioProcessor()
     for (size_t i = 0; i < rawValues.size(); ++i)
         rawValues[i] = veltrane::plainValueSource (parameters, veltrane::param::allIds[i]);
     bypassValue = rawValues[veltrane::engine::parameterIndex ("bypass")];
+    lastConstructed = this;
 }
 
-VeltraneAudioProcessor::~VeltraneAudioProcessor() = default;
+VeltraneAudioProcessor::~VeltraneAudioProcessor()
+{
+    if (lastConstructed == this)
+        lastConstructed = nullptr;
+}
+
+VeltraneAudioProcessor* VeltraneAudioProcessor::lastConstructedOnThisThread() noexcept { return lastConstructed; }
 
 const juce::String VeltraneAudioProcessor::getName() const { return veltrane::plugin_info::name; }
 

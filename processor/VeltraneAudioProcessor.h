@@ -50,6 +50,9 @@ public:
 
     // Audio thread every block, and in prepare. Lock- and allocation-free.
     veltrane::engine::EngineParameters captureEngineParameters() const noexcept;
+    // The processor most recently constructed on the calling thread, if it still lives: the LV2
+    // entry point finds the one JUCE's client has just created this way.
+    static VeltraneAudioProcessor* lastConstructedOnThisThread() noexcept;
     // Any thread: the tempo the host reported for the last processed block (120 before the first).
     double getHostTempo() const noexcept;
 

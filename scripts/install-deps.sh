@@ -11,6 +11,8 @@ packages=(
   libflac-dev libvorbis-dev lv2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb x11-utils imagemagick lilv-utils liblilv-dev
+  # Audacity's own validation of the LV2 plug-in (tests/formats/lv2-validates-in-audacity.sh)
+  audacity
   clang clang-format libclang-rt-14-dev lld
   # the Windows cross-build and its tests under Wine (scripts/build-windows.sh, test-windows.sh)
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev mingw-w64-tools
