@@ -1,8 +1,8 @@
 #include "clap/ParameterBridge.h"
 
 #include "clap/TextCopy.h"
-#include "processor/PlainFloatParameter.h"
 #include "engine/ParameterTable.h"
+#include "processor/PlainFloatParameter.h"
 #include "processor/VeltraneAudioProcessor.h"
 
 #include <algorithm>
@@ -53,6 +53,17 @@ const ParameterBridge::Entry* ParameterBridge::find (clap_id id) const noexcept
     return index >= 0 ? &entries[(size_t)index] : nullptr;
 }
 
+uint32_t paramFlagsFor (const engine::ParameterRow& row) noexcept
+{
+    // Settings the engine never hears are kept for states and presets only: hosts neither list
+    // nor automate them.
+    if (row.use != engine::EngineUse::heard)
+        return paramIsHidden | (row.kind != engine::ParameterKind::real ? paramIsStepped : 0u);
+    if (engine::isModulatable (row))
+        return paramIsAutomatable | paramIsModulatable;
+    return paramIsAutomatable | (row.kind != engine::ParameterKind::real ? paramIsStepped : 0u);
+}
+
 bool ParameterBridge::getInfo (uint32_t index, clap_param_info& info) const
 {
     if (index >= entries.size ())
@@ -65,9 +76,7 @@ bool ParameterBridge::getInfo (uint32_t index, clap_param_info& info) const
 
     info = {};
     info.id = entry.id;
-    info.flags = paramIsAutomatable;
-    if (row.kind != engine::ParameterKind::real)
-        info.flags |= paramIsStepped;
+    info.flags = paramFlagsFor (row);
     if (&parameter == processor.getBypassParameter ())
         info.flags |= paramIsBypass;
     copyText (juce::String (row.name), info.name, nameSize);
@@ -140,6 +149,14 @@ void ParameterBridge::applyHostValue (const clap_event_param_value& event) noexc
         entry.plainValue->store (parameter.convertFrom0to1 (parameter.getValue ()));
     }
     setByHost[(size_t)index].store (true, std::memory_order_release);
+}
+
+void ParameterBridge::applyHostModulation (const clap_event_param_mod& event) noexcept
+{
+    const int index = indexOf (event.param_id);
+    if (index < 0 || event.note_id != -1 || event.port_index != -1 || event.channel != -1 || event.key != -1)
+        return;
+    processor.setModulation ((size_t)index, event.amount);
 }
 
 void ParameterBridge::syncHostValues ()

@@ -3,6 +3,7 @@
 #include "clap/HostExtensions.h"
 #include "clap/OutgoingEventQueue.h"
 #include "clap/abi/Params.h"
+#include "engine/ParameterTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -21,6 +22,10 @@ namespace veltrane::clap
 // The host's stable id for a parameter: a hash of its string id, so ids survive
 // reordering and additions.
 clap_abi::clap_id parameterIdFor (const juce::String& parameterId) noexcept;
+
+// What hosts may do with a parameter: hidden when the engine never hears it, stepped unless
+// continuous, modulatable when continuous and heard.
+uint32_t paramFlagsFor (const engine::ParameterRow& row) noexcept;
 
 // Connects the processor's parameters to the host: describes them, applies the host's
 // values lock-free on the audio thread, and reports edits made on the plug-in side
@@ -41,6 +46,10 @@ public:
     // Audio thread (or main thread when not active). Stores the value where the audio
     // callback reads it; the editor and the parameter tree follow in syncHostValues.
     void applyHostValue (const clap_abi::clap_event_param_value& event) noexcept;
+    // Audio thread (or main thread when not active): a host's modulation of a parameter, in
+    // plain units on top of its value. Modulation aimed at one voice (a note id, port, channel
+    // or key) is ignored: the effect has no voices.
+    void applyHostModulation (const clap_abi::clap_event_param_mod& event) noexcept;
     // Hands queued plug-in edits to the host; stops early when the host's list is full.
     void sendEditsToHost (const clap_abi::clap_output_events* out) noexcept;
 

@@ -7,6 +7,9 @@
 #include "processor/PluginInfo.h"
 #include "processor/SavedState.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 thread_local VeltraneAudioProcessor* lastConstructed = nullptr;
@@ -45,7 +48,7 @@ const juce::String VeltraneAudioProcessor::getName() const { return veltrane::pl
 
 void VeltraneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    engine.setParameters (captureEngineParameters());
+    engine.setParameters (captureHeardParameters());
     engine.prepare (sampleRate, maximumExpectedSamplesPerBlock, getTotalNumOutputChannels());
     resetMeters();
 }
@@ -80,7 +83,7 @@ void VeltraneAudioProcessor::processAudio (juce::AudioBuffer<Sample>& buffer) no
 
     // The play head may only be read here, on the audio thread: the editor gets its tempo
     // from what this block publishes.
-    const auto settings = captureEngineParameters();
+    const auto settings = captureHeardParameters();
     hostTempo.store (settings.hostBpm, std::memory_order_relaxed);
     if (bypassValue->load (std::memory_order_relaxed) <= 0.5f)
     {
@@ -117,6 +120,41 @@ EngineParameters VeltraneAudioProcessor::captureEngineParameters() const noexcep
             if (const auto bpm = position->getBpm())
                 p.hostBpm = *bpm;
     return p;
+}
+
+EngineParameters VeltraneAudioProcessor::captureHeardParameters() const noexcept
+{
+    auto p = captureEngineParameters();
+    for (const auto index : recordOrder)
+    {
+        const auto& row = parameterTable[index];
+        const float offset = modulation[index].load (std::memory_order_relaxed);
+        if (offset != 0.0f && veltrane::engine::isModulatable (row))
+            veltrane::engine::storePlainValue (
+                row.field, std::clamp (rawValue ((int) index) + offset, row.range.low, row.range.high), p);
+    }
+    return p;
+}
+
+void VeltraneAudioProcessor::setModulation (size_t parameterIndex, double amount) noexcept
+{
+    if (parameterIndex >= modulation.size() || ! veltrane::engine::isModulatable (parameterTable[parameterIndex]))
+        return;
+    const auto& range = parameterTable[parameterIndex].range;
+    if (! std::isfinite (amount) || std::abs (amount) > (double) range.high - (double) range.low)
+        return;
+    modulation[parameterIndex].store ((float) amount, std::memory_order_relaxed);
+}
+
+void VeltraneAudioProcessor::clearModulation() noexcept
+{
+    for (auto& offset : modulation)
+        offset.store (0.0f, std::memory_order_relaxed);
+}
+
+float VeltraneAudioProcessor::getModulation (size_t parameterIndex) const noexcept
+{
+    return parameterIndex < modulation.size() ? modulation[parameterIndex].load (std::memory_order_relaxed) : 0.0f;
 }
 
 void VeltraneAudioProcessor::applyEngineParameters (const EngineParameters& values)

@@ -50,6 +50,16 @@ public:
 
     // Audio thread every block, and in prepare. Lock- and allocation-free.
     veltrane::engine::EngineParameters captureEngineParameters() const noexcept;
+    // Host modulation: an offset in plain units that the audio callback adds to a modulatable
+    // parameter's value (the two clamped together to the range). It never changes the value, so
+    // neither the saved state nor what hosts and presets read. Amounts that are not finite or
+    // larger than the range's span are ignored. Set on the audio thread (or while inactive).
+    void setModulation (size_t parameterIndex, double amount) noexcept;
+    void clearModulation() noexcept;
+    // Any thread: the offset in force (0 without modulation).
+    float getModulation (size_t parameterIndex) const noexcept;
+    // Audio thread: the record the engine hears, captureEngineParameters with the modulation added.
+    veltrane::engine::EngineParameters captureHeardParameters() const noexcept;
     // The processor most recently constructed on the calling thread, if it still lives: the LV2
     // entry point finds the one JUCE's client has just created this way.
     static VeltraneAudioProcessor* lastConstructedOnThisThread() noexcept;
@@ -76,6 +86,8 @@ private:
     // The parameters' atomic plain values, in layout order, looked up once.
     std::array<std::atomic<float>*, veltrane::engine::parameterCount> rawValues {};
     std::atomic<float>* bypassValue = nullptr;
+    // Host modulation offsets in plain units, in layout order.
+    std::array<std::atomic<float>, veltrane::engine::parameterCount> modulation {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeltraneAudioProcessor)
 };
