@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace veltrane::clap
 {
@@ -157,6 +158,36 @@ void ParameterBridge::applyHostModulation (const clap_event_param_mod& event) no
     if (index < 0 || event.note_id != -1 || event.port_index != -1 || event.channel != -1 || event.key != -1)
         return;
     processor.setModulation ((size_t)index, event.amount);
+}
+
+namespace
+{
+std::optional<uint32_t> argbOf (const clap_color* colour) noexcept
+{
+    if (colour == nullptr)
+        return std::nullopt;
+    return (uint32_t)colour->alpha << 24 | (uint32_t)colour->red << 16 | (uint32_t)colour->green << 8 | colour->blue;
+}
+} // namespace
+
+void ParameterBridge::setHostMapping (clap_id id, bool mapped, const clap_color* colour)
+{
+    const int index = indexOf (id);
+    if (index < 0 || !host.isMainThread ())
+        return;
+    auto& indication = processor.hostIndications[(size_t)index];
+    indication.mapped = mapped;
+    indication.mappingColour = mapped ? argbOf (colour) : std::nullopt;
+}
+
+void ParameterBridge::setHostAutomation (clap_id id, uint32_t state, const clap_color* colour)
+{
+    const int index = indexOf (id);
+    if (index < 0 || !host.isMainThread ())
+        return;
+    auto& indication = processor.hostIndications[(size_t)index];
+    indication.automation = state <= paramIndicationAutomationOverriding ? (HostAutomation)state : HostAutomation::none;
+    indication.automationColour = indication.automation != HostAutomation::none ? argbOf (colour) : std::nullopt;
 }
 
 void ParameterBridge::syncHostValues ()

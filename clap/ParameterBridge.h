@@ -2,6 +2,7 @@
 
 #include "clap/HostExtensions.h"
 #include "clap/OutgoingEventQueue.h"
+#include "clap/abi/ParamIndication.h"
 #include "clap/abi/Params.h"
 #include "engine/ParameterTable.h"
 
@@ -52,6 +53,11 @@ public:
     void applyHostModulation (const clap_abi::clap_event_param_mod& event) noexcept;
     // Hands queued plug-in edits to the host; stops early when the host's list is full.
     void sendEditsToHost (const clap_abi::clap_output_events* out) noexcept;
+
+    // Main thread: what the host shows of a parameter (a mapped hardware control's colour, the
+    // state of its automation), kept for the editor to draw. Calls from other threads are ignored.
+    void setHostMapping (clap_abi::clap_id id, bool mapped, const clap_abi::clap_color* colour);
+    void setHostAutomation (clap_abi::clap_id id, uint32_t state, const clap_abi::clap_color* colour);
 
     // Main thread: tells the editor and the parameter tree about values the host set,
     // without reporting them back to the host as edits.

@@ -3,6 +3,7 @@
 #include "engine/DelayEngine.h"
 #include "engine/ParameterTable.h"
 #include "processor/FactoryPrograms.h"
+#include "processor/HostIndications.h"
 #include "processor/Metering.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -68,6 +69,8 @@ public:
 
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState parameters;
+    // Main thread: what the host showed of each parameter (layout order), drawn on the controls.
+    veltrane::HostIndications hostIndications {};
 
 private:
     static BusesProperties stereoBuses();
