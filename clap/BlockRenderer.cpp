@@ -138,6 +138,8 @@ void BlockRenderer::applyEvent (const clap_event_header& header) noexcept
         parameters.applyHostValue (reinterpret_cast<const clap_event_param_value&> (header));
         hostValuesArrived = true;
     }
+    else if (header.type == eventParamMod && header.size >= sizeof (clap_event_param_mod))
+        parameters.applyHostModulation (reinterpret_cast<const clap_event_param_mod&> (header));
     else if (header.type == eventTransport && header.size >= sizeof (clap_event_transport))
         playHead.update (reinterpret_cast<const clap_event_transport*> (&header));
 }

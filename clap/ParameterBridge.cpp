@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace veltrane::clap
 {
@@ -53,6 +54,17 @@ const ParameterBridge::Entry* ParameterBridge::find (clap_id id) const noexcept
     return index >= 0 ? &entries[(size_t)index] : nullptr;
 }
 
+uint32_t paramFlagsFor (const engine::ParameterRow& row) noexcept
+{
+    // Settings the engine never hears are kept for states and presets only: hosts neither list
+    // nor automate them.
+    if (row.use != engine::EngineUse::heard)
+        return paramIsHidden | (row.kind != engine::ParameterKind::real ? paramIsStepped : 0u);
+    if (engine::isModulatable (row))
+        return paramIsAutomatable | paramIsModulatable;
+    return paramIsAutomatable | (row.kind != engine::ParameterKind::real ? paramIsStepped : 0u);
+}
+
 bool ParameterBridge::getInfo (uint32_t index, clap_param_info& info) const
 {
     if (index >= entries.size ())
@@ -65,9 +77,7 @@ bool ParameterBridge::getInfo (uint32_t index, clap_param_info& info) const
 
     info = {};
     info.id = entry.id;
-    info.flags = paramIsAutomatable;
-    if (row.kind != engine::ParameterKind::real)
-        info.flags |= paramIsStepped;
+    info.flags = paramFlagsFor (row);
     if (&parameter == processor.getBypassParameter ())
         info.flags |= paramIsBypass;
     copyText (juce::String (row.name), info.name, nameSize);
@@ -140,6 +150,44 @@ void ParameterBridge::applyHostValue (const clap_event_param_value& event) noexc
         entry.plainValue->store (parameter.convertFrom0to1 (parameter.getValue ()));
     }
     setByHost[(size_t)index].store (true, std::memory_order_release);
+}
+
+void ParameterBridge::applyHostModulation (const clap_event_param_mod& event) noexcept
+{
+    const int index = indexOf (event.param_id);
+    if (index < 0 || event.note_id != -1 || event.port_index != -1 || event.channel != -1 || event.key != -1)
+        return;
+    processor.setModulation ((size_t)index, event.amount);
+}
+
+namespace
+{
+std::optional<uint32_t> argbOf (const clap_color* colour) noexcept
+{
+    if (colour == nullptr)
+        return std::nullopt;
+    return (uint32_t)colour->alpha << 24 | (uint32_t)colour->red << 16 | (uint32_t)colour->green << 8 | colour->blue;
+}
+} // namespace
+
+void ParameterBridge::setHostMapping (clap_id id, bool mapped, const clap_color* colour)
+{
+    const int index = indexOf (id);
+    if (index < 0 || !host.isMainThread ())
+        return;
+    auto& indication = processor.hostIndications[(size_t)index];
+    indication.mapped = mapped;
+    indication.mappingColour = mapped ? argbOf (colour) : std::nullopt;
+}
+
+void ParameterBridge::setHostAutomation (clap_id id, uint32_t state, const clap_color* colour)
+{
+    const int index = indexOf (id);
+    if (index < 0 || !host.isMainThread ())
+        return;
+    auto& indication = processor.hostIndications[(size_t)index];
+    indication.automation = state <= paramIndicationAutomationOverriding ? (HostAutomation)state : HostAutomation::none;
+    indication.automationColour = indication.automation != HostAutomation::none ? argbOf (colour) : std::nullopt;
 }
 
 void ParameterBridge::syncHostValues ()

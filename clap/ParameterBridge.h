@@ -2,7 +2,9 @@
 
 #include "clap/HostExtensions.h"
 #include "clap/OutgoingEventQueue.h"
+#include "clap/abi/ParamIndication.h"
 #include "clap/abi/Params.h"
+#include "engine/controls/ParameterTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -21,6 +23,10 @@ namespace veltrane::clap
 // The host's stable id for a parameter: a hash of its string id, so ids survive
 // reordering and additions.
 clap_abi::clap_id parameterIdFor (const juce::String& parameterId) noexcept;
+
+// What hosts may do with a parameter: hidden when the engine never hears it, stepped unless
+// continuous, modulatable when continuous and heard.
+uint32_t paramFlagsFor (const engine::ParameterRow& row) noexcept;
 
 // Connects the processor's parameters to the host: describes them, applies the host's
 // values lock-free on the audio thread, and reports edits made on the plug-in side
@@ -41,8 +47,17 @@ public:
     // Audio thread (or main thread when not active). Stores the value where the audio
     // callback reads it; the editor and the parameter tree follow in syncHostValues.
     void applyHostValue (const clap_abi::clap_event_param_value& event) noexcept;
+    // Audio thread (or main thread when not active): a host's modulation of a parameter, in
+    // plain units on top of its value. Modulation aimed at one voice (a note id, port, channel
+    // or key) is ignored: the effect has no voices.
+    void applyHostModulation (const clap_abi::clap_event_param_mod& event) noexcept;
     // Hands queued plug-in edits to the host; stops early when the host's list is full.
     void sendEditsToHost (const clap_abi::clap_output_events* out) noexcept;
+
+    // Main thread: what the host shows of a parameter (a mapped hardware control's colour, the
+    // state of its automation), kept for the editor to draw. Calls from other threads are ignored.
+    void setHostMapping (clap_abi::clap_id id, bool mapped, const clap_abi::clap_color* colour);
+    void setHostAutomation (clap_abi::clap_id id, uint32_t state, const clap_abi::clap_color* colour);
 
     // Main thread: tells the editor and the parameter tree about values the host set,
     // without reporting them back to the host as edits.

@@ -77,6 +77,7 @@ bool PluginInstance::activate (double sampleRate, uint32_t, uint32_t maxFrames)
     if (processor == nullptr || active || !std::isfinite (sampleRate) || sampleRate <= 0.0 || maxFrames == 0)
         return false;
     const uint32_t blockSize = std::min (maxFrames, largestPreparedBlock);
+    processor->clearModulation ();
     processor->setRateAndBufferSizeDetails (sampleRate, (int)blockSize);
     processor->prepareToPlay (sampleRate, (int)blockSize);
     renderer->prepare (blockSize, processor->getMainBusNumOutputChannels ());
@@ -101,9 +102,12 @@ void PluginInstance::stopProcessing () noexcept {}
 
 void PluginInstance::reset () noexcept
 {
-    // Clears the engine before the next sample it renders, without locking.
+    // Clears the engine before the next sample it renders, without locking; modulation ends.
     if (processor != nullptr)
+    {
         processor->requestPanic ();
+        processor->clearModulation ();
+    }
 }
 
 int32_t PluginInstance::process (const clap_process* p) noexcept
@@ -259,11 +263,13 @@ bool PluginInstance::loadState (const clap_istream& stream)
     const auto xml = veltrane::readUntrustedXmlFromBinary (block.getData (), (int)block.getSize ());
     if (xml == nullptr || !xml->hasTagName (processor->parameters.state.getType ().toString ()))
         return false;
+    // The host asked for the load and reads the values it brought with get_value. Neither
+    // value events nor a rescan follow: hosts count those as the user's edits, and a session
+    // would open as changed.
     {
         const ParameterBridge::ScopedHostChange fromState (*parameterBridge);
         processor->setStateInformation (block.getData (), (int)block.getSize ());
     }
-    host.rescanParameterValues ();
     return true;
 }
 

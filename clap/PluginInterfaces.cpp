@@ -5,6 +5,7 @@
 #include "clap/NativeWindow.h"
 #include "clap/PluginInstance.h"
 #include "clap/RemoteControlPages.h"
+#include "clap/abi/ParamIndication.h"
 #include "clap/abi/PresetLoad.h"
 #include "clap/abi/RemoteControls.h"
 #include "clap/abi/Render.h"
@@ -195,6 +196,12 @@ const clap_plugin_gui gui{
     [] (const clap_plugin* p) { return onGui (p, false, [] (auto& g) { return g.setVisible (true); }); },
     [] (const clap_plugin* p) { return onGui (p, false, [] (auto& g) { return g.setVisible (false); }); },
 };
+const clap_plugin_param_indication paramIndication{
+    [] (const clap_plugin* p, clap_id id, bool mapped, const clap_color* colour, const char*, const char*)
+    { on (p, [=] (auto& i) { i.parameters ().setHostMapping (id, mapped, colour); }); },
+    [] (const clap_plugin* p, clap_id id, uint32_t state, const clap_color* colour)
+    { on (p, [=] (auto& i) { i.parameters ().setHostAutomation (id, state, colour); }); },
+};
 } // namespace
 
 clap_plugin pluginInterface () noexcept
@@ -233,6 +240,8 @@ const void* extensionInterface (const char* id) noexcept
         {extPresetLoadCompat, &presetLoad},
         {extContextMenu, &contextMenu},
         {extContextMenuCompat, &contextMenu},
+        {extParamIndication, &paramIndication},
+        {extParamIndicationCompat, &paramIndication},
         {extLatency, &latency},
         {extTail, &tail},
         {extGui, &gui},

@@ -1,6 +1,7 @@
 #include "editor/CeruvanLookAndFeel.h"
 
 #include "editor/ComponentIds.h"
+#include "editor/KnobHostState.h"
 #include "editor/Palette.h"
 #include "editor/SwitchDrawing.h"
 
@@ -119,6 +120,8 @@ void CeruvanLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int 
 
     g.setColour (Colour (0x333C8BA9));
     g.drawEllipse (kx + 0.13f * d, ky + 0.13f * d, 0.74f * d, 0.74f * d, 1.0f);
+
+    veltrane::drawKnobHostState (g, slider, {cx, cy}, r, s, startAngle, endAngle);
 }
 
 void CeruvanLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,

@@ -1,6 +1,7 @@
 #include "editor/VeltraneAudioProcessorEditor.h"
 
 #include "editor/ControlStyling.h"
+#include "editor/KnobHostState.h"
 #include "editor/NoteDivisions.h"
 #include "editor/ParameterMenu.h"
 #include "editor/ValueTexts.h"
@@ -157,6 +158,8 @@ void VeltraneAudioProcessorEditor::timerCallback ()
         repaint (inputMeterArea);
     if (moved.output)
         repaint (outputMeterArea);
+
+    veltrane::refreshKnobHostStates (attachedSliders (), processor);
 
     const int feedbackEngineState = readRaw (id ("feedbackEngine")) > 0.5f ? 1 : 0;
     if (feedbackEngineState != lastFeedbackEngine)

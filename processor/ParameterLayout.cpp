@@ -101,19 +101,23 @@ juce::StringArray textsOf (std::span<const char* const> choices)
 std::unique_ptr<juce::RangedAudioParameter> createParameter (const engine::ParameterRow& row)
 {
     const juce::ParameterID id { row.id, 1 };
+    // Settings the engine never hears stay in states and presets but are offered to no automation.
+    const bool automatable = row.use == engine::EngineUse::heard;
     using enum engine::ParameterKind;
     switch (row.kind)
     {
         case choice:
-            return std::make_unique<juce::AudioParameterChoice> (id, row.name, textsOf (row.choices),
-                                                                 (int) row.defaultValue);
+            return std::make_unique<juce::AudioParameterChoice> (
+                id, row.name, textsOf (row.choices), (int) row.defaultValue,
+                juce::AudioParameterChoiceAttributes().withAutomatable (automatable));
         case integer:
             return std::make_unique<SteppedIntParameter> (id, row.name, (int) row.range.low, (int) row.range.high,
                                                           (int) row.defaultValue);
         case toggle: return std::make_unique<juce::AudioParameterBool> (id, row.name, row.defaultValue > 0.5f);
         case real: break;
     }
-    return std::make_unique<PlainFloatParameter> (id, row.name, rangeOf (row), row.defaultValue, textsOf (row));
+    return std::make_unique<PlainFloatParameter> (id, row.name, rangeOf (row), row.defaultValue,
+                                                  textsOf (row).withAutomatable (automatable));
 }
 
 juce::StringArray noteDivisionChoices() { return textsOf (engine::noteDivisionTexts); }

@@ -7,8 +7,13 @@
 #include "processor/PluginInfo.h"
 #include "processor/SavedState.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
+thread_local VeltraneAudioProcessor* lastConstructed = nullptr;
+
 using veltrane::engine::EngineParameters;
 using veltrane::engine::parameterTable;
 using veltrane::engine::recordOrder;
@@ -28,16 +33,23 @@ VeltraneAudioProcessor::VeltraneAudioProcessor()
     for (size_t i = 0; i < rawValues.size(); ++i)
         rawValues[i] = veltrane::plainValueSource (parameters, veltrane::param::allIds[i]);
     bypassValue = rawValues[veltrane::engine::parameterIndex ("bypass")];
+    lastConstructed = this;
 }
 
-VeltraneAudioProcessor::~VeltraneAudioProcessor() = default;
+VeltraneAudioProcessor::~VeltraneAudioProcessor()
+{
+    if (lastConstructed == this)
+        lastConstructed = nullptr;
+}
+
+VeltraneAudioProcessor* VeltraneAudioProcessor::lastConstructedOnThisThread() noexcept { return lastConstructed; }
 
 const juce::String VeltraneAudioProcessor::getName() const { return veltrane::plugin_info::name; }
 
 void VeltraneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     // No block is processed while the host prepares, so the play head is not read concurrently.
-    auto settings = captureEngineParameters();
+    auto settings = captureHeardParameters();
     settings.hostBpm = publishPlayHeadTempo();
     engine.setParameters (settings);
     engine.prepare (sampleRate, maximumExpectedSamplesPerBlock, getTotalNumOutputChannels());
@@ -73,7 +85,7 @@ template <typename Sample> void VeltraneAudioProcessor::processAudio (juce::Audi
 
     // The play head is read here, on the audio thread: the editor and the preset operations
     // take the tempo this block publishes.
-    auto settings = captureEngineParameters();
+    auto settings = captureHeardParameters();
     settings.hostBpm = publishPlayHeadTempo();
     if (bypassValue->load (std::memory_order_relaxed) <= 0.5f)
     {
@@ -117,6 +129,41 @@ double VeltraneAudioProcessor::publishPlayHeadTempo() noexcept
                 bpm = *reported;
     hostTempo.store (bpm, std::memory_order_relaxed);
     return bpm;
+}
+
+EngineParameters VeltraneAudioProcessor::captureHeardParameters() const noexcept
+{
+    auto p = captureEngineParameters();
+    for (const auto index : recordOrder)
+    {
+        const auto& row = parameterTable[index];
+        const float offset = modulation[index].load (std::memory_order_relaxed);
+        if (offset != 0.0f && veltrane::engine::isModulatable (row))
+            veltrane::engine::storePlainValue (
+                row.field, std::clamp (rawValue ((int) index) + offset, row.range.low, row.range.high), p);
+    }
+    return p;
+}
+
+void VeltraneAudioProcessor::setModulation (size_t parameterIndex, double amount) noexcept
+{
+    if (parameterIndex >= modulation.size() || ! veltrane::engine::isModulatable (parameterTable[parameterIndex]))
+        return;
+    const auto& range = parameterTable[parameterIndex].range;
+    if (! std::isfinite (amount) || std::abs (amount) > (double) range.high - (double) range.low)
+        return;
+    modulation[parameterIndex].store ((float) amount, std::memory_order_relaxed);
+}
+
+void VeltraneAudioProcessor::clearModulation() noexcept
+{
+    for (auto& offset : modulation)
+        offset.store (0.0f, std::memory_order_relaxed);
+}
+
+float VeltraneAudioProcessor::getModulation (size_t parameterIndex) const noexcept
+{
+    return parameterIndex < modulation.size() ? modulation[parameterIndex].load (std::memory_order_relaxed) : 0.0f;
 }
 
 void VeltraneAudioProcessor::applyEngineParameters (const EngineParameters& values)

@@ -3,6 +3,7 @@
 #include "engine/builds/DelayEngine.h"
 #include "engine/controls/ParameterTable.h"
 #include "processor/FactoryPrograms.h"
+#include "processor/HostIndications.h"
 #include "processor/Metering.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -51,11 +52,26 @@ public:
     // Any thread (the audio thread every block): the parameters' values and the tempo of
     // getHostTempo. Lock- and allocation-free; reads no play head.
     veltrane::engine::EngineParameters captureEngineParameters() const noexcept;
+    // Host modulation: an offset in plain units that the audio callback adds to a modulatable
+    // parameter's value (the two clamped together to the range). It never changes the value, so
+    // neither the saved state nor what hosts and presets read. Amounts that are not finite or
+    // larger than the range's span are ignored. Set on the audio thread (or while inactive).
+    void setModulation (size_t parameterIndex, double amount) noexcept;
+    void clearModulation() noexcept;
+    // Any thread: the offset in force (0 without modulation).
+    float getModulation (size_t parameterIndex) const noexcept;
+    // Audio thread: the record the engine hears, captureEngineParameters with the modulation added.
+    veltrane::engine::EngineParameters captureHeardParameters() const noexcept;
+    // The processor most recently constructed on the calling thread, if it still lives: the LV2
+    // entry point finds the one JUCE's client has just created this way.
+    static VeltraneAudioProcessor* lastConstructedOnThisThread() noexcept;
     // Any thread: the tempo the host reported for the last processed block (120 before the first).
     double getHostTempo() const noexcept;
 
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState parameters;
+    // Main thread: what the host showed of each parameter (layout order), drawn on the controls.
+    veltrane::HostIndications hostIndications {};
 
 private:
     static BusesProperties stereoBuses();
@@ -76,6 +92,8 @@ private:
     // The parameters' atomic plain values, in layout order, looked up once.
     std::array<std::atomic<float>*, veltrane::engine::parameterCount> rawValues{};
     std::atomic<float>* bypassValue = nullptr;
+    // Host modulation offsets in plain units, in layout order.
+    std::array<std::atomic<float>, veltrane::engine::parameterCount> modulation {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeltraneAudioProcessor)
 };

@@ -11,6 +11,8 @@ packages=(
   libflac-dev libvorbis-dev lv2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb x11-utils imagemagick lilv-utils liblilv-dev
+  # Audacity's own validation of the LV2 plug-in (tests/formats/lv2-validates-in-audacity.sh)
+  audacity
   clang clang-format libclang-rt-14-dev lld
   # the documents of the release archives rendered to HTML (scripts/stage-docs.sh); sox and python3
   # for the renderer's tests and the guide's pictures and measurements (docs/)

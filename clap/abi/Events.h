@@ -50,6 +50,19 @@ struct clap_event_param_value
     double value; // plain value, in the parameter's own unit
 };
 
+// A temporary offset on top of a parameter's value, in the value's own unit; amount 0 ends it.
+// A note id, port, channel or key other than -1 aims it at one voice only.
+struct clap_event_param_mod
+{
+    clap_event_header header;
+    clap_id param_id;
+    void* cookie;
+    int32_t note_id;
+    int16_t port_index;
+    int16_t channel;
+    int16_t key;
+    double amount;
+};
 struct clap_event_param_gesture
 {
     clap_event_header header;
@@ -105,6 +118,8 @@ struct clap_output_events
 static_assert (sizeof (clap_event_header) == 16);
 static_assert (sizeof (clap_event_param_value) == 56 && offsetof (clap_event_param_value, value) == 48);
 static_assert (offsetof (clap_event_param_value, cookie) == 24 && offsetof (clap_event_param_value, key) == 40);
+static_assert (sizeof (clap_event_param_mod) == 56 && offsetof (clap_event_param_mod, amount) == 48);
+static_assert (offsetof (clap_event_param_mod, note_id) == 32 && offsetof (clap_event_param_mod, key) == 40);
 static_assert (sizeof (clap_event_param_gesture) == 20);
 static_assert (sizeof (clap_event_transport) == 104 && offsetof (clap_event_transport, tempo) == 40);
 static_assert (offsetof (clap_event_transport, bar_number) == 96 && offsetof (clap_event_transport, tsig_denom) == 102);

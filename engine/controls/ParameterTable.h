@@ -163,6 +163,12 @@ constexpr int recordSlotOf (const RecordField& field)
     return slot;
 }
 
+// True for the continuous settings the engine hears: hosts may modulate them.
+constexpr bool isModulatable (const ParameterRow& row) noexcept
+{
+    return row.kind == ParameterKind::real && row.use == EngineUse::heard;
+}
+
 // Rows in the order in which the layout adds them, which is the order hosts list them.
 inline constexpr std::array<ParameterRow, 36> parameterTable = []
 {

@@ -42,50 +42,60 @@ protected:
     }
 };
 
+// How hosts may use a parameter: a knob the engine hears is automated and modulated, a stepped
+// control is automated, and the settings kept only for presets are hidden from host lists.
+enum Role
+{
+    knob,
+    steps,
+    hiddenKnob,
+    hiddenSteps
+};
+
 TEST_F (ClapParameters, DescribesAll36InLayoutOrder)
 {
     const struct
     {
         const char* name;
         double min, max, defaultValue;
-        bool stepped;
+        Role role;
     } expected[] = {
-        {"Mix", 0, 1, 0.4, false},
-        {"Note Division", 0, 17, 8, true},
-        {"Tempo Sync", 0, 1, 1, true},
-        {"Delay Time", 1, 8000, 375, false},
-        {"Delay Type", 0, 3, 0, true},
-        {"Stereo Mode", 0, 2, 0, true},
-        {"Feedback", 0, 1, 0.6, false},
-        {"Low Cut", 20, 1000, 20, false},
-        {"High Cut", 1000, 20000, 20000, false},
-        {"Damping", 1000, 20000, 20000, false},
-        {"Duck", 0, 1, 0, false},
-        {"Width", 0, 1.5, 1.5, false},
-        {"Diffusion", 0, 1, 0.5, false},
-        {"Bloom", 0, 1, 0, false},
-        {"Drive", 0, 1, 0, false},
-        {"Pre Delay", 0, 500, 0, false},
-        {"Repeat", 1, 32, 8, true},
-        {"Density", 0, 1, 0, false},
-        {"Smear", 0, 1, 0, false},
-        {"Tail", 0, 1, 0.5, false},
-        {"EQ Low Freq", 20, 1000, 180, false},
-        {"EQ Low Gain", -18, 12, 0, false},
-        {"EQ Low Q", 0.1, 10, 0.7, false},
-        {"EQ Mid Freq", 100, 8000, 1000, false},
-        {"EQ Mid Gain", -18, 12, 0, false},
-        {"EQ Mid Q", 0.1, 10, 0.8, false},
-        {"EQ High Freq", 1000, 20000, 7200, false},
-        {"EQ High Gain", -18, 12, 0, false},
-        {"EQ High Q", 0.1, 10, 0.7, false},
-        {"Freeze", 0, 1, 0, true},
-        {"Throw", 0, 1, 0, true},
-        {"Output", -24, 12, 0, false},
-        {"Epic Engine", 0, 1, 0, false},
-        {"Epic Engine Mode", 0, 1, 0, true},
-        {"Feedback Engine", 0, 1, 0, true},
-        {"Bypass", 0, 1, 0, true},
+        {"Mix", 0, 1, 0.4, knob},
+        {"Note Division", 0, 17, 8, steps},
+        {"Tempo Sync", 0, 1, 1, steps},
+        {"Delay Time", 1, 8000, 375, knob},
+        {"Delay Type", 0, 3, 0, steps},
+        {"Stereo Mode", 0, 2, 0, steps},
+        {"Feedback", 0, 1, 0.6, hiddenKnob},
+        {"Low Cut", 20, 1000, 20, knob},
+        {"High Cut", 1000, 20000, 20000, knob},
+        {"Damping", 1000, 20000, 20000, knob},
+        {"Duck", 0, 1, 0, knob},
+        {"Width", 0, 1.5, 1.5, knob},
+        {"Diffusion", 0, 1, 0.5, knob},
+        {"Bloom", 0, 1, 0, knob},
+        {"Drive", 0, 1, 0, knob},
+        {"Pre Delay", 0, 500, 0, hiddenKnob},
+        {"Repeat", 1, 32, 8, steps},
+        {"Density", 0, 1, 0, knob},
+        {"Smear", 0, 1, 0, knob},
+        {"Tail", 0, 1, 0.5, knob},
+        {"EQ Low Freq", 20, 1000, 180, hiddenKnob},
+        {"EQ Low Gain", -18, 12, 0, hiddenKnob},
+        {"EQ Low Q", 0.1, 10, 0.7, hiddenKnob},
+        {"EQ Mid Freq", 100, 8000, 1000, hiddenKnob},
+        {"EQ Mid Gain", -18, 12, 0, hiddenKnob},
+        {"EQ Mid Q", 0.1, 10, 0.8, hiddenKnob},
+        {"EQ High Freq", 1000, 20000, 7200, hiddenKnob},
+        {"EQ High Gain", -18, 12, 0, hiddenKnob},
+        {"EQ High Q", 0.1, 10, 0.7, hiddenKnob},
+        {"Freeze", 0, 1, 0, steps},
+        {"Throw", 0, 1, 0, steps},
+        {"Output", -24, 12, 0, knob},
+        {"Epic Engine", 0, 1, 0, knob},
+        {"Epic Engine Mode", 0, 1, 0, hiddenSteps},
+        {"Feedback Engine", 0, 1, 0, steps},
+        {"Bypass", 0, 1, 0, steps},
     };
     ASSERT_EQ (params->count (plugin), std::size (expected));
 
@@ -103,10 +113,14 @@ TEST_F (ClapParameters, DescribesAll36InLayoutOrder)
         EXPECT_EQ (info.min_value, asFloat (e.min));
         EXPECT_EQ (info.max_value, asFloat (e.max));
         EXPECT_EQ (info.default_value, asFloat (e.defaultValue));
-        EXPECT_EQ ((info.flags & paramIsStepped) != 0, e.stepped);
-        EXPECT_NE (info.flags & paramIsAutomatable, 0u);
+        const bool stepped = e.role == steps || e.role == hiddenSteps;
+        const bool hidden = e.role == hiddenKnob || e.role == hiddenSteps;
+        EXPECT_EQ ((info.flags & paramIsStepped) != 0, stepped);
+        EXPECT_EQ ((info.flags & paramIsHidden) != 0, hidden);
+        EXPECT_EQ ((info.flags & paramIsAutomatable) != 0, !hidden) << "automation lists hold only what acts";
+        EXPECT_EQ ((info.flags & paramIsModulatable) != 0, e.role == knob);
         EXPECT_EQ ((info.flags & paramIsBypass) != 0, std::string (e.name) == "Bypass");
-        EXPECT_EQ (info.flags & (paramIsModulatable | paramIsReadonly | paramIsHidden), 0u);
+        EXPECT_EQ (info.flags & paramIsReadonly, 0u);
         EXPECT_NE (info.id, invalidId);
         ids.insert (info.id);
 

@@ -108,7 +108,7 @@ TEST_F (ClapState, RoundTripsThroughStreamsOfAnyStride)
         EXPECT_NEAR (other.paramValue ("Mix"), 0.8, 1e-6);
         EXPECT_EQ (other.paramValue ("Delay Type"), 3.0);
         EXPECT_NEAR (other.paramValue ("Output"), -7.5, 1e-6);
-        EXPECT_EQ (other.rescanValuesCalls, 1) << "the host must rescan values after a load";
+        EXPECT_EQ (other.rescanValuesCalls, 0) << "the host asked for the load and reads the values itself";
         EXPECT_EQ (save (other, step), reference) << "a re-save is byte-identical";
     }
 }
@@ -174,17 +174,52 @@ TEST_F (ClapState, StreamErrorsFailTheCall)
     EXPECT_FALSE (state->load (host.plugin (), nullptr));
 }
 
+// Hosts count value events, gestures and value rescans after a load as the user's edits, and a
+// session that carries the state would open as changed. The host still reads the loaded values.
 TEST_F (ClapState, LoadingIsNotReportedBackAsUserEdits)
 {
     clap_test::TestHost source (clap_test::veltraneLibrary ().factory ());
     ASSERT_NE (source.create (), nullptr);
-    setFromHost (source, "Width", 0.3);
-    ASSERT_TRUE (load (host, save (source)));
-    host.runMainLoop ();
-    clap_test::OutputEvents out;
-    host.params ().flush (host.plugin (), nullptr, out.list ());
-    EXPECT_TRUE (out.events.empty ());
-    EXPECT_EQ (host.requestFlushCalls, 0);
+    const struct
+    {
+        const char* name;
+        double value;
+    } loaded[] = {{"Width", 0.3},  {"Delay Time", 250.0}, {"Delay Type", 2.0}, {"Tempo Sync", 0.0},
+                  {"Repeat", 5.0}, {"EQ Mid Gain", -4.5}, {"Mix", 0.4}}; // Mix as it already is
+    for (const auto& p : loaded)
+        setFromHost (source, p.name, p.value);
+    const auto saved = save (source);
+
+    for (const bool active : {false, true})
+    {
+        SCOPED_TRACE (active ? "while processing" : "before activation");
+        clap_test::TestHost target (clap_test::veltraneLibrary ().factory ());
+        ASSERT_NE (target.create (), nullptr);
+        if (active)
+        {
+            ASSERT_TRUE (target.activate (48000.0, 128));
+        }
+        ASSERT_TRUE (load (target, saved));
+
+        clap_test::OutputEvents out;
+        for (int turn = 0; turn < 3; ++turn)
+        {
+            target.runMainLoop ();
+            if (active)
+            {
+                std::vector<std::vector<float>> audio (2, std::vector<float> (128, 0.0f));
+                target.process (audio, nullptr, &out);
+            }
+            else
+                target.params ().flush (target.plugin (), nullptr, out.list ());
+        }
+        EXPECT_TRUE (out.events.empty ()) << out.events.size () << " events, the first of type "
+                                          << (out.events.empty () ? 0 : out.events.front ().type);
+        EXPECT_EQ (target.requestFlushCalls, 0);
+        EXPECT_EQ (target.rescanValuesCalls, 0);
+        for (const auto& p : loaded)
+            EXPECT_EQ (target.paramValue (p.name), (double)(float)p.value) << p.name;
+    }
 }
 
 // Presets, duplicates and projects share one state: the context changes nothing, and a state

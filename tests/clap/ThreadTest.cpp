@@ -66,6 +66,6 @@ TEST (ClapThreads, MainThreadOnlyHostCallsNeverComeFromTheAudioThread)
     for (const auto& call : host.threadViolations)
         violations += call + " ";
     EXPECT_EQ (violations, "");
-    EXPECT_GT (host.rescanValuesCalls, 0);
+    EXPECT_EQ (host.rescanValuesCalls, 0) << "loading a state asks the host for no rescan";
 }
 } // namespace

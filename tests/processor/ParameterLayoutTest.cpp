@@ -100,7 +100,11 @@ TEST_F (ParameterLayoutTest, ListsEveryParameterInOrderWithRangesDefaultsAndSkew
         EXPECT_NEAR (range.skew, expected.skew, 1e-4);
         EXPECT_FALSE (range.symmetricSkew);
         EXPECT_FLOAT_EQ (veltrane::plainValueSource (processor.parameters, expected.id)->load(), expected.defaultValue);
-        EXPECT_TRUE (p->isAutomatable());
+        // Settings kept only for presets and sessions are offered to no host automation.
+        const juce::StringArray keptOnly { "feedback",   "preDelayMs", "eqLowFreq",  "eqLowGain",
+                                           "eqLowQ",     "eqMidFreq",  "eqMidGain",  "eqMidQ",
+                                           "eqHighFreq", "eqHighGain", "eqHighQ",    "epicEngineMode" };
+        EXPECT_EQ (p->isAutomatable(), ! keptOnly.contains (expected.id));
         EXPECT_FALSE (p->isMetaParameter());
     }
 }

@@ -20,5 +20,12 @@ TEST (ReadmeParameterTable, ListsEveryParameterInHostOrderWithItsName)
         const auto cells = juce::StringArray::fromTokens (rows[(int) i], "|", "");
         EXPECT_EQ (cells[1].trim(), "`" + juce::String (table[i].id) + "`");
         EXPECT_EQ (cells[2].trim(), juce::String (table[i].name));
+        // Which hosts see it, as the plug-in tells them.
+        const auto hosts = cells[5].trim();
+        if (table[i].use != veltrane::engine::EngineUse::heard)
+            EXPECT_EQ (hosts, "hidden (kept for presets)") << table[i].id;
+        else
+            EXPECT_EQ (hosts, veltrane::engine::isModulatable (table[i]) ? "automate, modulate" : "automate")
+                << table[i].id;
     }
 }

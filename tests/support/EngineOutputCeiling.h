@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/EngineHelpers.h"
+#include "engine/lanes/EngineHelpers.h"
 
 namespace veltrane::test
 {

@@ -36,6 +36,17 @@ void InputEvents::addParamValue (uint32_t time, clap_id id, double value, uint16
     add (event);
 }
 
+void InputEvents::addParamMod (uint32_t time, clap_id id, double amount, int32_t noteId)
+{
+    clap_event_param_mod event{};
+    event.header = {sizeof (event), time, coreEventSpace, eventParamMod, 0};
+    event.param_id = id;
+    event.note_id = noteId;
+    event.port_index = event.channel = event.key = -1;
+    event.amount = amount;
+    add (event);
+}
+
 void InputEvents::addTransport (uint32_t time, double tempo)
 {
     clap_event_transport event{};

@@ -13,6 +13,8 @@ class InputEvents
 public:
     InputEvents ();
     void addParamValue (uint32_t time, clap_abi::clap_id id, double value, uint16_t space = clap_abi::coreEventSpace);
+    // A modulation amount; a note id other than -1 aims it at one voice.
+    void addParamMod (uint32_t time, clap_abi::clap_id id, double amount, int32_t noteId = -1);
     void addTransport (uint32_t time, double tempo);
     const clap_abi::clap_input_events* list () const { return &interface; }
     size_t size () const { return events.size (); }
