@@ -11,6 +11,9 @@ packages=(
   libflac-dev libvorbis-dev lv2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb x11-utils imagemagick lilv-utils liblilv-dev
+  # fonts a desktop machine often has (from a JRE, Wine, Ghostscript): the editor draws with its
+  # own embedded typeface, and the picture tests prove they change nothing
+  fonts-dejavu-extra fonts-liberation fonts-urw-base35
   clang clang-format libclang-rt-14-dev lld
   # the Windows cross-build and its tests under Wine (scripts/build-windows.sh, test-windows.sh)
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev mingw-w64-tools

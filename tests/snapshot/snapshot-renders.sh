@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Runs veltrane-snapshot into a fresh folder and checks each PNG's size, that the variants
-# differ from the default picture, and that a second run gives the same pixels.
+# differ from the default picture, and that a second run gives the same pixels even when the
+# machine offers no fonts at all (every text is drawn in the embedded typeface).
 set -euo pipefail
 tool="$1"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
 "$tool" "$out/first" >/dev/null
-"$tool" "$out/second" >/dev/null
+mkdir "$out/no-fonts"
+JUCE_FONT_PATH="$out/no-fonts" FONTCONFIG_FILE=/dev/null "$tool" "$out/second" >/dev/null
 
 expect_size() {
   local size
@@ -31,6 +33,6 @@ done
 for picture in "$out"/first/*.png; do
   name=$(basename "$picture")
   differing=$(compare -metric AE "$picture" "$out/second/$name" null: 2>&1 || true)
-  [ "$differing" = "0" ] || { echo "$name differs between two runs ($differing pixels)"; exit 1; }
+  [ "$differing" = "0" ] || { echo "$name differs between the machine's fonts and none ($differing pixels)"; exit 1; }
 done
 echo "ok: six pictures"
