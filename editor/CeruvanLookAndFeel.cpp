@@ -26,7 +26,7 @@ juce::Point<float> polar (float cx, float cy, float radius, float angle)
 }
 } // namespace
 
-CeruvanLookAndFeel::CeruvanLookAndFeel ()
+CeruvanLookAndFeel::CeruvanLookAndFeel()
 {
     using namespace veltrane;
     setColour (juce::Slider::rotarySliderFillColourId, palette::blue);
@@ -177,7 +177,7 @@ void CeruvanLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int 
     g.setColour (Colour (0xEBE0F1F8));
     g.setFont (juce::Font (10.0f, juce::Font::plain));
     g.drawText (
-        slider.getTextFromValue (slider.getValue ()),
+        slider.getTextFromValue (slider.getValue()),
         juce::Rectangle<float> (left + w - textWidth + 4.0f, rowTop, std::max (textWidth - 8.0f, 0.0f), rowHeight),
         juce::Justification::centredRight, false);
 }
@@ -185,7 +185,7 @@ void CeruvanLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int 
 void CeruvanLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button,
                                                const juce::Colour& backgroundColour, bool highlighted, bool down)
 {
-    const auto id = button.getComponentID ();
+    const auto id = button.getComponentID();
     if (id == veltrane::componentIds::timeModeSwitch)
         veltrane::drawTimeModeSwitch (g, button, highlighted, down);
     else if (id == veltrane::componentIds::feedbackEngineSwitch)
@@ -194,20 +194,56 @@ void CeruvanLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& 
         LookAndFeel_V4::drawButtonBackground (g, button, backgroundColour, highlighted, down);
 }
 
-void CeruvanLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down)
+void CeruvanLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
-    const auto id = button.getComponentID ();
+    const auto id = button.getComponentID();
     if (id == veltrane::componentIds::timeModeSwitch)
         return; // the background draws both labels
     if (id == veltrane::componentIds::feedbackEngineSwitch)
+    {
         veltrane::drawFeedbackEngineSwitchText (g, button);
-    else
-        LookAndFeel_V4::drawButtonText (g, button, highlighted, down);
+        return;
+    }
+    g.setFont (getTextButtonFont (button, button.getHeight()));
+    g.setColour (
+        button
+            .findColour (button.getToggleState() ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId)
+            .withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f));
+    g.drawText (button.getButtonText(), textButtonArea (button), juce::Justification::centred, false);
+}
+
+juce::Rectangle<int> CeruvanLookAndFeel::textButtonArea (const juce::TextButton& button)
+{
+    const int yIndent = std::min (4, button.proportionOfHeight (0.3f));
+    return button.getLocalBounds().reduced (std::min (4, button.getWidth() / 8), yIndent);
+}
+
+juce::Font CeruvanLookAndFeel::getTextButtonFont (juce::TextButton& button, int buttonHeight)
+{
+    const auto area = textButtonArea (button);
+    return fitFont (juce::Font (std::min (16.0f, (float)buttonHeight * 0.6f)), button.getButtonText(),
+                    (float)area.getWidth(), (float)area.getHeight());
+}
+
+juce::Font CeruvanLookAndFeel::fitFont (juce::Font font, const juce::String& text, float width, float height,
+                                        float minimumHeight)
+{
+    if (font.getHeight() > height)
+        font.setHeight (std::max (height, minimumHeight));
+    while (font.getHeight() > minimumHeight && font.getStringWidthFloat (text) > width)
+        font.setHeight (std::max (font.getHeight() - 0.5f, minimumHeight));
+    return font;
+}
+
+juce::Font CeruvanLookAndFeel::getLabelFont (juce::Label& label)
+{
+    const auto area = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
+    return fitFont (label.getFont(), label.getText(), (float)area.getWidth(), (float)area.getHeight());
 }
 
 void CeruvanLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool down)
 {
-    if (button.getComponentID ().startsWith (veltrane::componentIds::noteModifierPrefix))
+    if (button.getComponentID().startsWith (veltrane::componentIds::noteModifierPrefix))
         veltrane::drawNoteModifier (g, button, highlighted, down);
     else
         LookAndFeel_V4::drawToggleButton (g, button, highlighted, down);
@@ -215,7 +251,40 @@ void CeruvanLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton
 
 juce::Font CeruvanLookAndFeel::getComboBoxFont (juce::ComboBox& box)
 {
-    if (box.getComponentID () == veltrane::componentIds::syncNoteSelector)
+    if (box.getComponentID() == veltrane::componentIds::syncNoteSelector)
         return juce::Font (31.0f, juce::Font::bold);
     return juce::Font (14.0f, juce::Font::plain);
+}
+
+int CeruvanLookAndFeel::comboBoxArrowWidth (const juce::ComboBox& box)
+{
+    return juce::jlimit (16, 30, box.getHeight());
+}
+
+void CeruvanLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int,
+                                       juce::ComboBox& box)
+{
+    const juce::Rectangle<int> boxBounds (0, 0, width, height);
+    g.setColour (box.findColour (juce::ComboBox::backgroundColourId));
+    g.fillRoundedRectangle (boxBounds.toFloat(), 3.0f);
+    g.setColour (box.findColour (juce::ComboBox::outlineColourId));
+    g.drawRoundedRectangle (boxBounds.toFloat().reduced (0.5f, 0.5f), 3.0f, 1.0f);
+
+    // The arrow is 14 wide, centred in the strip less its right margin.
+    const int strip = comboBoxArrowWidth (box);
+    const float centreX = (float)width - (float)strip / 2.0f - (strip >= 30 ? 5.0f : 1.0f);
+    const float centreY = (float)height / 2.0f;
+    juce::Path arrow;
+    arrow.startNewSubPath (centreX - 7.0f, centreY - 2.0f);
+    arrow.lineTo (centreX, centreY + 3.0f);
+    arrow.lineTo (centreX + 7.0f, centreY - 2.0f);
+    g.setColour (box.findColour (juce::ComboBox::arrowColourId).withAlpha (box.isEnabled() ? 0.9f : 0.2f));
+    g.strokePath (arrow, juce::PathStrokeType (2.0f));
+}
+
+void CeruvanLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
+{
+    label.setBounds (1, 1, std::max (0, box.getWidth() - comboBoxArrowWidth (box)), box.getHeight() - 2);
+    label.setBorderSize ({0, 4, 0, 2});
+    label.setFont (getComboBoxFont (box));
 }

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "editor/EmbeddedTypeface.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The editor's own drawing of knobs, the output fader, the switches and the note modifiers.
-// Everything else is LookAndFeel_V4 with the colours each control sets.
-class CeruvanLookAndFeel : public juce::LookAndFeel_V4
+// Everything else is LookAndFeel_V4 with the colours each control sets, in the embedded typeface.
+class CeruvanLookAndFeel : public veltrane::fonts::EmbeddedTypefaceLookAndFeel
 {
 public:
-    CeruvanLookAndFeel ();
+    CeruvanLookAndFeel();
 
     void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float startAngle,
                            float endAngle, juce::Slider& slider) override;
@@ -20,6 +22,23 @@ public:
     void drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool down) override;
 
     juce::Font getComboBoxFont (juce::ComboBox& box) override;
+    void drawComboBox (juce::Graphics& g, int width, int height, bool down, int buttonX, int buttonY, int buttonW,
+                       int buttonH, juce::ComboBox& box) override;
+    void positionComboBoxText (juce::ComboBox& box, juce::Label& label) override;
+
+    // Every label (captions, value boxes, selector texts) is drawn in its own font made just small
+    // enough for its text to fit its box on one line, so no text is squeezed or cut.
+    juce::Font getLabelFont (juce::Label& label) override;
+    // A button's text is drawn on one line in this font, inside textButtonArea.
+    juce::Font getTextButtonFont (juce::TextButton& button, int buttonHeight) override;
+    static juce::Rectangle<int> textButtonArea (const juce::TextButton& button);
+    // Width of the strip at a selector's right end that holds its arrow.
+    static int comboBoxArrowWidth (const juce::ComboBox& box);
+
+    // The font, made smaller in half-pixel steps (not below minimumHeight) until the text fits
+    // the width and the height.
+    static juce::Font fitFont (juce::Font font, const juce::String& text, float width, float height,
+                               float minimumHeight = 7.0f);
 
     // Where a knob's dial sits in the area the slider leaves for it.
     struct KnobGeometry

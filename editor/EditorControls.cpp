@@ -16,7 +16,7 @@ const ButtonColours arrowColours{palette::navy, palette::ink, palette::slate, pa
 const ButtonColours plainColours{palette::navy, palette::ink, palette::ice, palette::ice};
 } // namespace
 
-std::vector<std::pair<LabelledKnob*, const char*>> VeltraneAudioProcessorEditor::captionedKnobs ()
+std::vector<std::pair<LabelledKnob*, const char*>> VeltraneAudioProcessorEditor::captionedKnobs()
 {
     return {
         {&drive, "DRIVE"},     {&lowCut, "LOW CUT"}, {&highCut, "HIGH CUT"},  {&bloom, "BLOOM"},
@@ -26,7 +26,7 @@ std::vector<std::pair<LabelledKnob*, const char*>> VeltraneAudioProcessorEditor:
     };
 }
 
-void VeltraneAudioProcessorEditor::configurePresetBar ()
+void VeltraneAudioProcessorEditor::configurePresetBar()
 {
     styleCaption (presetCaption, "BANK / PRESET", 11.0f, juce::Justification::centredLeft);
     for (auto* box : {&bankSelector, &presetSelector})
@@ -40,17 +40,18 @@ void VeltraneAudioProcessorEditor::configurePresetBar ()
     styleButton (bypassButton, {palette::navy, juce::Colour (0x522DD3CD), palette::ice, palette::ice}, true);
 }
 
-void VeltraneAudioProcessorEditor::configureKnobs ()
+void VeltraneAudioProcessorEditor::configureKnobs()
 {
-    for (auto& [knob, caption] : captionedKnobs ())
+    // Every knob's value box takes a typed value, read by the parameter's own parser.
+    for (auto& [knob, caption] : captionedKnobs())
+    {
         styleKnob (knob->knob, knob->caption, caption);
-    makeValueBoxEditable (epic.knob, 78);
-    makeValueBoxEditable (repeat.knob, 58);
-    makeValueBoxEditable (delayMs.knob, 72);
+        makeValueBoxEditable (knob->knob, knob == &epic ? 78 : (knob == &repeat ? 58 : 72));
+    }
     styleOutputFader (outputGainFader, outputGainCaption);
 }
 
-void VeltraneAudioProcessorEditor::configureSwitchesAndSelectors ()
+void VeltraneAudioProcessorEditor::configureSwitchesAndSelectors()
 {
     styleComboBox (delayTypeSelector, juce::Colour (0xF0020910), juce::Colour (0x473C8BA9), palette::ice,
                    palette::slate, juce::Justification::centredLeft);
@@ -72,7 +73,7 @@ void VeltraneAudioProcessorEditor::configureSwitchesAndSelectors ()
     noteSelector.setComponentID (veltrane::componentIds::syncNoteSelector);
     styleComboBox (noteSelector, juce::Colours::transparentBlack, juce::Colours::transparentBlack, palette::sky,
                    palette::teal, juce::Justification::centred);
-    for (size_t row = 0; row < veltrane::notes::baseDivisions.size (); ++row)
+    for (size_t row = 0; row < veltrane::notes::baseDivisions.size(); ++row)
         noteSelector.addItem (veltrane::notes::baseDivisions[row].text, (int)row + 1);
     noteSelector.setTextWhenNothingSelected ("1/8");
     noteSelector.setSelectedId (4, juce::dontSendNotification);
@@ -85,16 +86,16 @@ void VeltraneAudioProcessorEditor::configureSwitchesAndSelectors ()
     }
 }
 
-void VeltraneAudioProcessorEditor::connectActions ()
+void VeltraneAudioProcessorEditor::connectActions()
 {
     // Actions that change parameters behind the time controls' back re-sync them afterwards.
-    const auto thenResync = [this] (std::function<void ()> action)
+    const auto thenResync = [this] (std::function<void()> action)
     {
         return [this, action]
         {
-            action ();
-            syncEditorFromParameters ();
-            repaint ();
+            action();
+            syncEditorFromParameters();
+            repaint();
         };
     };
     // Undo and redo restore stereo mode and engine switch themselves: the delay-type
@@ -103,36 +104,36 @@ void VeltraneAudioProcessorEditor::connectActions ()
         [this]
         {
             const juce::ScopedValueSetter<bool> restoring (restoringHistory, true);
-            processor.undo ();
+            processor.undo();
         });
     redoButton.onClick = thenResync (
         [this]
         {
             const juce::ScopedValueSetter<bool> restoring (restoringHistory, true);
-            processor.redo ();
+            processor.redo();
         });
-    killButton.onClick = [this] { processor.requestPanic (); };
-    panicButton.onClick = [this] { processor.requestPanic (); };
-    timeModeSwitch.onClick = [this] { switchTimeMode (); };
+    killButton.onClick = [this] { processor.requestPanic(); };
+    panicButton.onClick = [this] { processor.requestPanic(); };
+    timeModeSwitch.onClick = [this] { switchTimeMode(); };
     noteSelector.onChange = [this]
     {
         if (!updatingTempoControls)
-            applyNoteSelection ();
+            applyNoteSelection();
     };
     // At most one modifier is on: turning one on turns the other off.
     const auto modifierClicked = [this] (juce::Button& clicked, juce::Button& other)
     {
         if (updatingTempoControls)
             return;
-        if (clicked.getToggleState ())
+        if (clicked.getToggleState())
             other.setToggleState (false, juce::dontSendNotification);
-        applyNoteSelection ();
+        applyNoteSelection();
     };
     noteDotButton.onClick = [this, modifierClicked] { modifierClicked (noteDotButton, noteTripletButton); };
     noteTripletButton.onClick = [this, modifierClicked] { modifierClicked (noteTripletButton, noteDotButton); };
 }
 
-void VeltraneAudioProcessorEditor::addChildren ()
+void VeltraneAudioProcessorEditor::addChildren()
 {
     juce::Component* children[] = {
         &presetCaption,    &bankSelector,     &presetSelector,    &previousPresetButton, &nextPresetButton,
@@ -143,7 +144,7 @@ void VeltraneAudioProcessorEditor::addChildren ()
     };
     for (auto* child : children)
         addAndMakeVisible (child);
-    for (auto& [knob, caption] : captionedKnobs ())
+    for (auto& [knob, caption] : captionedKnobs())
     {
         addAndMakeVisible (knob->caption);
         addAndMakeVisible (knob->knob);

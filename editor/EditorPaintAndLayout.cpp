@@ -20,12 +20,12 @@ void place (LabelledKnob& knob, const veltrane::CaptionedBounds& bounds)
 }
 } // namespace
 
-void VeltraneAudioProcessorEditor::resized ()
+void VeltraneAudioProcessorEditor::resized()
 {
     // The arrangement follows the parameter, which may already differ from the shown mode.
     const auto* syncValue = processor.parameters.getRawParameterValue (veltrane::param::id ("tempoSync"));
-    const bool sync = syncValue == nullptr || syncValue->load () > 0.5f;
-    const auto layout = veltrane::computeEditorLayout (getWidth (), getHeight (), sync);
+    const bool sync = syncValue == nullptr || syncValue->load() > 0.5f;
+    const auto layout = veltrane::computeEditorLayout (getWidth(), getHeight(), sync);
 
     presetCaption.setBounds (layout.presetCaption);
     bankSelector.setBounds (layout.bankSelector);
@@ -39,6 +39,8 @@ void VeltraneAudioProcessorEditor::resized ()
     redoButton.setBounds (layout.redo);
     bypassButton.setBounds (layout.bypass);
     menuButton.setBounds (layout.menu);
+    // Between the header and the panels, where nothing else is.
+    audioDeviceNotice.setBounds (22, 66, std::max (0, getWidth() - 44), 22);
 
     delayTypeSelector.setBounds (layout.delayTypeSelector);
     stereoModeSelector.setBounds (layout.stereoModeSelector);
@@ -78,21 +80,21 @@ void VeltraneAudioProcessorEditor::resized ()
     outputMeterArea = veltrane::meterGroupPaintArea (layout.outputMeters);
 }
 
-juce::String VeltraneAudioProcessorEditor::getTempoText () const
+juce::String VeltraneAudioProcessorEditor::getTempoText() const
 {
     return juce::String (juce::roundToInt (displayBpm)) + (msModeShown ? " BPM MS" : " BPM GRID");
 }
 
 void VeltraneAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    const int w = getWidth ();
-    const int h = getHeight ();
+    const int w = getWidth();
+    const int h = getHeight();
 
     g.fillAll (palette::abyss);
     juce::ColourGradient background (palette::abyss, 0.0f, 0.0f, juce::Colour (0xFF03121E), (float)w, (float)h, false);
     background.addColour (0.45, juce::Colour (0xFF010A12));
     g.setGradientFill (background);
-    g.fillRoundedRectangle (getLocalBounds ().toFloat (), 8.0f);
+    g.fillRoundedRectangle (getLocalBounds().toFloat(), 8.0f);
     g.setColour (juce::Colour (0x4C2DD3CD));
     g.drawRoundedRectangle (1.0f, 1.0f, (float)std::max (0, w - 2), (float)std::max (0, h - 2), 8.0f, 1.5f);
 
@@ -132,7 +134,7 @@ void VeltraneAudioProcessorEditor::paint (juce::Graphics& g)
     veltrane::drawFilledBox (g, layout.timeBlock, 7.0f, juce::Colour (0xEB020910), juce::Colour (0x734AA4FF));
     g.setColour (palette::ice);
     g.setFont (juce::Font (11.5f, juce::Font::plain));
-    g.drawText (getTempoText (), layout.tempoText, juce::Justification::centred, false);
+    g.drawText (getTempoText(), layout.tempoText, juce::Justification::centred, false);
 
     veltrane::drawInsetBox (g, layout.tailDuckBox, palette::blue);
     veltrane::drawSubsectionTitle (g, layout.tailDuckTitle, "TAIL / DUCK");

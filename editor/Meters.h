@@ -5,6 +5,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
+#include <vector>
 
 namespace veltrane
 {
@@ -22,7 +23,7 @@ struct MeterChange
     bool input = false;
     bool output = false;
 
-    explicit operator bool () const noexcept { return input || output; }
+    explicit operator bool() const noexcept { return input || output; }
 };
 
 // The editor's smoothed copy of the processor's four peaks, in the order input left, input
@@ -42,6 +43,26 @@ void drawMeterGroup (juce::Graphics& g, juce::Rectangle<int> bounds, const juce:
                      float rightPosition, float leftDecibels, float rightDecibels);
 // Every pixel drawMeterGroup may touch: its bounds and the half-pixel outline around them.
 juce::Rectangle<int> meterGroupPaintArea (juce::Rectangle<int> bounds) noexcept;
+// One number of a bar's dB scale: its text, font and colour, and the box it is right-aligned in.
+struct MeterScaleLabel
+{
+    juce::String text;
+    juce::Font font;
+    juce::Colour colour;
+    juce::Rectangle<int> box;
+    float markY; // height of its mark across the track
+};
+// Where a bar's track sits and what its scale column writes beside it, for bar bounds.
+struct MeterBarGeometry
+{
+    float trackX, top, bottom; // the track body spans trackX - 2 to trackX + 12
+    std::vector<MeterScaleLabel> scale;
+};
+MeterBarGeometry meterBarGeometry (juce::Rectangle<int> bounds);
+
+// The bars of both channels inside a meter group's bounds.
+std::array<juce::Rectangle<int>, 2> meterBarAreas (juce::Rectangle<int> groupBounds) noexcept;
+
 // One bar with its dB scale on the left and its label underneath.
 void drawMeterBar (juce::Graphics& g, juce::Rectangle<int> bounds, float position, const juce::String& label);
 } // namespace veltrane

@@ -18,6 +18,9 @@ PlainSliderAttachment::PlainSliderAttachment (juce::RangedAudioParameter& p, juc
     auto* exact = dynamic_cast<PlainFloatParameter*> (&parameter);
     slider.valueFromTextFunction = [this, exact] (const juce::String& text)
     {
+        // A text without a single digit says no number: the value stays as it is.
+        if (!text.containsAnyOf ("0123456789"))
+            return slider.getValue();
         return exact != nullptr ? (double)exact->plainValueForText (text)
                                 : (double)parameter.convertFrom0to1 (parameter.getValueForText (text));
     };

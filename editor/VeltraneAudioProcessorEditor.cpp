@@ -4,6 +4,7 @@
 #include "editor/KnobHostState.h"
 #include "editor/NoteDivisions.h"
 #include "editor/ParameterMenu.h"
+#include "editor/StandaloneAudioDevice.h"
 #include "editor/ValueTexts.h"
 #include "processor/ParameterIds.h"
 #include "processor/PlainFloatParameter.h"
@@ -20,35 +21,44 @@ VeltraneAudioProcessorEditor::VeltraneAudioProcessorEditor (VeltraneAudioProcess
     veltrane::styling::refuseFocus (*this);
     setLookAndFeel (&lookAndFeel);
 
-    configurePresetBar ();
-    configureKnobs ();
-    configureSwitchesAndSelectors ();
-    connectActions ();
-    addChildren ();
-    installValueTexts ();
-    createAttachments ();
+    configurePresetBar();
+    configureKnobs();
+    configureSwitchesAndSelectors();
+    connectActions();
+    addChildren();
+    installValueTexts();
+    createAttachments();
     // The attachments put the parameters' own texts on their sliders; the editor's win.
-    installValueTexts ();
+    installValueTexts();
     // Connected only now: the attachment's first selection must not rewrite the stereo mode
     // and engine switch that the session restored.
-    delayTypeSelector.onChange = [this] { applyDelayTypeChoice (); };
-    connectPresetBar ();
+    delayTypeSelector.onChange = [this] { applyDelayTypeChoice(); };
+    connectPresetBar();
+    configureAccessibility();
+    audioDeviceMissing = veltrane::standaloneHasNoAudioDevice;
+    audioDeviceNotice.setText (veltrane::noAudioDeviceText, juce::dontSendNotification);
+    audioDeviceNotice.setFont (juce::Font (12.0f, juce::Font::bold));
+    audioDeviceNotice.setColour (juce::Label::textColourId, juce::Colour (0xFFFFD2A0));
+    audioDeviceNotice.setJustificationType (juce::Justification::centred);
+    audioDeviceNotice.setInterceptsMouseClicks (false, false);
+    veltrane::styling::refuseFocus (audioDeviceNotice);
+    addChildComponent (audioDeviceNotice);
 
-    syncEditorFromParameters ();
+    syncEditorFromParameters();
     startTimer (66);
     setSize (980, 640);
-    refreshFeedbackEngineControls ();
+    refreshFeedbackEngineControls();
     setResizable (true, false);
     setResizeLimits (860, 560, 1600, 1040);
 }
 
-VeltraneAudioProcessorEditor::~VeltraneAudioProcessorEditor ()
+VeltraneAudioProcessorEditor::~VeltraneAudioProcessorEditor()
 {
-    stopTimer ();
+    stopTimer();
     setLookAndFeel (nullptr);
 }
 
-std::vector<std::pair<ParameterSlider*, const char*>> VeltraneAudioProcessorEditor::attachedSliders ()
+std::vector<std::pair<ParameterSlider*, const char*>> VeltraneAudioProcessorEditor::attachedSliders()
 {
     return {
         {&tail.knob, id ("tail")},           {&mix.knob, id ("mix")},
@@ -69,7 +79,7 @@ void VeltraneAudioProcessorEditor::showParameterMenu (const juce::String& parame
     auto* parameter = processor.parameters.getParameter (parameterId);
     if (parameter == nullptr)
         return;
-    if (const auto* context = getHostContext ())
+    if (const auto* context = getHostContext())
     {
         if (const auto hostMenu = context->getContextMenuForParameter (parameter))
         {
@@ -79,21 +89,21 @@ void VeltraneAudioProcessorEditor::showParameterMenu (const juce::String& parame
     }
     juce::PopupMenu menu;
     veltrane::parameter_menu::addItems (menu, *parameter);
-    menu.showMenuAsync (juce::PopupMenu::Options ().withTargetComponent (&control).withMousePosition ());
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&control).withMousePosition());
 }
 
-void VeltraneAudioProcessorEditor::installValueTexts ()
+void VeltraneAudioProcessorEditor::installValueTexts()
 {
-    for (auto& [slider, parameterId] : attachedSliders ())
+    for (auto& [slider, parameterId] : attachedSliders())
         slider->textFromValueFunction = veltrane::valueText::forParameter (parameterId);
-    for (auto& [slider, parameterId] : attachedSliders ())
-        slider->updateText ();
+    for (auto& [slider, parameterId] : attachedSliders())
+        slider->updateText();
 }
 
-void VeltraneAudioProcessorEditor::createAttachments ()
+void VeltraneAudioProcessorEditor::createAttachments()
 {
     auto& tree = processor.parameters;
-    for (auto& [slider, parameterId] : attachedSliders ())
+    for (auto& [slider, parameterId] : attachedSliders())
     {
         if (auto* parameter = tree.getParameter (parameterId))
             sliderAttachments.push_back (
@@ -118,15 +128,15 @@ void VeltraneAudioProcessorEditor::createAttachments ()
 float VeltraneAudioProcessorEditor::readRaw (const char* parameterId) const
 {
     if (const auto* value = processor.parameters.getRawParameterValue (parameterId))
-        return value->load ();
+        return value->load();
     return 0.0f;
 }
 
-bool VeltraneAudioProcessorEditor::readTempoSync () const
+bool VeltraneAudioProcessorEditor::readTempoSync() const
 {
     if (const auto* value = processor.parameters.getRawParameterValue (id ("tempoSync")))
-        return value->load () > 0.5f;
-    return timeModeSwitch.getToggleState ();
+        return value->load() > 0.5f;
+    return timeModeSwitch.getToggleState();
 }
 
 void VeltraneAudioProcessorEditor::setParameterAsGesture (const juce::String& parameterId, float plainValue)
@@ -134,26 +144,31 @@ void VeltraneAudioProcessorEditor::setParameterAsGesture (const juce::String& pa
     auto* parameter = processor.parameters.getParameter (parameterId);
     if (parameter == nullptr || !std::isfinite (plainValue))
         return;
-    parameter->beginChangeGesture ();
+    parameter->beginChangeGesture();
     veltrane::setPlainValueNotifyingHost (*parameter, plainValue);
-    parameter->endChangeGesture ();
+    parameter->endChangeGesture();
 }
 
-double VeltraneAudioProcessorEditor::readHostBpm () const
+void VeltraneAudioProcessorEditor::refreshAudioDeviceNotice()
 {
-    const double bpm = processor.getHostTempo ();
+    audioDeviceNotice.setVisible (audioDeviceMissing != nullptr && audioDeviceMissing());
+}
+
+double VeltraneAudioProcessorEditor::readHostBpm() const
+{
+    const double bpm = processor.getHostTempo();
     return std::isfinite (bpm) ? juce::jlimit (20.0, 300.0, bpm) : 120.0;
 }
 
-void VeltraneAudioProcessorEditor::timerCallback ()
+void VeltraneAudioProcessorEditor::timerCallback()
 {
     // Edits made between two ticks without a held mouse button form one undo step; a drag
     // stays one step however long it lasts.
-    if (!juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown ())
-        processor.undoManager.beginNewTransaction ();
+    if (!juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+        processor.undoManager.beginNewTransaction();
 
     // Moving meters change nothing but their own groups, so nothing else is painted again.
-    const auto moved = meters.update (processor.getMeterLevels ());
+    const auto moved = meters.update (processor.getMeterLevels());
     if (moved.input)
         repaint (inputMeterArea);
     if (moved.output)
@@ -163,14 +178,17 @@ void VeltraneAudioProcessorEditor::timerCallback ()
 
     const int feedbackEngineState = readRaw (id ("feedbackEngine")) > 0.5f ? 1 : 0;
     if (feedbackEngineState != lastFeedbackEngine)
-        refreshFeedbackEngineControls ();
+        refreshFeedbackEngineControls();
+    // The preset name follows edits from the host, the controls, undo and state loads.
+    presetStore->followParameters();
 
     if (++timerTicks < 15)
         return;
     timerTicks = 0;
-    const double bpm = readHostBpm ();
+    refreshAudioDeviceNotice();
+    const double bpm = readHostBpm();
     const int division = veltrane::notes::limitDivision (juce::roundToInt (readRaw (id ("noteDivision"))));
-    const bool sync = readTempoSync ();
+    const bool sync = readTempoSync();
     if (std::abs (bpm - displayBpm) > 0.05 || sync != lastTempoSync || division != lastNoteDivision)
-        syncEditorFromParameters ();
+        syncEditorFromParameters();
 }

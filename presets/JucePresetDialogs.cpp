@@ -10,6 +10,20 @@ JucePresetDialogs::~JucePresetDialogs() = default;
 
 void JucePresetDialogs::chooseFile (const FileRequest& request, std::function<void (const juce::File&)> onChosen)
 {
+    // Any menu (the expansion menu this may come from) goes first, and the chooser opens once the
+    // window behind it has been drawn again, so no menu is left drawn behind the chooser.
+    juce::PopupMenu::dismissAllActiveMenus();
+    owner.repaint();
+    juce::MessageManager::callAsync (
+        [self = juce::WeakReference<JucePresetDialogs> (this), request, onChosen]
+        {
+            if (self != nullptr)
+                self->launchChooser (request, onChosen);
+        });
+}
+
+void JucePresetDialogs::launchChooser (const FileRequest& request, std::function<void (const juce::File&)> onChosen)
+{
     fileChooser = std::make_unique<juce::FileChooser> (request.title, request.startingPoint, request.pattern);
     const int flags = request.forSaving
                           ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |

@@ -28,6 +28,7 @@ public:
     static juce::PopupMenu createMenu();
 
 private:
+    void launchChooser (const FileRequest& request, std::function<void (const juce::File&)> onChosen);
     void runDialog (std::unique_ptr<juce::AlertWindow>& slot, std::function<void (int, juce::AlertWindow&)> onResult);
 
     juce::Component& owner;

@@ -76,7 +76,8 @@ void PresetStore::savePreset()
     PresetDialogs::SaveFields initial;
     initial.bankTypeId = 2;
     initial.bankName = shownBankName();
-    initial.presetName = userBankSelected ? currentSettingsAsPreset().name : juce::String ("User Preset");
+    initial.presetName =
+        applied && applied->bankId != factoryBankId ? currentSettingsAsPreset().name : juce::String ("User Preset");
     initial.delayTypeId = processor.captureEngineParameters().delayType + 1;
 
     dialogs->askSaveFields (initial, whileAlive (
@@ -181,8 +182,9 @@ void PresetStore::replaceUserBankWith (const juce::File& file)
 {
     // Copied byte for byte, replacing the old bank file only once the copy is complete.
     veltrane::copyFileReplacing (file, veltrane::userBankFile());
+    // The bank is shown, but nothing of it plays until the user picks a preset.
     loadUserBank();
-    userBankSelected = true;
+    shownBankId = userBankId;
     refreshBankSelector();
     refreshPresetSelector();
 }
@@ -248,25 +250,24 @@ void PresetStore::forgetUserBank()
 {
     veltrane::userBankFile().deleteFile();
     veltrane::legacyUserBankFile().deleteFile();
+    forgetAppliedPresetOf (userBankId);
     userBankName = "User";
     userPresets.clear();
-    userBankSelected = false;
+    shownBankId = factoryBankId;
     refreshBankSelector();
     refreshPresetSelector();
 }
 
 PresetRecord PresetStore::currentSettingsAsPreset() const
 {
-    // The current sound, named after the entry the preset selector shows.
+    // The current sound, named after the preset applied last.
     PresetRecord record;
     record.params = processor.captureEngineParameters();
     record.delayType = record.params.delayType;
-    const int index = presetSelector.getSelectedId() - 1;
-    if (!userBankSelected)
-        record.name = VeltraneAudioProcessor::getFactoryProgram (processor.getCurrentProgram()).name;
-    else if (index >= 0 && index < (int)userPresets.size())
-        record.name = userPresets[(size_t)index].name;
-    else
+    const auto* presets = applied ? presetsOfBank (applied->bankId) : nullptr;
+    if (presets != nullptr && applied->index < (int)presets->size())
+        record.name = (*presets)[(size_t)applied->index].name;
+    if (record.name.isEmpty())
         record.name = "User Preset";
     return record;
 }

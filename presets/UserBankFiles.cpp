@@ -21,6 +21,10 @@ juce::File legacyUserBankFile() { return userBankFolderChild ("UserBank.xml"); }
 
 juce::File installedExpansionsFolder()
 {
+    // $XDG_DATA_HOME/Veltrane, or ~/.local/share/Veltrane when that is unset or not absolute.
+    const auto dataHome = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
+    if (juce::File::isAbsolutePath (dataHome))
+        return juce::File (dataHome).getChildFile ("Veltrane");
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share/Veltrane");
 }
 } // namespace veltrane

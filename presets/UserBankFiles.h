@@ -10,6 +10,7 @@ namespace veltrane
 juce::File userBankFile();
 juce::File legacyUserBankFile(); // older location, read once for migration
 
-// Where installed expansions such as Essentials.vltb live: ~/.local/share/Veltrane.
+// Where installed collections such as Essentials.vltb live, read-only: $XDG_DATA_HOME/Veltrane
+// or ~/.local/share/Veltrane on Linux. The bank selector lists every .vltb file in it.
 juce::File installedExpansionsFolder();
 } // namespace veltrane

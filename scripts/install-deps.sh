@@ -13,6 +13,9 @@ packages=(
   xvfb x11-utils imagemagick lilv-utils liblilv-dev
   # Audacity's own validation of the LV2 plug-in (tests/formats/lv2-validates-in-audacity.sh)
   audacity
+  # fonts a desktop machine often has (from a JRE, Wine, Ghostscript): the editor draws with its
+  # own embedded typeface, and the picture tests prove they change nothing
+  fonts-dejavu-extra fonts-liberation fonts-urw-base35
   clang clang-format libclang-rt-14-dev lld
   # the documents of the release archives rendered to HTML (scripts/stage-docs.sh); sox and python3
   # for the renderer's tests and the guide's pictures and measurements (docs/)

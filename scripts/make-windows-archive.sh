@@ -3,7 +3,8 @@
 #   bash scripts/make-windows-archive.sh LINUX_BUILD_DIR DIST_DIR
 # gives DIST_DIR/Veltrane-<version>-windows-x86_64.zip with the CLAP and VST3 plug-ins, the standalone
 # program, the renderer, the Essentials collection (from the Linux build, which generates it),
-# the documents of scripts/stage-docs.sh (README, the guide as HTML with its pictures, LICENSE) and INSTALL.txt.
+# the documents of scripts/stage-docs.sh (README, the guide as HTML with its pictures, LICENSE), the
+# embedded typeface's licence (DejaVuFonts-LICENSE.txt) and INSTALL.txt.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(cd "$1" && pwd)
@@ -23,7 +24,7 @@ done
 vst3_module=Veltrane.vst3/Contents/x86_64-win/Veltrane.vst3
 cp -R "$windows/Veltrane.vst3" "$stage/$name/"
 x86_64-w64-mingw32-strip --strip-unneeded "$stage/$name/$vst3_module"
-cp "$build/presets/Essentials.vltb" "$stage/$name/"
+cp "$build/presets/Essentials.vltb" "$build/DejaVuFonts-LICENSE.txt" "$stage/$name/"
 bash "$here/scripts/stage-docs.sh" "$stage/$name"
 sed 's/$/\r/' > "$stage/$name/INSTALL.txt" <<TEXT
 Veltrane $version for 64-bit Windows

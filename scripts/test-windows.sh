@@ -43,10 +43,10 @@ compare_renders() {
 }
 timed "Linux and Windows renders" compare_renders
 
-timed "editor in a Win32 window" env JUCE_FONT_PATH=/usr/share/fonts/truetype/dejavu \
+timed "editor in a Win32 window" \
   bash "$here/tests/support/with-xvfb.sh" bash "$here/scripts/windows/compare-editor-pictures.sh" "$linux" "$cross" "$work"
 
 # The VST3 editor in JUCE's host window under Wine on Xvfb (the other VST3 checks ran in ctest).
-timed "VST3 editor in a host window" env JUCE_FONT_PATH=/usr/share/fonts/truetype/dejavu \
+timed "VST3 editor in a host window" \
   bash "$here/tests/support/with-xvfb.sh" bash -c 'cd "$1" && "$2" ./vst3_host_tests.exe --gtest_brief=1 \
   --gtest_filter="Vst3Editor.*"' _ "$cross/tests/windows" "$here/scripts/windows/wine-run.sh"

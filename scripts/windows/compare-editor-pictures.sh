@@ -2,12 +2,13 @@
 # Pictures the editor embedded through the CLAP module on Linux (X11 parent) and on Windows
 # (Win32 parent, under Wine), both on the X server of $DISPLAY, and compares them.
 #   compare-editor-pictures.sh LINUX_BUILD WINDOWS_BUILD WORK_FOLDER
-# Fonts are drawn by FreeType on Linux and by Wine's font engine on Windows, so text edges
-# differ somewhat; a wrong layout, colour or a missing control moves the figure far more.
+# Both builds draw every text from the typeface compiled into them, with JUCE's own renderer,
+# whatever fonts the machine or Wine offer, so the pictures differ only by rounding; a wrong
+# layout, colour, text or a missing control moves the figure far more than the limit.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 linux=$1 cross=$2 work=$3
-limit=${VELTRANE_PICTURE_LIMIT:-0.03}
+limit=${VELTRANE_PICTURE_LIMIT:-0.015}
 
 (cd "$work" && "$linux/tests/clap/clap_editor_picture" linux.ppm)
 (cd "$work" && VELTRANE_EDITOR_PICTURE=windows.ppm "$here/scripts/windows/wine-run.sh" \

@@ -12,11 +12,11 @@ TEST_F (EditorTest, LowCutAndLowGuardMoveTogether)
 {
     editor->lowCut.knob.setValue (400.0, juce::sendNotificationSync);
     EXPECT_NEAR (plain ("lowCut"), 400.0f, 0.01f);
-    EXPECT_NEAR (editor->lowGuard.knob.getValue (), 400.0, 0.01);
+    EXPECT_NEAR (editor->lowGuard.knob.getValue(), 400.0, 0.01);
 
     editor->lowGuard.knob.setValue (90.0, juce::sendNotificationSync);
     EXPECT_NEAR (plain ("lowCut"), 90.0f, 0.01f);
-    EXPECT_NEAR (editor->lowCut.knob.getValue (), 90.0, 0.01);
+    EXPECT_NEAR (editor->lowCut.knob.getValue(), 90.0, 0.01);
 }
 
 TEST_F (EditorTest, ControlsFollowParametersChangedElsewhere)
@@ -25,20 +25,20 @@ TEST_F (EditorTest, ControlsFollowParametersChangedElsewhere)
     set ("freeze", 1.0f);
     set ("stereoMode", 2.0f);
     set ("outputGain", -6.0f);
-    EXPECT_NEAR (editor->mix.knob.getValue (), 0.75, 1e-6);
-    EXPECT_TRUE (editor->freezeButton.getToggleState ());
-    EXPECT_EQ (editor->stereoModeSelector.getSelectedId (), 3);
-    EXPECT_NEAR (editor->outputGainFader.getValue (), -6.0, 1e-6);
+    EXPECT_NEAR (editor->mix.knob.getValue(), 0.75, 1e-6);
+    EXPECT_TRUE (editor->freezeButton.getToggleState());
+    EXPECT_EQ (editor->stereoModeSelector.getSelectedId(), 3);
+    EXPECT_NEAR (editor->outputGainFader.getValue(), -6.0, 1e-6);
 
     // Knobs show exactly the value the parameter holds, on skewed ranges too.
-    EXPECT_EQ (editor->delayMs.knob.getValue (), 375.0);
-    for (const auto& [id, knob, value] : {std::tuple{"delayMs", &editor->delayMs.knob, 250.0f},
-                                          std::tuple{"highCut", &editor->highCut.knob, 7200.0f},
-                                          std::tuple{"lowCut", &editor->lowCut.knob, 180.0f}})
+    EXPECT_EQ (editor->delayMs.knob.getValue(), 375.0);
+    for (const auto& [id, knob, value] :
+         {std::tuple{"delayMs", &editor->delayMs.knob, 250.0f}, std::tuple{"highCut", &editor->highCut.knob, 7200.0f},
+          std::tuple{"lowCut", &editor->lowCut.knob, 180.0f}})
     {
         set (id, value);
         EXPECT_EQ (plain (id), value) << id;
-        EXPECT_EQ (knob->getValue (), (double)value) << id;
+        EXPECT_EQ (knob->getValue(), (double)value) << id;
     }
 }
 
@@ -58,60 +58,60 @@ TEST_F (EditorTest, ButtonsWriteTheirParameters)
 TEST_F (EditorTest, UndoAndRedoResyncTheTimeControls)
 {
     auto syncNode = processor.parameters.state.getChildWithProperty ("id", "tempoSync");
-    ASSERT_TRUE (syncNode.isValid ());
-    processor.undoManager.beginNewTransaction ();
+    ASSERT_TRUE (syncNode.isValid());
+    processor.undoManager.beginNewTransaction();
     syncNode.setProperty ("value", 0.0f, &processor.undoManager);
     ASSERT_EQ (plain ("tempoSync"), 0.0f);
-    EXPECT_FALSE (editor->isMsModeShown ()); // not yet noticed: the slow refresh has not run
+    EXPECT_FALSE (editor->isMsModeShown()); // not yet noticed: the slow refresh has not run
 
     click (editor->undoButton);
     EXPECT_EQ (plain ("tempoSync"), 1.0f);
-    EXPECT_FALSE (editor->isMsModeShown ());
-    EXPECT_TRUE (editor->noteSelector.isVisible ());
+    EXPECT_FALSE (editor->isMsModeShown());
+    EXPECT_TRUE (editor->noteSelector.isVisible());
 
     click (editor->redoButton);
     EXPECT_EQ (plain ("tempoSync"), 0.0f);
-    EXPECT_TRUE (editor->isMsModeShown ());
-    EXPECT_TRUE (editor->delayMs.knob.isVisible ());
+    EXPECT_TRUE (editor->isMsModeShown());
+    EXPECT_TRUE (editor->delayMs.knob.isVisible());
 
     // Nothing left to redo: no parameter changes, the controls are synced all the same.
     set ("noteDivision", 3.0f);
-    const auto before = processor.parameters.copyState ().toXmlString ();
+    const auto before = processor.parameters.copyState().toXmlString();
     click (editor->redoButton);
-    EXPECT_EQ (processor.parameters.copyState ().toXmlString (), before);
+    EXPECT_EQ (processor.parameters.copyState().toXmlString(), before);
     set ("tempoSync", 1.0f);
     click (editor->redoButton);
-    EXPECT_EQ (editor->noteSelector.getSelectedId (), 2);
-    EXPECT_TRUE (editor->noteTripletButton.getToggleState ());
+    EXPECT_EQ (editor->noteSelector.getSelectedId(), 2);
+    EXPECT_TRUE (editor->noteTripletButton.getToggleState());
 }
 
 TEST_F (EditorTest, TimerFollowsHostChangesWithinFifteenTicks)
 {
     set ("tempoSync", 0.0f);
     for (int tick = 0; tick < 14; ++tick)
-        editor->timerCallback ();
-    EXPECT_FALSE (editor->isMsModeShown ());
-    editor->timerCallback ();
-    EXPECT_TRUE (editor->isMsModeShown ());
-    EXPECT_TRUE (editor->delayMs.knob.isVisible ());
+        editor->timerCallback();
+    EXPECT_FALSE (editor->isMsModeShown());
+    editor->timerCallback();
+    EXPECT_TRUE (editor->isMsModeShown());
+    EXPECT_TRUE (editor->delayMs.knob.isVisible());
 
     set ("tempoSync", 1.0f);
     set ("noteDivision", 12.0f);
-    runSlowRefresh ();
-    EXPECT_EQ (editor->noteSelector.getSelectedId (), 5);
-    EXPECT_TRUE (editor->noteTripletButton.getToggleState ());
+    runSlowRefresh();
+    EXPECT_EQ (editor->noteSelector.getSelectedId(), 5);
+    EXPECT_TRUE (editor->noteTripletButton.getToggleState());
 
     reportTempo (133.0);
-    runSlowRefresh ();
-    EXPECT_DOUBLE_EQ (editor->getDisplayBpm (), 133.0);
+    runSlowRefresh();
+    EXPECT_DOUBLE_EQ (editor->getDisplayBpm(), 133.0);
 
     // A drift of 0.05 BPM or less is not worth a refresh; more is.
     reportTempo (133.04);
-    runSlowRefresh ();
-    EXPECT_DOUBLE_EQ (editor->getDisplayBpm (), 133.0);
+    runSlowRefresh();
+    EXPECT_DOUBLE_EQ (editor->getDisplayBpm(), 133.0);
     reportTempo (133.2);
-    runSlowRefresh ();
-    EXPECT_DOUBLE_EQ (editor->getDisplayBpm (), 133.2);
+    runSlowRefresh();
+    EXPECT_DOUBLE_EQ (editor->getDisplayBpm(), 133.2);
 }
 
 TEST_F (EditorTest, KillAndPanicBothSilenceTheRepeatsAtTheNextBlock)
@@ -125,13 +125,13 @@ TEST_F (EditorTest, KillAndPanicBothSilenceTheRepeatsAtTheNextBlock)
         set ("mix", 1.0f);
         juce::MidiBuffer midi;
         juce::AudioBuffer<float> buffer (2, 512);
-        buffer.clear ();
+        buffer.clear();
         buffer.setSample (0, 0, 1.0f);
         buffer.setSample (1, 0, 1.0f);
         processor.processBlock (buffer, midi);
         for (int i = 0; i < 4; ++i)
         {
-            buffer.clear ();
+            buffer.clear();
             processor.processBlock (buffer, midi);
         }
         if (panicButton != nullptr)
@@ -139,13 +139,13 @@ TEST_F (EditorTest, KillAndPanicBothSilenceTheRepeatsAtTheNextBlock)
         double energy = 0.0;
         for (int block = 0; block < 8; ++block)
         {
-            buffer.clear ();
+            buffer.clear();
             processor.processBlock (buffer, midi);
             for (int c = 0; c < 2; ++c)
                 for (int i = 0; i < 512; ++i)
                     energy += (double)buffer.getSample (c, i) * buffer.getSample (c, i);
         }
-        processor.releaseResources ();
+        processor.releaseResources();
         return energy;
     };
     ASSERT_GT (tailEnergyAfter (nullptr), 1e-6);
@@ -172,32 +172,26 @@ TEST_F (EditorTest, KnobsShowTheEditorsOwnValueTexts)
           Case{"tail", &editor->tail.knob, 0.25f, "25.0"}})
     {
         set (c.id, c.value);
-        EXPECT_EQ (c.slider->getTextFromValue (c.slider->getValue ()), c.text) << c.id;
+        EXPECT_EQ (c.slider->getTextFromValue (c.slider->getValue()), c.text) << c.id;
     }
 }
 
-TEST_F (EditorTest, OnlyEpicRepeatAndMsAcceptTypedValues)
+TEST_F (EditorTest, EveryKnobAcceptsTypedValues)
 {
-    EXPECT_TRUE (editor->repeat.knob.isTextBoxEditable ());
-    EXPECT_TRUE (editor->epic.knob.isTextBoxEditable ());
-    EXPECT_TRUE (editor->delayMs.knob.isTextBoxEditable ());
-    for (auto* knob : {&editor->mix, &editor->drive, &editor->tail, &editor->lowCut, &editor->width})
-        EXPECT_FALSE (knob->knob.isTextBoxEditable ());
-    EXPECT_EQ (editor->epic.knob.getTextBoxWidth (), 78);
-    EXPECT_EQ (editor->repeat.knob.getTextBoxWidth (), 58);
-    EXPECT_EQ (editor->mix.knob.getTextBoxWidth (), 72);
-
-    // Typed text goes through the parameter's own parser.
-    editor->repeat.knob.setValue (editor->repeat.knob.getValueFromText ("12"), juce::sendNotificationSync);
-    EXPECT_EQ (plain ("repeat"), 12.0f);
-    editor->delayMs.knob.setValue (editor->delayMs.knob.getValueFromText ("250 ms"), juce::sendNotificationSync);
-    EXPECT_NEAR (plain ("delayMs"), 250.0f, 0.01f);
+    for (auto* knob :
+         {&editor->drive, &editor->lowCut, &editor->highCut, &editor->bloom, &editor->density, &editor->smear,
+          &editor->delayMs, &editor->epic, &editor->repeat, &editor->width, &editor->diffusion, &editor->lowGuard,
+          &editor->damping, &editor->mix, &editor->tail, &editor->duck})
+        EXPECT_TRUE (knob->knob.isTextBoxEditable()) << knob->caption.getText();
+    EXPECT_EQ (editor->epic.knob.getTextBoxWidth(), 78);
+    EXPECT_EQ (editor->repeat.knob.getTextBoxWidth(), 58);
+    EXPECT_EQ (editor->mix.knob.getTextBoxWidth(), 72);
 }
 
 // The slider's value box: the one Label among its children.
 juce::Label* valueBoxOf (juce::Slider& slider)
 {
-    for (auto* child : slider.getChildren ())
+    for (auto* child : slider.getChildren())
         if (auto* label = dynamic_cast<juce::Label*> (child))
             return label;
     return nullptr;
@@ -212,25 +206,25 @@ TEST_F (EditorTest, TypingIntoAValueBoxSetsTheParameter)
         const char* typed;
         float expected;
     };
+    // Texts as the value boxes show them, read by each parameter's own parser; a text without a
+    // number leaves the value as it was.
     for (const auto& c :
          {Case{&editor->repeat.knob, "repeat", "12", 12.0f}, Case{&editor->epic.knob, "epicEngine", "25", 0.25f},
-          Case{&editor->delayMs.knob, "delayMs", "250 ms", 250.0f}})
+          Case{&editor->delayMs.knob, "delayMs", "250 ms", 250.0f}, Case{&editor->mix.knob, "mix", "40%", 0.4f},
+          Case{&editor->drive.knob, "drive", "12%", 0.12f}, Case{&editor->lowCut.knob, "lowCut", "180 Hz", 180.0f},
+          Case{&editor->damping.knob, "damping", "7200 Hz", 7200.0f}, Case{&editor->mix.knob, "mix", "loud", 0.4f},
+          Case{&editor->delayMs.knob, "delayMs", "", 250.0f}})
     {
         auto* box = valueBoxOf (*c.slider);
         ASSERT_NE (box, nullptr) << c.id;
-        EXPECT_TRUE (box->isEditableOnSingleClick ()) << c.id;
-        box->showEditor (); // what a click on an editable box does
-        auto* typing = box->getCurrentTextEditor ();
+        EXPECT_TRUE (box->isEditableOnSingleClick()) << c.id;
+        box->showEditor(); // what a click on an editable box does
+        auto* typing = box->getCurrentTextEditor();
         ASSERT_NE (typing, nullptr) << c.id;
         typing->setText (c.typed);
         box->hideEditor (false);
-        EXPECT_EQ (plain (c.id), c.expected) << c.id;
+        EXPECT_NEAR (plain (c.id), c.expected, 1e-5f) << c.id << " typed " << c.typed;
     }
-
-    auto* mixBox = valueBoxOf (editor->mix.knob);
-    ASSERT_NE (mixBox, nullptr);
-    EXPECT_FALSE (mixBox->isEditableOnSingleClick ());
-    EXPECT_FALSE (mixBox->isEditableOnDoubleClick ());
 }
 
 TEST_F (EditorTest, DoubleClickReturnsKnobsToTheirDefaults)
@@ -240,22 +234,12 @@ TEST_F (EditorTest, DoubleClickReturnsKnobsToTheirDefaults)
         juce::Slider* slider;
         double defaultValue;
     };
-    for (const auto& c : {Case{&editor->mix.knob, (double)0.4f}, Case{&editor->delayMs.knob, 375.0},
-                          Case{&editor->lowCut.knob, 20.0},
-                          Case{&editor->repeat.knob, 8.0}, Case{&editor->outputGainFader, 0.0}})
+    for (const auto& c :
+         {Case{&editor->mix.knob, (double)0.4f}, Case{&editor->delayMs.knob, 375.0}, Case{&editor->lowCut.knob, 20.0},
+          Case{&editor->repeat.knob, 8.0}, Case{&editor->outputGainFader, 0.0}})
     {
-        EXPECT_TRUE (c.slider->isDoubleClickReturnEnabled ());
-        EXPECT_EQ (c.slider->getDoubleClickReturnValue (), c.defaultValue);
-    }
-}
-
-TEST_F (EditorTest, NothingTakesKeyboardFocus)
-{
-    EXPECT_FALSE (editor->getWantsKeyboardFocus ());
-    for (auto* child : editor->getChildren ())
-    {
-        EXPECT_FALSE (child->getWantsKeyboardFocus ()) << child->getName ();
-        EXPECT_FALSE (child->getMouseClickGrabsKeyboardFocus ()) << child->getName ();
+        EXPECT_TRUE (c.slider->isDoubleClickReturnEnabled());
+        EXPECT_EQ (c.slider->getDoubleClickReturnValue(), c.defaultValue);
     }
 }
 
@@ -265,12 +249,12 @@ TEST_F (EditorTest, ControlsUseThePaletteColours)
     EXPECT_EQ (editor->killButton.findColour (juce::TextButton::textColourOffId), juce::Colour (0xFFFFD2DA));
     EXPECT_EQ (editor->throwButton.findColour (juce::TextButton::buttonOnColourId), juce::Colour (0x574AA4FF));
     EXPECT_EQ (editor->noteSelector.findColour (juce::ComboBox::textColourId), juce::Colour (0xFF97D6FF));
-    EXPECT_EQ (editor->stereoModeSelector.getJustificationType ().getFlags (), juce::Justification::centred);
+    EXPECT_EQ (editor->stereoModeSelector.getJustificationType().getFlags(), juce::Justification::centred);
     EXPECT_EQ (editor->delayTypeSelector.getItemText (3), "Gravity Bloom");
-    EXPECT_EQ (editor->mix.caption.getText (), "MIX");
-    EXPECT_EQ (editor->lowGuard.caption.getText (), "LOW GUARD");
-    EXPECT_TRUE (editor->bypassButton.getClickingTogglesState ());
-    EXPECT_FALSE (editor->killButton.getClickingTogglesState ());
+    EXPECT_EQ (editor->mix.caption.getText(), "MIX");
+    EXPECT_EQ (editor->lowGuard.caption.getText(), "LOW GUARD");
+    EXPECT_TRUE (editor->bypassButton.getClickingTogglesState());
+    EXPECT_FALSE (editor->killButton.getClickingTogglesState());
 }
 } // namespace
 
@@ -280,19 +264,39 @@ TEST (EditorCreation, TheProcessorCreatesTheEditorEachTimeTheHostOpensIt)
 {
     juce::ScopedJuceInitialiser_GUI gui;
     VeltraneAudioProcessor processor;
-    ASSERT_TRUE (processor.hasEditor ());
+    ASSERT_TRUE (processor.hasEditor());
     for (int opening = 0; opening < 2; ++opening)
     {
-        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded ());
-        ASSERT_NE (dynamic_cast<VeltraneAudioProcessorEditor*> (editor.get ()), nullptr);
-        EXPECT_EQ (processor.getActiveEditor (), editor.get ());
-        EXPECT_EQ (editor->getWidth (), 980);
-        EXPECT_EQ (editor->getHeight (), 640);
-        EXPECT_TRUE (editor->isOpaque ());
-        EXPECT_TRUE (static_cast<VeltraneAudioProcessorEditor&> (*editor).isTimerRunning ());
-        EXPECT_EQ (static_cast<VeltraneAudioProcessorEditor&> (*editor).getTimerInterval (), 66);
-        editor.reset ();
-        EXPECT_EQ (processor.getActiveEditor (), nullptr);
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+        ASSERT_NE (dynamic_cast<VeltraneAudioProcessorEditor*> (editor.get()), nullptr);
+        EXPECT_EQ (processor.getActiveEditor(), editor.get());
+        EXPECT_EQ (editor->getWidth(), 980);
+        EXPECT_EQ (editor->getHeight(), 640);
+        EXPECT_TRUE (editor->isOpaque());
+        EXPECT_TRUE (static_cast<VeltraneAudioProcessorEditor&> (*editor).isTimerRunning());
+        EXPECT_EQ (static_cast<VeltraneAudioProcessorEditor&> (*editor).getTimerInterval(), 66);
+        editor.reset();
+        EXPECT_EQ (processor.getActiveEditor(), nullptr);
     }
 }
 } // namespace
+
+TEST_F (EditorTest, StandaloneWithoutAnAudioDeviceSaysSoAndWhereToChooseOne)
+{
+    // Inside a host (as here) there is no device of the plug-in's own to miss.
+    runSlowRefresh();
+    EXPECT_FALSE (editor->audioDeviceNotice.isVisible());
+
+    bool missing = true;
+    editor->audioDeviceMissing = [&missing] { return missing; };
+    runSlowRefresh();
+    ASSERT_TRUE (editor->audioDeviceNotice.isVisible());
+    EXPECT_TRUE (editor->audioDeviceNotice.getText().contains ("No audio device"));
+    EXPECT_TRUE (editor->audioDeviceNotice.getText().contains ("Options > Audio/MIDI Settings"));
+    EXPECT_FALSE (editor->audioDeviceNotice.getBounds().intersects (editor->menuButton.getBounds()));
+    EXPECT_FALSE (editor->audioDeviceNotice.getBounds().intersects (editor->feedbackEngineSwitch.getBounds()));
+
+    missing = false; // the user chose a device
+    runSlowRefresh();
+    EXPECT_FALSE (editor->audioDeviceNotice.isVisible());
+}

@@ -18,11 +18,12 @@ tar -C "$work/unpacked" -xzf "${archives[0]}"
 folder=$(echo "$work"/unpacked/Veltrane-*)
 vst3_module=Veltrane.vst3/Contents/x86_64-linux/Veltrane.so
 for item in Veltrane.clap Veltrane.lv2/manifest.ttl "$vst3_module" Veltrane veltrane-render Essentials.vltb README.md \
-  README.html docs/guide.html LICENSE install.sh; do
+  README.html docs/guide.html LICENSE DejaVuFonts-LICENSE.txt install.sh; do
   [ -e "$folder/$item" ] || { echo "the archive lacks $item"; exit 1; }
 done
 grep -q "GNU GENERAL PUBLIC LICENSE" "$folder/LICENSE" && grep -q "Version 3" "$folder/LICENSE" \
   || { echo "LICENSE is not the GPL version 3"; exit 1; }
+grep -q "Bitstream Vera" "$folder/DejaVuFonts-LICENSE.txt" || { echo "DejaVuFonts-LICENSE.txt is not the typeface's licence"; exit 1; }
 
 bash "$source_dir/tests/package/check-links.sh" "$folder"
 

@@ -215,3 +215,35 @@ TEST_F (PresetDialogWindowTest, ABrokenFileChosenInTheFileDialogIsReported)
     EXPECT_TRUE (store().userPresets.empty());
     EXPECT_FALSE (veltrane::userBankFile().exists());
 }
+
+// The windows on the screen besides the editor.
+int otherWindowsShowing (juce::Component& editor)
+{
+    int showing = 0;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = desktop.getComponent (i); window != &editor && window->isShowing())
+            ++showing;
+    return showing;
+}
+
+TEST_F (PresetDialogWindowTest, TheMenuIsGoneBeforeTheFileDialogOpens)
+{
+    int windowsWithTheDialog = -1;
+    Script script;
+    script.steps = {
+        {"press MENU", [] { return true; }, [this] { editor->menuButton.onClick(); }},
+        {"menu shown", [this] { return otherWindowsShowing (*editor) == 1; },
+         [this] { store().importExpansion(); }}, // what choosing "Import Expansion" runs
+        {"file dialog shown",
+         [] { return dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent()); },
+         [&]
+         {
+             windowsWithTheDialog = otherWindowsShowing (*editor);
+             juce::Component::getCurrentlyModalComponent()->exitModalState (0);
+         }},
+    };
+    script.run (20000);
+    ASSERT_EQ (script.stuckAt, nullptr) << script.stuckAt;
+    EXPECT_EQ (windowsWithTheDialog, 1) << "the menu is still on the screen beside the file dialog";
+}

@@ -103,6 +103,8 @@ TEST_F (PresetBarTest, ArrowsStillStepAtTheSmallestWindow)
     editor->setSize (860, 560);
     ASSERT_EQ (editor->presetSelector.getWidth(), 0);
     editor->bankSelector.setSelectedId (2, juce::sendNotificationSync);
+    click (editor->nextPresetButton); // none of the bank plays yet: its first preset
+    EXPECT_FLOAT_EQ (plain ("mix"), 0.1f);
     click (editor->nextPresetButton);
     EXPECT_FLOAT_EQ (plain ("mix"), 0.2f);
 }

@@ -95,7 +95,7 @@ TEST_F (PresetOperationsTest, ImportingTheFirstPresetShowsAndAppliesIt)
 
     EXPECT_EQ (userPresetNames(), juce::StringArray ({"Shimmer"}));
     EXPECT_EQ (s.userBankName, "User");
-    EXPECT_TRUE (s.userBankSelected);
+    EXPECT_TRUE (s.isUserBankShown());
     EXPECT_EQ (bankSelector.getSelectedId(), 2);
     EXPECT_EQ (presetSelector.getSelectedId(), 1);
     EXPECT_FLOAT_EQ (plain ("mix"), 0.66f);
@@ -161,7 +161,7 @@ TEST_F (PresetOperationsTest, ImportingSomethingThatIsNotAPresetChangesNothing)
         dialogs.messages.clear();
     }
     EXPECT_EQ (userPresetNames(), juce::StringArray ({"Keep"}));
-    EXPECT_FALSE (store->userBankSelected);
+    EXPECT_FALSE (store->isUserBankShown());
     EXPECT_FLOAT_EQ (plain ("mix"), 0.5f);
     EXPECT_EQ (userBankText(), bankBefore);
 }
@@ -217,7 +217,7 @@ TEST_F (PresetOperationsTest, SavingStoresTheCurrentSettingsAndSelectsThem)
     EXPECT_FLOAT_EQ (saved.params.mix, 0.33f);
     EXPECT_FLOAT_EQ (saved.params.eqLowGainDb, -6.0f);
     EXPECT_EQ (store->userBankName, "Live");
-    EXPECT_TRUE (store->userBankSelected);
+    EXPECT_TRUE (store->isUserBankShown());
     EXPECT_EQ (bankSelector.getItemText (1), "Live");
     EXPECT_EQ (presetItems(), juce::StringArray ({"Lead Echo#1"}));
     EXPECT_EQ (presetSelector.getSelectedId(), 1);
@@ -252,7 +252,7 @@ TEST_F (PresetOperationsTest, SavingIsRefusedForTheFactoryBankAndStopsOnCancelOr
     save ("B", "Declined", 1, false);
     EXPECT_TRUE (store->userPresets.empty());
     EXPECT_FALSE (veltrane::userBankFile().exists());
-    EXPECT_FALSE (store->userBankSelected);
+    EXPECT_FALSE (store->isUserBankShown());
 }
 
 TEST_F (PresetOperationsTest, MenuRunsTheChosenEntry)
@@ -320,6 +320,9 @@ TEST_F (PresetOperationsTest, ImportingAnExpansionReplacesTheUserBankAfterConfir
     EXPECT_EQ (bankSelector.getItemText (1), "Pack");
     EXPECT_EQ (presetItems(), juce::StringArray ({"One#1", "Two#2"}));
     EXPECT_FLOAT_EQ (plain ("mix"), 0.5f); // nothing applied
+    // So the selector names none of the bank's presets.
+    EXPECT_EQ (presetSelector.getSelectedId(), 0);
+    EXPECT_EQ (presetSelector.getText(), "");
     EXPECT_EQ (userBankText(), expansion.loadFileAsString());
 }
 

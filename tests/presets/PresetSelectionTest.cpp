@@ -27,20 +27,23 @@ TEST_F (PresetSelectionTest, OpensOnTheFactoryBank)
     EXPECT_EQ (presetSelector.getSelectedId(), 1);
 }
 
-TEST_F (PresetSelectionTest, ShowingTheUserBankSelectsItsFirstPresetWithoutApplyingIt)
+TEST_F (PresetSelectionTest, ShowingTheUserBankListsItsPresetsWithoutSelectingOrApplyingOne)
 {
     writeUserBank (fivePresets());
     open();
     bankSelector.setSelectedId (2, juce::sendNotificationSync);
-    EXPECT_TRUE (store->userBankSelected);
+    EXPECT_TRUE (store->isUserBankShown());
     EXPECT_EQ (presetItems(), juce::StringArray ({"P1#1", "P2#2", "P3#3", "P4#4", "P5#5"}));
-    EXPECT_EQ (presetSelector.getSelectedId(), 1);
+    // "Factory Init" still plays, and it is not in this bank.
+    EXPECT_EQ (presetSelector.getSelectedId(), 0);
+    EXPECT_EQ (presetSelector.getText(), "");
     EXPECT_FLOAT_EQ (plain ("mix"), 0.4f);
     EXPECT_EQ (syncs, 0);
 
     bankSelector.setSelectedId (1, juce::sendNotificationSync);
-    EXPECT_FALSE (store->userBankSelected);
+    EXPECT_FALSE (store->isUserBankShown());
     EXPECT_EQ (presetItems(), juce::StringArray ({"Factory Init#1"}));
+    EXPECT_EQ (presetSelector.getSelectedId(), 1);
 }
 
 TEST_F (PresetSelectionTest, NamelessPresetsHaveNoEntryButKeepTheirPlace)
@@ -85,15 +88,18 @@ TEST_F (PresetSelectionTest, ChoosingAUserPresetAppliesItWithFeedbackFixed)
 TEST_F (PresetSelectionTest, ArrowsWrapAroundTheUserBank)
 {
     writeUserBank (fivePresets());
-    open();
-    bankSelector.setSelectedId (2, juce::sendNotificationSync);
     const struct
     {
-        int selectedId, step, expectedId;
-    } cases[] = {{5, +1, 1}, {1, -1, 5}, {0, -1, 4}, {3, +1, 4}, {3, -1, 2}, {0, +1, 1}};
+        int selectedId, step, expectedId; // 0: nothing of the bank plays yet
+    } cases[] = {{5, +1, 1}, {1, -1, 5}, {0, -1, 5}, {3, +1, 4}, {3, -1, 2}, {0, +1, 1}};
     for (const auto& c : cases)
     {
-        presetSelector.setSelectedId (c.selectedId, juce::dontSendNotification);
+        store.reset();
+        processor.loadFactoryProgram (0);
+        open();
+        bankSelector.setSelectedId (2, juce::sendNotificationSync);
+        if (c.selectedId > 0)
+            presetSelector.setSelectedId (c.selectedId, juce::sendNotificationSync);
         processor.setParameterValue ("mix", 0.0f);
         store->stepPreset (c.step);
         EXPECT_EQ (presetSelector.getSelectedId(), c.expectedId) << c.selectedId << " " << c.step;
@@ -111,14 +117,16 @@ TEST_F (PresetSelectionTest, ArrowsDoNothingOnAnEmptyUserBankAndNothingNewWithOn
     EXPECT_FLOAT_EQ (plain ("mix"), 0.77f);
     EXPECT_EQ (syncs, 0);
 
+    // With one preset both arrows apply it again.
     store->userPresets = {preset ("Only", 0.2f)};
     store->refreshPresetSelector();
     for (int step : {-1, +1})
     {
+        processor.setParameterValue ("mix", 0.77f);
         store->stepPreset (step);
         EXPECT_EQ (presetSelector.getSelectedId(), 1);
+        EXPECT_FLOAT_EQ (plain ("mix"), 0.2f);
     }
-    EXPECT_FLOAT_EQ (plain ("mix"), 0.77f); // the selection did not change, so nothing was applied
 }
 
 TEST_F (PresetSelectionTest, ArrowsOnTheFactoryBankReapplyTheFactoryProgram)
@@ -135,13 +143,13 @@ TEST_F (PresetSelectionTest, ArrowsOnTheFactoryBankReapplyTheFactoryProgram)
     }
     EXPECT_EQ (syncs, 2);
 
-    // Choosing "Factory Init" in the selector does not re-apply it.
+    // Choosing "Factory Init" applies it too.
     processor.setParameterValue ("mix", 0.9f);
     store->selectPreset (1);
-    EXPECT_FLOAT_EQ (plain ("mix"), 0.9f);
+    EXPECT_FLOAT_EQ (plain ("mix"), 0.4f);
 }
 
-TEST_F (PresetSelectionTest, InitRestoresTheFactoryValuesAndKeepsTheBankShown)
+TEST_F (PresetSelectionTest, InitRestoresTheFactoryValuesAndShowsTheFactoryBank)
 {
     writeUserBank (fivePresets());
     open();
@@ -152,9 +160,9 @@ TEST_F (PresetSelectionTest, InitRestoresTheFactoryValuesAndKeepsTheBankShown)
     EXPECT_FLOAT_EQ (plain ("mix"), 0.4f);
     EXPECT_FLOAT_EQ (plain ("width"), 1.5f);
     EXPECT_FLOAT_EQ (plain ("feedback"), 0.6f);
-    EXPECT_TRUE (store->userBankSelected);
-    EXPECT_EQ (bankSelector.getSelectedId(), 2);
-    EXPECT_EQ (presetSelector.getSelectedId(), 1);
+    EXPECT_FALSE (store->isUserBankShown());
+    EXPECT_EQ (bankSelector.getSelectedId(), 1);
+    EXPECT_EQ (presetSelector.getText(), "Factory Init");
     EXPECT_EQ (syncs, 2);
 }
 

@@ -27,8 +27,11 @@ public:
             previousHome = old;
         if (const char* config = std::getenv ("XDG_CONFIG_HOME"))
             previousConfig = config;
+        if (const char* data = std::getenv ("XDG_DATA_HOME"))
+            previousData = data;
         ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
         ::unsetenv ("XDG_CONFIG_HOME");
+        ::unsetenv ("XDG_DATA_HOME");
 #endif
     }
 
@@ -43,6 +46,8 @@ public:
             ::setenv ("HOME", previousHome.toRawUTF8(), 1);
         if (previousConfig.isNotEmpty())
             ::setenv ("XDG_CONFIG_HOME", previousConfig.toRawUTF8(), 1);
+        if (previousData.isNotEmpty())
+            ::setenv ("XDG_DATA_HOME", previousData.toRawUTF8(), 1);
 #endif
     }
 
@@ -79,5 +84,5 @@ private:
     }
 
     juce::File folder = makeUniqueFolder();
-    juce::String previousHome, previousConfig;
+    juce::String previousHome, previousConfig, previousData;
 };

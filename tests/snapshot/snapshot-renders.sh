@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs veltrane-snapshot into a fresh folder and checks each PNG's size, that the variants
-# differ from the default picture, and that a second run gives the same pixels.
+# differ from the default picture, and that a second run gives the same pixels even when the
+# machine offers no fonts at all (every text is drawn in the embedded typeface).
 set -euo pipefail
 tool="$1"
 source "$(dirname "${BASH_SOURCE[0]}")/../support/differing-pixels.sh"
@@ -8,7 +9,8 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
 "$tool" "$out/first" >/dev/null
-"$tool" "$out/second" >/dev/null
+mkdir "$out/no-fonts"
+JUCE_FONT_PATH="$out/no-fonts" FONTCONFIG_FILE=/dev/null "$tool" "$out/second" >/dev/null
 
 expect_size() {
   local size
@@ -33,6 +35,6 @@ done
 for picture in "$out"/first/*.png; do
   name=$(basename "$picture")
   differing=$(differing_pixels "$picture" "$out/second/$name")
-  [ "$differing" = "0" ] || { echo "$name differs between two runs ($differing pixels)"; exit 1; }
+  [ "$differing" = "0" ] || { echo "$name differs between the machine's fonts and none ($differing pixels)"; exit 1; }
 done
 echo "ok: six pictures"

@@ -22,9 +22,9 @@ using veltrane::test::Script;
 // A plain left click in the middle of a component on the desktop.
 void clickOn (juce::Component& target)
 {
-    const auto centre = target.getLocalBounds ().getCentre ().toFloat ();
-    const auto now = juce::Time::getCurrentTime ();
-    const juce::MouseEvent event (juce::Desktop::getInstance ().getMainMouseSource (), centre,
+    const auto centre = target.getLocalBounds().getCentre().toFloat();
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), centre,
                                   juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &target,
                                   &target, now, centre, now, 1, false);
     target.mouseDown (event);
@@ -33,7 +33,7 @@ void clickOn (juce::Component& target)
 
 juce::Label* valueBoxOf (juce::Slider& slider)
 {
-    for (auto* child : slider.getChildren ())
+    for (auto* child : slider.getChildren())
         if (auto* label = dynamic_cast<juce::Label*> (child))
             return label;
     return nullptr;
@@ -42,7 +42,7 @@ juce::Label* valueBoxOf (juce::Slider& slider)
 class FixedTempo : public juce::AudioPlayHead
 {
 public:
-    juce::Optional<PositionInfo> getPosition () const override
+    juce::Optional<PositionInfo> getPosition() const override
     {
         PositionInfo info;
         info.setBpm (96.0);
@@ -55,7 +55,7 @@ class PaintCounter : public juce::Component
 {
 public:
     int paints = 0;
-    PaintCounter () { setInterceptsMouseClicks (false, false); }
+    PaintCounter() { setInterceptsMouseClicks (false, false); }
     void paint (juce::Graphics&) override { ++paints; }
 };
 
@@ -70,10 +70,10 @@ public:
     void paint (juce::Graphics& g) override
     {
         ++paints;
-        juce::RectangleList<int> rest (getLocalBounds ());
-        for (const auto& area : getMeterRepaintAreas ())
+        juce::RectangleList<int> rest (getLocalBounds());
+        for (const auto& area : getMeterRepaintAreas())
             rest.subtract (area);
-        if (std::any_of (rest.begin (), rest.end (), [&g] (const auto& r) { return g.clipRegionIntersects (r); }))
+        if (std::any_of (rest.begin(), rest.end(), [&g] (const auto& r) { return g.clipRegionIntersects (r); }))
             ++paintsBeyondMeters;
         VeltraneAudioProcessorEditor::paint (g);
     }
@@ -81,8 +81,8 @@ public:
 
 TEST (EditorWindow, MovingMetersRepaintNothingElse)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty ())
-        GTEST_SKIP () << "needs an X display";
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs an X display";
 
     juce::ScopedJuceInitialiser_GUI gui;
     VeltraneAudioProcessor processor;
@@ -110,11 +110,11 @@ TEST (EditorWindow, MovingMetersRepaintNothingElse)
         });
 
     int paintsSeen = 0, paintsAtStart = 0, beyondAtStart = 0;
-    juce::uint32 steadySince = juce::Time::getMillisecondCounter ();
+    juce::uint32 steadySince = juce::Time::getMillisecondCounter();
     // True once no paint has happened for half a second.
     const auto paintsStopped = [&]
     {
-        const auto now = juce::Time::getMillisecondCounter ();
+        const auto now = juce::Time::getMillisecondCounter();
         if (editor->paints != paintsSeen)
         {
             paintsSeen = editor->paints;
@@ -124,7 +124,7 @@ TEST (EditorWindow, MovingMetersRepaintNothingElse)
     };
     Script script;
     script.steps = {
-        {"window shown and painted", [&] { return editor->isShowing () && editor->paints > 0; }, [] {}},
+        {"window shown and painted", [&] { return editor->isShowing() && editor->paints > 0; }, [] {}},
         {"first pictures done", paintsStopped,
          [&]
          {
@@ -137,11 +137,11 @@ TEST (EditorWindow, MovingMetersRepaintNothingElse)
     script.run (20000);
 
     finished = true;
-    audio.join ();
+    audio.join();
     const int paints = editor->paints - paintsAtStart;
     const int beyond = editor->paintsBeyondMeters - beyondAtStart;
-    editor.reset ();
-    processor.releaseResources ();
+    editor.reset();
+    processor.releaseResources();
 
     ASSERT_EQ (script.stuckAt, nullptr) << "never got past: " << script.stuckAt;
     // JUCE's X11 window asks once for the whole window some time after it was mapped (seen
@@ -151,8 +151,8 @@ TEST (EditorWindow, MovingMetersRepaintNothingElse)
 
 TEST (EditorWindow, LivesInARealWindowAndFollowsTheHost)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty ())
-        GTEST_SKIP () << "needs an X display";
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs an X display";
 
     juce::ScopedJuceInitialiser_GUI gui;
     FixedTempo tempo;
@@ -161,7 +161,7 @@ TEST (EditorWindow, LivesInARealWindowAndFollowsTheHost)
     processor.prepareToPlay (48000.0, 256);
     auto editor = std::make_unique<VeltraneAudioProcessorEditor> (processor);
     auto& tree = processor.parameters;
-    const auto raw = [&tree] (const char* id) { return tree.getRawParameterValue (id)->load (); };
+    const auto raw = [&tree] (const char* id) { return tree.getRawParameterValue (id)->load(); };
     const auto stored = [&tree] (const char* id)
     { return (float)tree.state.getChildWithProperty ("id", id).getProperty ("value"); };
 
@@ -188,7 +188,7 @@ TEST (EditorWindow, LivesInARealWindowAndFollowsTheHost)
         });
 
     juce::Rectangle<int> peerBounds;
-    bool windowHandle = false, repeatBoxOpens = false, mixBoxOpens = true;
+    bool windowHandle = false, repeatBoxOpens = false, mixBoxOpens = false;
     float mixAfterUndo = 0, duckAfterUndo = 0, repeatAfterTyping = 0, inputDecibels = -80;
     double displayBpm = 0;
     juce::Rectangle<int> menuAfterResize;
@@ -198,7 +198,7 @@ TEST (EditorWindow, LivesInARealWindowAndFollowsTheHost)
     // True once no paint has reached the meters for 600 ms.
     const auto meterPaintsStopped = [&]
     {
-        const auto now = juce::Time::getMillisecondCounter ();
+        const auto now = juce::Time::getMillisecondCounter();
         if (meterPaints.paints != paintsSeen)
         {
             paintsSeen = meterPaints.paints;
@@ -209,26 +209,25 @@ TEST (EditorWindow, LivesInARealWindowAndFollowsTheHost)
 
     Script script;
     script.steps = {
-        {"window shown", [&] { return editor->getPeer () != nullptr && editor->isShowing (); },
+        {"window shown", [&] { return editor->getPeer() != nullptr && editor->isShowing(); },
          [&]
          {
-             peerBounds = editor->getPeer ()->getBounds ();
-             windowHandle = editor->getPeer ()->getNativeHandle () != nullptr;
+             peerBounds = editor->getPeer()->getBounds();
+             windowHandle = editor->getPeer()->getNativeHandle() != nullptr;
              // Host automation arrives on a thread of the host's.
              host = std::thread ([&] { processor.setParameterValue ("tempoSync", 0.0f); });
          }},
         // The timer's slow refresh notices the host's change.
-        {"host's tempo-sync change shown",
-         [&] { return editor->isMsModeShown () && editor->delayMs.knob.isVisible (); },
+        {"host's tempo-sync change shown", [&] { return editor->isMsModeShown() && editor->delayMs.knob.isVisible(); },
          [&] { editor->mix.knob.setValue (0.9, juce::sendNotificationSync); }},
         // The first edit is in the undo history and the editor's timer has begun a new step.
         {"first edit recorded",
-         [&] { return stored ("mix") > 0.89f && processor.undoManager.getNumActionsInCurrentTransaction () == 0; },
+         [&] { return stored ("mix") > 0.89f && processor.undoManager.getNumActionsInCurrentTransaction() == 0; },
          [&] { editor->duck.knob.setValue (0.5, juce::sendNotificationSync); }},
         {"second edit recorded", [&] { return stored ("duck") > 0.49f; },
          [&]
          {
-             editor->undoButton.onClick ();
+             editor->undoButton.onClick();
              mixAfterUndo = raw ("mix");
              duckAfterUndo = raw ("duck");
 
@@ -236,7 +235,7 @@ TEST (EditorWindow, LivesInARealWindowAndFollowsTheHost)
              if (auto* box = valueBoxOf (editor->repeat.knob))
              {
                  clickOn (*box);
-                 if (auto* typing = box->getCurrentTextEditor ())
+                 if (auto* typing = box->getCurrentTextEditor())
                  {
                      repeatBoxOpens = true;
                      typing->setText ("12");
@@ -247,22 +246,23 @@ TEST (EditorWindow, LivesInARealWindowAndFollowsTheHost)
              if (auto* box = valueBoxOf (editor->mix.knob))
              {
                  clickOn (*box);
-                 mixBoxOpens = box->getCurrentTextEditor () != nullptr;
+                 mixBoxOpens = box->getCurrentTextEditor() != nullptr;
+                 box->hideEditor (true);
              }
          }},
-        {"meters showing the input", [&] { return editor->getMeterDisplay ().meterDecibels[0] > -20.0f; },
+        {"meters showing the input", [&] { return editor->getMeterDisplay().meterDecibels[0] > -20.0f; },
          [&]
          {
-             inputDecibels = editor->getMeterDisplay ().meterDecibels[0];
-             displayBpm = editor->getDisplayBpm ();
+             inputDecibels = editor->getMeterDisplay().meterDecibels[0];
+             displayBpm = editor->getDisplayBpm();
              editor->setSize (1200, 700);
-             menuAfterResize = editor->menuButton.getBounds ();
-             meterPaints.setBounds (editor->getWidth () - 228, editor->getHeight () - 186, 192, 176);
+             menuAfterResize = editor->menuButton.getBounds();
+             meterPaints.setBounds (editor->getWidth() - 228, editor->getHeight() - 186, 192, 176);
              paintsSeen = meterPaints.paints;
-             paintsSteadySince = juce::Time::getMillisecondCounter ();
+             paintsSteadySince = juce::Time::getMillisecondCounter();
              // Silence at the input, and KILL clears the repeats so the output falls silent too.
              silent = true;
-             editor->killButton.onClick ();
+             editor->killButton.onClick();
          }},
         // The meters are painted while they fall...
         {"meters repainted while falling", [&] { return meterPaints.paints > paintsSeen + 2; }, [&] {}},
@@ -279,21 +279,21 @@ TEST (EditorWindow, LivesInARealWindowAndFollowsTheHost)
     script.run (20000);
 
     audioRunning = false;
-    audio.join ();
-    if (host.joinable ())
-        host.join ();
-    editor.reset ();
-    processor.releaseResources ();
+    audio.join();
+    if (host.joinable())
+        host.join();
+    editor.reset();
+    processor.releaseResources();
 
     ASSERT_EQ (script.stuckAt, nullptr) << "never got past: " << script.stuckAt;
     EXPECT_TRUE (windowHandle);
-    EXPECT_EQ (peerBounds.getWidth (), 980);
-    EXPECT_EQ (peerBounds.getHeight (), 640);
+    EXPECT_EQ (peerBounds.getWidth(), 980);
+    EXPECT_EQ (peerBounds.getHeight(), 640);
     EXPECT_NEAR (mixAfterUndo, 0.9f, 1e-6f);
     EXPECT_NEAR (duckAfterUndo, 0.0f, 1e-6f);
     EXPECT_TRUE (repeatBoxOpens);
     EXPECT_EQ (repeatAfterTyping, 12.0f);
-    EXPECT_FALSE (mixBoxOpens);
+    EXPECT_TRUE (mixBoxOpens); // every knob's value box takes a typed value
     EXPECT_NEAR (inputDecibels, -6.0f, 0.5f);
     EXPECT_DOUBLE_EQ (displayBpm, 96.0);
     EXPECT_EQ (menuAfterResize, juce::Rectangle<int> (1200 - 22 - 58, 22, 58, 28));

@@ -12,8 +12,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
-#include <unistd.h>
 #include <iostream>
+#include <unistd.h>
 
 namespace veltrane::snapshot
 {
@@ -37,19 +37,24 @@ public:
     {
         if (const char* home = std::getenv ("HOME"))
             previous = home;
+        if (const char* data = std::getenv ("XDG_DATA_HOME"))
+            previousData = data;
         folder.createDirectory();
         ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+        ::unsetenv ("XDG_DATA_HOME"); // nor the collections installed on this machine
     }
     ~ScopedHome()
     {
         ::setenv ("HOME", previous.toRawUTF8(), 1);
+        if (previousData.isNotEmpty())
+            ::setenv ("XDG_DATA_HOME", previousData.toRawUTF8(), 1);
         folder.deleteRecursively();
     }
 
 private:
     juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                             .getNonexistentChildFile ("veltrane-snapshot-home-" + juce::String (::getpid()), "", false);
-    juce::String previous;
+    juce::String previous, previousData;
 };
 
 PresetRecord stagePreset (const char* name, int delayType, float mix, float diffusion, float bloom)
@@ -81,6 +86,7 @@ bool renderUserBankShot (const juce::File& folder)
     VeltraneAudioProcessorEditor editor (processor);
     editor.setSize (980, 640);
     editor.bankSelector.setSelectedId (2, juce::sendNotificationSync);
+    editor.nextPresetButton.onClick(); // "Tape Slap", the first
     editor.nextPresetButton.onClick(); // "Wide Cloud", applied
     editor.syncEditorFromParameters();
     settle (editor);

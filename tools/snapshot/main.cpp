@@ -3,11 +3,12 @@
 // its areas labelled. Every picture shows the meters after a few blocks of a test tone.
 //
 // Usage: veltrane-snapshot OUTPUT_FOLDER
-// Set JUCE_FONT_PATH=/usr/share/fonts/truetype/dejavu for pictures that match across machines.
+// Every text is drawn in the embedded typeface, so the pictures do not depend on installed fonts.
 
 #include "LabelledShot.h"
 #include "PendingUpdates.h"
 #include "PresetShots.h"
+#include "editor/EmbeddedTypeface.h"
 #include "editor/VeltraneAudioProcessorEditor.h"
 #include "processor/ParameterIds.h"
 #include "processor/VeltraneAudioProcessor.h"
@@ -51,11 +52,11 @@ void playTone (VeltraneAudioProcessor& processor)
 
 bool writePng (const juce::Image& image, const juce::File& file)
 {
-    file.deleteFile ();
+    file.deleteFile();
     juce::FileOutputStream stream (file);
     juce::PNGImageFormat png;
-    const bool written = stream.openedOk () && png.writeImageToStream (image, stream);
-    std::cout << (written ? "wrote " : "could not write ") << file.getFullPathName () << '\n';
+    const bool written = stream.openedOk() && png.writeImageToStream (image, stream);
+    std::cout << (written ? "wrote " : "could not write ") << file.getFullPathName() << '\n';
     return written;
 }
 
@@ -70,19 +71,19 @@ bool render (const Shot& shot, const juce::File& folder)
     {
         VeltraneAudioProcessorEditor editor (processor);
         editor.setSize (shot.width, shot.height);
-        editor.syncEditorFromParameters ();
+        editor.syncEditorFromParameters();
         veltrane::snapshot::settle (editor); // its refresh tick also raises the meter bars at once
-        const auto image = editor.createComponentSnapshot (editor.getLocalBounds (), true, 1.0f);
+        const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
         written = writePng (image, folder.getChildFile (shot.fileName));
         if (shot.labelledFileName != nullptr)
         {
-            const bool sync = processor.captureEngineParameters ().tempoSync;
-            written = writePng (veltrane::snapshot::labelAreas (image, sync),
-                                folder.getChildFile (shot.labelledFileName)) &&
-                      written;
+            const bool sync = processor.captureEngineParameters().tempoSync;
+            written =
+                writePng (veltrane::snapshot::labelAreas (image, sync), folder.getChildFile (shot.labelledFileName)) &&
+                written;
         }
     }
-    processor.releaseResources ();
+    processor.releaseResources();
     return written;
 }
 } // namespace
@@ -101,10 +102,11 @@ int main (int argc, char* argv[])
     if (!hasDisplay)
         ::setenv ("DISPLAY", "headless", 1);
     juce::ScopedJuceInitialiser_GUI gui;
-    const auto folder = juce::File::getCurrentWorkingDirectory ().getChildFile (argv[1]);
-    if (!folder.createDirectory ())
+    const veltrane::fonts::DefaultTypefaceScope typeface; // also for the labels drawn outside the editor
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
+    if (!folder.createDirectory())
     {
-        std::cerr << "cannot create " << folder.getFullPathName () << '\n';
+        std::cerr << "cannot create " << folder.getFullPathName() << '\n';
         return 1;
     }
 
