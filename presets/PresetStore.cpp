@@ -1,6 +1,6 @@
 #include "presets/PresetStore.h"
 
-#include "engine/ParameterTable.h"
+#include "engine/controls/ParameterTable.h"
 #include "presets/BankDocument.h"
 #include "presets/DocumentFiles.h"
 #include "presets/UserBankFiles.h"

@@ -1,7 +1,7 @@
 // The installed collections in the bank selector, and the preset name shown always being the
 // preset that plays.
 #include "PresetStoreFixture.h"
-#include "presets/DocumentText.h"
+#include "processor/UntrustedXml.h"
 
 #include <thread>
 
