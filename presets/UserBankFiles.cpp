@@ -21,6 +21,11 @@ juce::File legacyUserBankFile() { return userBankFolderChild ("UserBank.xml"); }
 
 juce::File installedExpansionsFolder()
 {
+#if JUCE_WINDOWS
+    const auto machine = machineDataFolder();
+    return machine.getFullPathName().isEmpty() ? juce::File() : machine.getChildFile ("Veltrane");
+#else
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share/Veltrane");
+#endif
 }
 } // namespace veltrane

@@ -10,6 +10,8 @@ namespace veltrane
 juce::File userBankFile();
 juce::File legacyUserBankFile(); // older location, read once for migration
 
-// Where installed expansions such as Essentials.vltb live: ~/.local/share/Veltrane.
+// Where installed expansions such as Essentials.vltb live: ~/.local/share/Veltrane on Linux,
+// %PROGRAMDATA%\Veltrane on Windows (filled by the installer for every user). Empty when the
+// folder above it cannot be determined.
 juce::File installedExpansionsFolder();
 } // namespace veltrane
