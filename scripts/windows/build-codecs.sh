@@ -47,7 +47,8 @@ build_codec() { # source-folder-glob cmake-options...
 if [ "$what" = benchmark ]; then
   fetch_sources benchmark
   build_codec 'benchmark-*' -DBUILD_SHARED_LIBS=OFF -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF \
-    -DBENCHMARK_ENABLE_WERROR=OFF -DBENCHMARK_INSTALL_DOCS=OFF -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+    -DBENCHMARK_ENABLE_WERROR=OFF -DBENCHMARK_INSTALL_DOCS=OFF -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
+    -DGIT_VERSION="$(basename "$(find "$work/src" -maxdepth 1 -type d -name "benchmark-*")" | cut -d- -f2)" >/dev/null
   touch "$stamp"
   echo "build-codecs: static MinGW Google Benchmark in $prefix"
   exit 0
