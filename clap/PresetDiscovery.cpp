@@ -169,6 +169,8 @@ juce::File presetCollectionFolder ()
                        .getChildFile (".local/share")
                        .getFullPathName ();
     return juce::File (dataHome).getChildFile ("Veltrane");
+#elif JUCE_WINDOWS
+    return installedExpansionsFolder ();
 #else
     return {};
 #endif

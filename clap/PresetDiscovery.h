@@ -13,6 +13,7 @@ namespace veltrane::clap
 const clap_abi::clap_preset_discovery_factory& presetDiscoveryFactory () noexcept;
 
 // Where collections of presets are installed for this user: "Veltrane" in the user's data
-// folder ($XDG_DATA_HOME, else ~/.local/share). Empty where there is no such folder.
+// folder ($XDG_DATA_HOME, else ~/.local/share); on Windows "Veltrane" in %PROGRAMDATA%, where
+// the installer puts them for every user. Empty where there is no such folder.
 juce::File presetCollectionFolder ();
 } // namespace veltrane::clap

@@ -20,11 +20,10 @@ function(veltrane_use_windows_codecs target)
   target_link_libraries(${target} PUBLIC png16 jpeg z ssp)
 endfunction()
 
+# The built binaries keep their symbols (the AVX check names functions); scripts/build-windows.sh
+# strips the copies it stages.
 if(WIN32)
   add_link_options(-static -static-libgcc -static-libstdc++)
-  if(CMAKE_BUILD_TYPE STREQUAL "Release")
-    add_link_options(-s)
-  endif()
 endif()
 
 # A Windows version resource (name, vendor, version) for a DLL, as Explorer and hosts show it.

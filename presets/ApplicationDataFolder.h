@@ -8,4 +8,8 @@
 namespace veltrane
 {
 juce::File applicationDataFolder();
+
+// The folder that installers fill for every user of the machine: %PROGRAMDATA% on Windows.
+// Empty on Linux, where collections are installed for each user.
+juce::File machineDataFolder();
 } // namespace veltrane

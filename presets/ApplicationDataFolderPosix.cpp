@@ -3,4 +3,6 @@
 namespace veltrane
 {
 juce::File applicationDataFolder() { return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory); }
+
+juce::File machineDataFolder() { return {}; }
 } // namespace veltrane

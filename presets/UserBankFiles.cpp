@@ -21,10 +21,15 @@ juce::File legacyUserBankFile() { return userBankFolderChild ("UserBank.xml"); }
 
 juce::File installedExpansionsFolder()
 {
+#if JUCE_WINDOWS
+    const auto machine = machineDataFolder();
+    return machine.getFullPathName().isEmpty() ? juce::File() : machine.getChildFile ("Veltrane");
+#else
     // $XDG_DATA_HOME/Veltrane, or ~/.local/share/Veltrane when that is unset or not absolute.
     const auto dataHome = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
     if (juce::File::isAbsolutePath (dataHome))
         return juce::File (dataHome).getChildFile ("Veltrane");
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share/Veltrane");
+#endif
 }
 } // namespace veltrane

@@ -11,6 +11,8 @@ juce::File userBankFile();
 juce::File legacyUserBankFile(); // older location, read once for migration
 
 // Where installed collections such as Essentials.vltb live, read-only: $XDG_DATA_HOME/Veltrane
-// or ~/.local/share/Veltrane on Linux. The bank selector lists every .vltb file in it.
+// or ~/.local/share/Veltrane on Linux, %PROGRAMDATA%\Veltrane on Windows (filled by the installer
+// for every user). The bank selector lists every .vltb file in it. Empty when the folder above it
+// cannot be determined.
 juce::File installedExpansionsFolder();
 } // namespace veltrane

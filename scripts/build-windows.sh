@@ -25,11 +25,14 @@ targets=(Veltrane_CLAP Veltrane_VST3 Veltrane_Standalone veltrane-render)
 if [ "$tests" = ON ]; then targets+=(veltrane_windows_tests); fi
 cmake --build "$build/cross" -j "${VELTRANE_JOBS:-2}" --target "${targets[@]}"
 
+# The build keeps symbols (for the AVX check); the staged copies are stripped.
 dist="$here/dist/windows"
 mkdir -p "$dist"
-cp "$build/cross/clap/Veltrane.clap" "$dist/Veltrane.clap"
+stage() { x86_64-w64-mingw32-strip --strip-unneeded -o "$2" "$1"; }
+stage "$build/cross/clap/Veltrane.clap" "$dist/Veltrane.clap"
 rm -rf "$dist/Veltrane.vst3"
 cp -R "$build/cross/Veltrane_artefacts/Release/VST3/Veltrane.vst3" "$dist/Veltrane.vst3"
-cp "$build/cross/Veltrane_artefacts/Release/Standalone/Veltrane.exe" "$dist/Veltrane.exe"
-cp "$build/cross/tools/veltrane-render.exe" "$dist/veltrane-render.exe"
+x86_64-w64-mingw32-strip --strip-unneeded "$dist/Veltrane.vst3/Contents/x86_64-win/Veltrane.vst3"
+stage "$build/cross/Veltrane_artefacts/Release/Standalone/Veltrane.exe" "$dist/Veltrane.exe"
+stage "$build/cross/tools/veltrane-render.exe" "$dist/veltrane-render.exe"
 for file in "$dist"/*; do echo "Built $file"; done

@@ -22,7 +22,7 @@ packages=(
   cmark-gfm sox python3
   # the Windows cross-build and its tests under Wine (scripts/build-windows.sh, test-windows.sh)
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev mingw-w64-tools
-  binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64 dpkg-dev zip
+  binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64 dpkg-dev zip nsis
 )
 
 # JUCE's Debian package hard-depends on the WebKit, GTK 3 and curl development

@@ -4,7 +4,8 @@
 #   - the unit tests and the CLAP test host's binary-interface checks on the Windows .clap,
 #   - the VST3 test host's checks on the Windows VST3 bundle, its editor on Xvfb,
 #   - one render and one saved state through the Linux and the Windows .clap, compared,
-#   - the editor in a Win32 parent window on Xvfb, its picture compared with the Linux one.
+#   - the editor in a Win32 parent window on Xvfb, its picture compared with the Linux one,
+#   - the installer in a fresh prefix: install, load from the installed places, upgrade, uninstall.
 # Needs the Linux test build (scripts/test.sh makes it first) for the comparisons.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -21,6 +22,7 @@ timed "cross-build" env VELTRANE_WINDOWS_TESTS=1 bash "$here/scripts/build-windo
 for program in clap_render_check clap_editor_picture; do
   [ -x "$linux/tests/clap/$program" ] || cmake --build "$linux" --target "$program"
 done
+[ -f "$linux/presets/Essentials.vltb" ] || cmake --build "$linux" --target veltrane_essentials
 
 bash "$here/scripts/windows/check-dll.sh" "$here/dist/windows/Veltrane.clap" clap_entry
 bash "$here/scripts/windows/check-dll.sh" "$here/dist/windows/Veltrane.vst3/Contents/x86_64-win/Veltrane.vst3" \
@@ -50,3 +52,10 @@ timed "editor in a Win32 window" \
 timed "VST3 editor in a host window" \
   bash "$here/tests/support/with-xvfb.sh" bash -c 'cd "$1" && "$2" ./vst3_host_tests.exe --gtest_brief=1 \
   --gtest_filter="Vst3Editor.*"' _ "$cross/tests/windows" "$here/scripts/windows/wine-run.sh"
+
+# The installer, built as scripts/package.sh builds it, in a fresh prefix of its own.
+installer() {
+  bash "$here/scripts/make-windows-installer.sh" "$linux" "$work/dist"
+  bash "$here/scripts/windows/test-installer.sh" "$work"/dist/Veltrane-*-windows-x86_64-setup.exe "$cross"
+}
+timed "installer" installer

@@ -6,9 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
+#ifdef _WIN32
+#include <malloc.h>
+#else
+#include <alloca.h>
+#endif
 
 using namespace veltrane::engine;
 using namespace veltrane::testing;
@@ -46,6 +55,44 @@ bool cpuRunsAvx2Build()
 #else
     return false;
 #endif
+}
+
+// Where a 16-byte aligned local of this frame sits against a 32-byte boundary, and what the
+// engine renders from the frame below.
+struct StackRun
+{
+    std::uintptr_t offsetFrom32 = 0;
+    std::string instructionSet;
+    AudioBuffer<double> output{0, 0};
+};
+
+[[gnu::noinline]] void renderInThisFrame (const EngineParameters& settings, const AudioBuffer<double>& input,
+                                          StackRun& run)
+{
+    alignas (16) volatile char probe[16] = {};
+    run.offsetFrom32 = reinterpret_cast<std::uintptr_t> (&probe[0]) % 32;
+    DelayEngine engine;
+    engine.setParameters (settings);
+    engine.prepare (48000.0, 256, 2);
+    run.instructionSet = engine.instructionSet();
+    run.output = render (engine, input, 256);
+}
+
+// Renders on a new thread whose stack is first moved down by `shift` bytes: every frame of the
+// engine below moves with it, so steps of 16 bytes put its stack slots on and off 32-byte
+// boundaries (both calling conventions keep only 16-byte alignment).
+StackRun renderOnShiftedStack (std::size_t shift, const EngineParameters& settings, const AudioBuffer<double>& input)
+{
+    StackRun run;
+    std::thread thread (
+        [&]
+        {
+            void* gap = alloca (shift + 1);
+            asm volatile("" : : "r"(gap) : "memory");
+            renderInThisFrame (settings, input, run);
+        });
+    thread.join();
+    return run;
 }
 } // namespace
 
@@ -94,4 +141,32 @@ TEST_F (InstructionSetTest, BothBuildsSoundTheSameWithinTheBudget)
     std::ostringstream largestText;
     largestText << largest;
     RecordProperty ("largestDifference", largestText.str());
+}
+
+// GCC for Windows cannot keep the stack 32-byte aligned for the wide registers the AVX2 build
+// spills, so that build is assembled with unaligned vector moves only. Driving it from stacks
+// shifted in 16-byte steps would fault on any aligned move left to a stack slot.
+TEST_F (InstructionSetTest, Avx2BuildRunsOnStacksOffA32ByteBoundary)
+{
+    if (!cpuRunsAvx2Build())
+        GTEST_SKIP() << "this build or CPU has no AVX2 engine";
+    setIsaRequest ("");
+    const auto input = noiseBurst (2, 24000, 4800, 1.0);
+    auto settings = busySettings();
+    settings.diffusion = 1.0f;
+
+    const auto reference = render (settings, input);
+    std::set<std::uintptr_t> offsetsSeen;
+    for (const std::size_t shift : {0, 16, 32, 48, 8 * 16 + 16})
+    {
+        const auto run = renderOnShiftedStack (shift, settings, input);
+        offsetsSeen.insert (run.offsetFrom32);
+        EXPECT_EQ (run.instructionSet, "avx2");
+        for (int c = 0; c < 2; ++c)
+            EXPECT_EQ (std::memcmp (run.output.getReadPointer (c), reference.getReadPointer (c),
+                                    sizeof (double) * static_cast<std::size_t> (input.getNumSamples())),
+                       0)
+                << "shift " << shift << ", channel " << c;
+    }
+    EXPECT_EQ (offsetsSeen, (std::set<std::uintptr_t>{0, 16})) << "the shifts did not move the frames across 32 bytes";
 }

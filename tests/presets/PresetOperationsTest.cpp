@@ -69,16 +69,13 @@ TEST_F (PresetOperationsTest, ImportPresetAsksForAPresetFileInTheBankFolder)
 
 TEST_F (PresetOperationsTest, ImportExpansionStartsAmongTheInstalledCollections)
 {
-#ifdef _WIN32
-    GTEST_SKIP() << "collections are installed under ~/.local/share on Linux only";
-#endif
     home.bankFolder().createDirectory();
     open();
     store->importExpansion();
     EXPECT_EQ (dialogs.fileRequests.back().startingPoint, home.bankFolder());
 
-    const auto installed = home.path().getChildFile (".local/share/Veltrane");
-    installed.createDirectory();
+    const auto installed = home.collectionsFolder();
+    ASSERT_TRUE (installed.createDirectory());
     store->importExpansion();
     EXPECT_EQ (dialogs.fileRequests.back().title, "Import Veltrane Expansion");
     EXPECT_EQ (dialogs.fileRequests.back().startingPoint, installed);

@@ -11,8 +11,9 @@
 
 // Points the user's folders at a fresh temporary folder for the lifetime of the object, so that
 // the user application-data directory and everything under it belong to the test: HOME (with
-// ~/.config) on Linux, %APPDATA% on Windows. On Windows the folder's name holds characters
-// outside the ANSI code page, as user names often do.
+// ~/.config) on Linux, %APPDATA% on Windows, where %PROGRAMDATA% (the installed collections'
+// parent) also moves into it. On Windows the folder's name holds characters outside the ANSI
+// code page, as user names often do.
 class TemporaryHome
 {
 public:
@@ -22,6 +23,9 @@ public:
         if (const wchar_t* old = _wgetenv (L"APPDATA"))
             previousHome = juce::String (old);
         _wputenv_s (L"APPDATA", folder.getFullPathName().toWideCharPointer());
+        if (const wchar_t* old = _wgetenv (L"PROGRAMDATA"))
+            previousMachineData = juce::String (old);
+        _wputenv_s (L"PROGRAMDATA", folder.getChildFile ("ProgramData").getFullPathName().toWideCharPointer());
 #else
         if (const char* old = std::getenv ("HOME"))
             previousHome = old;
@@ -41,6 +45,8 @@ public:
 #ifdef _WIN32
         if (previousHome.isNotEmpty())
             _wputenv_s (L"APPDATA", previousHome.toWideCharPointer());
+        if (previousMachineData.isNotEmpty())
+            _wputenv_s (L"PROGRAMDATA", previousMachineData.toWideCharPointer());
 #else
         if (previousHome.isNotEmpty())
             ::setenv ("HOME", previousHome.toRawUTF8(), 1);
@@ -54,8 +60,10 @@ public:
     const juce::File& path() const { return folder; }
 #ifdef _WIN32
     juce::File bankFolder() const { return folder.getChildFile ("Veltrane"); }
+    juce::File collectionsFolder() const { return folder.getChildFile ("ProgramData/Veltrane"); }
 #else
     juce::File bankFolder() const { return folder.getChildFile (".config/Veltrane"); }
+    juce::File collectionsFolder() const { return folder.getChildFile (".local/share/Veltrane"); }
 #endif
 
 private:
@@ -84,5 +92,5 @@ private:
     }
 
     juce::File folder = makeUniqueFolder();
-    juce::String previousHome, previousConfig, previousData;
+    juce::String previousHome, previousConfig, previousData, previousMachineData;
 };
