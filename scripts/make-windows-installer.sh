@@ -3,7 +3,8 @@
 #   bash scripts/make-windows-installer.sh LINUX_BUILD_DIR DIST_DIR
 # gives DIST_DIR/Veltrane-<version>-windows-x86_64-setup.exe (NSIS, packaging/windows/Veltrane.nsi)
 # with the CLAP and VST3 plug-ins, the standalone program, the renderer (as staged, stripped, in
-# dist/windows) and the Essentials collection (from the Linux build, which generates it).
+# dist/windows), the Essentials collection (from the Linux build, which generates it) and the licences
+# (the program's, and that of the typeface compiled into the binaries).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 essentials="$1/presets/Essentials.vltb"
@@ -18,6 +19,7 @@ cp -R "$windows/Veltrane.clap" "$windows/Veltrane.vst3" "$windows/Veltrane.exe" 
   "$essentials" "$stage/"
 # Windows shows the licence with Windows line ends.
 sed 's/$/\r/' "$here/LICENSE" > "$stage/LICENSE.txt"
+sed 's/$/\r/' "$1/DejaVuFonts-LICENSE.txt" > "$stage/DejaVuFonts-LICENSE.txt"
 
 mkdir -p "$2"
 installer="$(cd "$2" && pwd)/Veltrane-$version-windows-x86_64-setup.exe"

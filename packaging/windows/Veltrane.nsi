@@ -90,6 +90,7 @@ SectionEnd
 Section "-Uninstaller"
   SetOutPath "$INSTDIR"
   File "/oname=LICENSE.txt" "${LICENSE_FILE}"
+  File "${FILES}\DejaVuFonts-LICENSE.txt"
   WriteUninstaller "$INSTDIR\Uninstall.exe"
 
   ; What is installed, for Programs and Features (in KiB; a missing part counts 0).
@@ -131,6 +132,7 @@ Section "Uninstall"
   Delete "$INSTDIR\Veltrane.exe"
   Delete "$INSTDIR\veltrane-render.exe"
   Delete "$INSTDIR\LICENSE.txt"
+  Delete "$INSTDIR\DejaVuFonts-LICENSE.txt"
   Delete "$INSTDIR\Uninstall.exe"
   RMDir "$INSTDIR"
   RMDir "$INSTDIR\.."

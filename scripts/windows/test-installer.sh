@@ -35,6 +35,7 @@ install() {
   expected=$(sort <<LIST
 ./Program Files/Common Files/CLAP/Veltrane.clap
 ./Program Files/Common Files/VST3/Veltrane.vst3/Contents/x86_64-win/Veltrane.vst3
+./Program Files/Orrinwood/Veltrane/DejaVuFonts-LICENSE.txt
 ./Program Files/Orrinwood/Veltrane/LICENSE.txt
 ./Program Files/Orrinwood/Veltrane/Uninstall.exe
 ./Program Files/Orrinwood/Veltrane/Veltrane.exe
