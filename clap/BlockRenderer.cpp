@@ -21,7 +21,7 @@ void BlockRenderer::prepare (uint32_t frames, int channelCount)
     quietFrames = 0.0;
 }
 
-void BlockRenderer::release ()
+void BlockRenderer::release()
 {
     maxFrames = 0;
     spare.setSize (0, 0);
@@ -81,7 +81,7 @@ int32_t BlockRenderer::process (const clap_process& p) noexcept
 
     const bool quiet = inputIsQuiet && isBelow (quietLevel, output, outputChannels, frames);
     quietFrames = quiet ? quietFrames + frames : 0.0;
-    if (quietFrames > processor.getTailLengthSeconds () * processor.getSampleRate ())
+    if (quietFrames > processor.getTailLengthSeconds() * processor.getSampleRate())
         return processSleep;
     if (!isBelow (0.0f, output, outputChannels, frames))
         return processContinue;
@@ -114,7 +114,7 @@ void BlockRenderer::render (uint32_t start, uint32_t end) noexcept
             if (channels[c] == nullptr)
                 std::fill_n (segment[c], length, 0.0f);
         }
-        view.setDataToReferTo (segment.data (), numChannels, 0, (int)length);
+        view.setDataToReferTo (segment.data(), numChannels, 0, (int)length);
         processor.processBlock (view, midi);
         start += length;
     }

@@ -20,13 +20,13 @@ public:
 
     // Main thread, from activate: all memory the audio thread needs is taken here.
     void prepare (uint32_t maxFrames, int numChannels);
-    void release ();
+    void release();
 
     // Audio thread.
     int32_t process (const clap_abi::clap_process& process) noexcept;
     void flush (const clap_abi::clap_input_events* in, const clap_abi::clap_output_events* out) noexcept;
     // Whether host values arrived since the last call; they still need telling the main thread.
-    bool takeArrivedHostValues () noexcept { return std::exchange (hostValuesArrived, false); }
+    bool takeArrivedHostValues() noexcept { return std::exchange (hostValuesArrived, false); }
 
 private:
     static constexpr int maxChannels = 2;

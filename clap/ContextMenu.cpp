@@ -16,7 +16,7 @@ juce::RangedAudioParameter* parameterFor (juce::AudioProcessor& processor, const
 {
     if (target == nullptr || target->kind != contextMenuTargetParam)
         return nullptr;
-    for (auto* parameter : processor.getParameters ())
+    for (auto* parameter : processor.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
             if (parameterIdFor (ranged->paramID) == target->id)
                 return ranged;
@@ -28,7 +28,7 @@ clap_context_menu_target targetFor (const juce::RangedAudioParameter& parameter)
     return {contextMenuTargetParam, parameterIdFor (parameter.paramID)};
 }
 
-juce::String textOf (const char* text) { return text != nullptr ? juce::String::fromUTF8 (text) : juce::String (); }
+juce::String textOf (const char* text) { return text != nullptr ? juce::String::fromUTF8 (text) : juce::String(); }
 
 // Turns the items a host adds through a builder into a JUCE menu whose entries ask the host
 // to perform them. Texts are copied at once: the host's pointers live only during each call.
@@ -53,11 +53,11 @@ public:
         { return kind <= contextMenuItemTitle; };
     }
 
-    juce::PopupMenu take ()
+    juce::PopupMenu take()
     {
-        while (levels.size () > 1)
-            closeSubmenu ();
-        return std::move (levels.front ().menu);
+        while (levels.size() > 1)
+            closeSubmenu();
+        return std::move (levels.front().menu);
     }
 
     clap_context_menu_builder builder{};
@@ -72,7 +72,7 @@ private:
 
     bool add (uint32_t kind, const void* data)
     {
-        auto& menu = levels.back ().menu;
+        auto& menu = levels.back().menu;
         switch (kind)
         {
         case contextMenuItemEntry:
@@ -85,16 +85,16 @@ private:
                               performing (entry->action_id));
             return data != nullptr;
         case contextMenuItemSeparator:
-            menu.addSeparator ();
+            menu.addSeparator();
             return true;
         case contextMenuItemBeginSubmenu:
             if (const auto* submenu = static_cast<const clap_context_menu_submenu*> (data))
                 levels.push_back ({{}, textOf (submenu->label), submenu->is_enabled});
             return data != nullptr;
         case contextMenuItemEndSubmenu:
-            if (levels.size () < 2)
+            if (levels.size() < 2)
                 return false;
-            closeSubmenu ();
+            closeSubmenu();
             return true;
         case contextMenuItemTitle:
             if (const auto* title = static_cast<const clap_context_menu_item_title*> (data))
@@ -105,14 +105,14 @@ private:
         }
     }
 
-    void closeSubmenu ()
+    void closeSubmenu()
     {
-        auto level = std::move (levels.back ());
-        levels.pop_back ();
-        levels.back ().menu.addSubMenu (level.label, level.menu, level.enabled);
+        auto level = std::move (levels.back());
+        levels.pop_back();
+        levels.back().menu.addSubMenu (level.label, level.menu, level.enabled);
     }
 
-    std::function<void ()> performing (clap_id actionId) const
+    std::function<void()> performing (clap_id actionId) const
     {
         return [hostExtensions = &host, target = target, actionId]
         { hostExtensions->contextMenu->perform (hostExtensions->host, &target, actionId); };
@@ -131,7 +131,7 @@ juce::PopupMenu hostItemsFor (const HostExtensions& host, const juce::RangedAudi
     const auto target = targetFor (parameter);
     HostMenuCollector collector (host, target);
     host.contextMenu->populate (host.host, &target, &collector.builder);
-    return collector.take ();
+    return collector.take();
 }
 
 class HostParameterMenu : public juce::HostProvidedContextMenu
@@ -142,22 +142,22 @@ public:
     {
     }
 
-    juce::PopupMenu getEquivalentPopupMenu () const override { return hostItemsFor (host, parameter); }
+    juce::PopupMenu getEquivalentPopupMenu() const override { return hostItemsFor (host, parameter); }
 
     void showNativeMenu (juce::Point<int> position) const override
     {
         if (host.contextMenu->can_popup (host.host))
         {
             // The host works in the embedded window's physical pixels.
-            const auto* peer = editor.getPeer ();
-            const double scale = peer != nullptr ? peer->getPlatformScaleFactor () : 1.0;
+            const auto* peer = editor.getPeer();
+            const double scale = peer != nullptr ? peer->getPlatformScaleFactor() : 1.0;
             const auto target = targetFor (parameter);
             if (host.contextMenu->popup (host.host, &target, 0, (int32_t)std::lround (position.x * scale),
                                          (int32_t)std::lround (position.y * scale)))
                 return;
         }
         mergedParameterMenu (host, parameter)
-            .showMenuAsync (juce::PopupMenu::Options ().withTargetComponent (&editor).withTargetScreenArea (
+            .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&editor).withTargetScreenArea (
                 {editor.localPointToGlobal (position),
                  editor.localPointToGlobal (position) + juce::Point<int> (1, 1)}));
     }
@@ -208,8 +208,8 @@ EditorHostContext::getContextMenuForParameter (const juce::AudioProcessorParamet
 juce::PopupMenu mergedParameterMenu (const HostExtensions& host, juce::RangedAudioParameter& parameter)
 {
     auto menu = hostItemsFor (host, parameter);
-    if (menu.getNumItems () > 0)
-        menu.addSeparator ();
+    if (menu.getNumItems() > 0)
+        menu.addSeparator();
     parameter_menu::addItems (menu, parameter);
     return menu;
 }

@@ -20,7 +20,7 @@ constexpr auto featureList = []
 }();
 } // namespace
 
-const clap_abi::clap_plugin_descriptor& pluginDescriptor () noexcept
+const clap_abi::clap_plugin_descriptor& pluginDescriptor() noexcept
 {
     static const clap_abi::clap_plugin_descriptor descriptor{
         clap_abi::implementedVersion,
@@ -32,7 +32,7 @@ const clap_abi::clap_plugin_descriptor& pluginDescriptor () noexcept
         "", // support
         info::version,
         info::description,
-        featureList.data (),
+        featureList.data(),
     };
     return descriptor;
 }

@@ -5,5 +5,5 @@
 namespace veltrane::clap
 {
 // The one plug-in this library offers, described from the shared plug-in information.
-const clap_abi::clap_plugin_descriptor& pluginDescriptor () noexcept;
+const clap_abi::clap_plugin_descriptor& pluginDescriptor() noexcept;
 } // namespace veltrane::clap

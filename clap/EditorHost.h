@@ -14,12 +14,12 @@ class EditorHost : private juce::ComponentListener
 {
 public:
     EditorHost (juce::AudioProcessor& processor, const HostExtensions& host);
-    ~EditorHost () override;
+    ~EditorHost() override;
 
-    bool isValid () const noexcept { return editor != nullptr; }
+    bool isValid() const noexcept { return editor != nullptr; }
 
     bool getSize (uint32_t& width, uint32_t& height) const;
-    bool canResize () const;
+    bool canResize() const;
     bool getResizeHints (clap_abi::clap_gui_resize_hints& hints) const;
     bool adjustSize (uint32_t& width, uint32_t& height) const;
     bool setSize (uint32_t width, uint32_t height);
@@ -28,8 +28,8 @@ public:
     bool setVisible (bool visible);
 
 private:
-    double scale () const;
-    void applyHostScale ();
+    double scale() const;
+    void applyHostScale();
     juce::Rectangle<int> constrain (juce::Rectangle<int> logical) const;
     void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
 

@@ -26,85 +26,85 @@ constexpr uint32_t timerPeriodMs = 15;
 class SharedLoop : private juce::LinuxEventLoopInternal::Listener
 {
 public:
-    SharedLoop ()
+    SharedLoop()
     {
-        juce::MessageManager::getInstance ()->setCurrentThreadAsMessageThread ();
+        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
         juce::LinuxEventLoopInternal::registerLinuxEventLoopListener (*this);
     }
 
-    ~SharedLoop () override
+    ~SharedLoop() override
     {
         juce::LinuxEventLoopInternal::deregisterLinuxEventLoopListener (*this);
-        unregisterAllFds ();
+        unregisterAllFds();
     }
 
     void attach (HostEventLoop& loop)
     {
         loops.push_back (&loop);
-        syncFds ();
+        syncFds();
     }
 
     void detach (HostEventLoop& loop)
     {
         if (fdOwner == &loop)
         {
-            unregisterAllFds ();
+            unregisterAllFds();
             fdOwner = nullptr;
         }
-        loops.erase (std::remove (loops.begin (), loops.end (), &loop), loops.end ());
-        syncFds ();
+        loops.erase (std::remove (loops.begin(), loops.end(), &loop), loops.end());
+        syncFds();
     }
 
-    void syncFdsIfChanged ()
+    void syncFdsIfChanged()
     {
         if (fdsChanged.exchange (false))
-            syncFds ();
+            syncFds();
     }
 
     static SharedLoop* instance;
     static int users;
 
 private:
-    void fdCallbacksChanged () override
+    void fdCallbacksChanged() override
     {
         // JUCE may open its X11 connection on any thread; the host is told on the main thread.
         fdsChanged = true;
-        if (juce::MessageManager::existsAndIsCurrentThread ())
-            syncFdsIfChanged ();
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            syncFdsIfChanged();
     }
 
-    void syncFds ()
+    void syncFds()
     {
         if (fdOwner == nullptr)
         {
             const auto withFds =
-                std::find_if (loops.begin (), loops.end (), [] (auto* loop) { return loop->host.fds != nullptr; });
-            if (withFds == loops.end ())
+                std::find_if (loops.begin(), loops.end(), [] (auto* loop) { return loop->host.fds != nullptr; });
+            if (withFds == loops.end())
                 return;
             fdOwner = *withFds;
         }
         const auto& host = fdOwner->host;
-        auto wanted = juce::LinuxEventLoopInternal::getRegisteredFds ();
-        std::sort (wanted.begin (), wanted.end ());
+        auto wanted = juce::LinuxEventLoopInternal::getRegisteredFds();
+        std::sort (wanted.begin(), wanted.end());
 
         for (int fd : registered)
-            if (!std::binary_search (wanted.begin (), wanted.end (), fd))
+            if (!std::binary_search (wanted.begin(), wanted.end(), fd))
                 host.fds->unregister_fd (host.host, fd);
         for (int fd : wanted)
-            if (!std::binary_search (registered.begin (), registered.end (), fd))
+            if (!std::binary_search (registered.begin(), registered.end(), fd))
                 host.fds->register_fd (host.host, fd, clap_abi::fdRead);
         registered = std::move (wanted);
     }
 
-    void unregisterAllFds ()
+    void unregisterAllFds()
     {
         if (fdOwner != nullptr)
             for (int fd : registered)
                 fdOwner->host.fds->unregister_fd (fdOwner->host.host, fd);
-        registered.clear ();
+        registered.clear();
     }
 
-    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceSession = std::make_unique<juce::ScopedJuceInitialiser_GUI> ();
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceSession = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     std::vector<HostEventLoop*> loops;
     HostEventLoop* fdOwner = nullptr;
     std::vector<int> registered; // sorted
@@ -118,12 +118,12 @@ int SharedLoop::users = 0;
 HostEventLoop::HostEventLoop (const HostExtensions& h) : host (h)
 {
     if (SharedLoop::users++ == 0)
-        SharedLoop::instance = new SharedLoop ();
+        SharedLoop::instance = new SharedLoop();
 }
 
-HostEventLoop::~HostEventLoop ()
+HostEventLoop::~HostEventLoop()
 {
-    stopDriving ();
+    stopDriving();
     if (--SharedLoop::users == 0)
     {
         delete SharedLoop::instance;
@@ -131,7 +131,7 @@ HostEventLoop::~HostEventLoop ()
     }
 }
 
-bool HostEventLoop::startDriving ()
+bool HostEventLoop::startDriving()
 {
     if (timerRegistered)
         return true;
@@ -142,11 +142,11 @@ bool HostEventLoop::startDriving ()
     return true;
 }
 
-void HostEventLoop::stopDriving ()
+void HostEventLoop::stopDriving()
 {
     if (!timerRegistered)
         return;
-    dispatchPendingMessages ();
+    dispatchPendingMessages();
     SharedLoop::instance->detach (*this);
     host.timers->unregister_timer (host.host, timerId);
     timerRegistered = false;
@@ -156,17 +156,17 @@ void HostEventLoop::onTimer (clap_abi::clap_id id)
 {
     if (!timerRegistered || id != timerId)
         return;
-    SharedLoop::instance->syncFdsIfChanged ();
-    dispatchPendingMessages ();
+    SharedLoop::instance->syncFdsIfChanged();
+    dispatchPendingMessages();
 }
 
 void HostEventLoop::onFd (int fd, uint32_t)
 {
     juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (fd);
-    SharedLoop::instance->syncFdsIfChanged ();
+    SharedLoop::instance->syncFdsIfChanged();
 }
 
-void HostEventLoop::dispatchPendingMessages ()
+void HostEventLoop::dispatchPendingMessages()
 {
     // Bounded, so a message that keeps posting itself cannot hold the host's thread.
     for (int round = 0; round < 64; ++round)

@@ -16,20 +16,20 @@ class HostEventLoop
 {
 public:
     explicit HostEventLoop (const HostExtensions& host);
-    ~HostEventLoop ();
+    ~HostEventLoop();
 
     // For an editor: registers the timer and hands JUCE's descriptors to the host. False when
     // nothing would drive a window (on Linux: the host has no timer).
-    bool startDriving ();
+    bool startDriving();
     // When the editor has gone: dispatches what it left behind, then unregisters everything.
-    void stopDriving ();
-    bool isDriven () const noexcept { return timerRegistered; }
+    void stopDriving();
+    bool isDriven() const noexcept { return timerRegistered; }
 
     void onTimer (clap_abi::clap_id timerId);
     void onFd (int fd, uint32_t flags);
 
     // Dispatches what JUCE has pending on its queue and its file descriptors.
-    static void dispatchPendingMessages ();
+    static void dispatchPendingMessages();
 
     const HostExtensions& host;
 

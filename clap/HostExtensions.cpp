@@ -63,20 +63,20 @@ void HostExtensions::query (const clap_abi::clap_host& h)
         contextMenu = nullptr;
 }
 
-bool HostExtensions::isMainThread () const noexcept
+bool HostExtensions::isMainThread() const noexcept
 {
     if (threadCheck != nullptr)
         return threadCheck->is_main_thread (host);
-    return juce::MessageManager::existsAndIsCurrentThread ();
+    return juce::MessageManager::existsAndIsCurrentThread();
 }
 
-void HostExtensions::requestParameterFlush () const noexcept
+void HostExtensions::requestParameterFlush() const noexcept
 {
     if (params != nullptr)
         params->request_flush (host);
 }
 
-void HostExtensions::rescanParameterValues () const noexcept
+void HostExtensions::rescanParameterValues() const noexcept
 {
     if (params != nullptr)
         params->rescan (host, clap_abi::paramRescanValues);

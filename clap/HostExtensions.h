@@ -30,10 +30,10 @@ struct HostExtensions
 
     // Without the host's thread-check, JUCE's message thread (the host's main thread,
     // see HostEventLoop) is the reference.
-    bool isMainThread () const noexcept;
+    bool isMainThread() const noexcept;
 
-    void requestParameterFlush () const noexcept;
-    void rescanParameterValues () const noexcept;
+    void requestParameterFlush() const noexcept;
+    void rescanParameterValues() const noexcept;
     void requestResize (uint32_t width, uint32_t height) const noexcept;
     void presetLoaded (uint32_t locationKind, const char* location, const char* loadKey) const noexcept;
     void presetLoadFailed (uint32_t locationKind, const char* location, const char* loadKey,

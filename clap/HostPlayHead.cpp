@@ -28,26 +28,26 @@ void HostPlayHead::update (const clap_event_transport* transport) noexcept
     flags.store (f);
 }
 
-juce::Optional<juce::AudioPlayHead::PositionInfo> HostPlayHead::getPosition () const
+juce::Optional<juce::AudioPlayHead::PositionInfo> HostPlayHead::getPosition() const
 {
     PositionInfo info;
-    info.setBpm (bpm.load ());
-    const auto f = flags.load ();
+    info.setBpm (bpm.load());
+    const auto f = flags.load();
     info.setIsPlaying ((f & transportIsPlaying) != 0);
     info.setIsRecording ((f & transportIsRecording) != 0);
     info.setIsLooping ((f & transportIsLoopActive) != 0);
     if ((f & transportHasBeatsTimeline) != 0)
     {
-        info.setPpqPosition (ppqPosition.load ());
-        info.setPpqPositionOfLastBarStart (ppqBarStart.load ());
-        info.setBarCount (barNumber.load ());
+        info.setPpqPosition (ppqPosition.load());
+        info.setPpqPositionOfLastBarStart (ppqBarStart.load());
+        info.setBarCount (barNumber.load());
         if ((f & transportIsLoopActive) != 0)
-            info.setLoopPoints (LoopPoints{loopStart.load (), loopEnd.load ()});
+            info.setLoopPoints (LoopPoints{loopStart.load(), loopEnd.load()});
     }
     if ((f & transportHasSecondsTimeline) != 0)
-        info.setTimeInSeconds (seconds.load ());
-    if ((f & transportHasTimeSignature) != 0 && signatureNumerator.load () > 0 && signatureDenominator.load () > 0)
-        info.setTimeSignature (TimeSignature{signatureNumerator.load (), signatureDenominator.load ()});
+        info.setTimeInSeconds (seconds.load());
+    if ((f & transportHasTimeSignature) != 0 && signatureNumerator.load() > 0 && signatureDenominator.load() > 0)
+        info.setTimeSignature (TimeSignature{signatureNumerator.load(), signatureDenominator.load()});
     return info;
 }
 } // namespace veltrane::clap

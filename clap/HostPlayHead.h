@@ -17,7 +17,7 @@ public:
     static constexpr double defaultBpm = 120.0;
 
     void update (const clap_abi::clap_event_transport* transport) noexcept;
-    juce::Optional<PositionInfo> getPosition () const override;
+    juce::Optional<PositionInfo> getPosition() const override;
 
 private:
     std::atomic<double> bpm{defaultBpm};

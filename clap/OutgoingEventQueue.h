@@ -41,7 +41,7 @@ public:
         return true;
     }
 
-    const OutgoingEvent* front () const noexcept
+    const OutgoingEvent* front() const noexcept
     {
         const auto tail = readIndex.load (std::memory_order_relaxed);
         if (tail == writeIndex.load (std::memory_order_acquire))
@@ -49,12 +49,9 @@ public:
         return &slots[tail % capacity];
     }
 
-    void pop () noexcept
-    {
-        readIndex.store (readIndex.load (std::memory_order_relaxed) + 1, std::memory_order_release);
-    }
+    void pop() noexcept { readIndex.store (readIndex.load (std::memory_order_relaxed) + 1, std::memory_order_release); }
 
-    bool empty () const noexcept { return front () == nullptr; }
+    bool empty() const noexcept { return front() == nullptr; }
 
 private:
     std::array<OutgoingEvent, capacity> slots{};

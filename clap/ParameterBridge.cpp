@@ -1,8 +1,8 @@
 #include "clap/ParameterBridge.h"
 
 #include "clap/TextCopy.h"
-#include "processor/PlainFloatParameter.h"
 #include "engine/controls/ParameterTable.h"
+#include "processor/PlainFloatParameter.h"
 #include "processor/VeltraneAudioProcessor.h"
 
 #include <algorithm>
@@ -17,35 +17,35 @@ clap_id parameterIdFor (const juce::String& parameterId) noexcept
 {
     // FNV-1a over the UTF-8 bytes.
     uint32_t hash = 2166136261u;
-    for (auto* p = parameterId.toRawUTF8 (); *p != 0; ++p)
+    for (auto* p = parameterId.toRawUTF8(); *p != 0; ++p)
         hash = (hash ^ (uint8_t)*p) * 16777619u;
     return hash == invalidId ? hash - 1 : hash;
 }
 
 ParameterBridge::ParameterBridge (VeltraneAudioProcessor& p, const HostExtensions& h) : processor (p), host (h)
 {
-    for (auto* parameter : processor.getParameters ())
+    for (auto* parameter : processor.getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
         jassert (ranged != nullptr);
         entries.push_back ({parameterIdFor (ranged->paramID), ranged, dynamic_cast<PlainFloatParameter*> (ranged),
                             plainValueSource (processor.parameters, ranged->paramID)});
     }
-    for (size_t i = 0; i < entries.size (); ++i)
+    for (size_t i = 0; i < entries.size(); ++i)
         byId.emplace_back (entries[i].id, (int)i);
-    std::sort (byId.begin (), byId.end ());
+    std::sort (byId.begin(), byId.end());
 
-    setByHost = std::make_unique<std::atomic<bool>[]> (entries.size ());
-    gestureOpen.assign (entries.size (), false);
+    setByHost = std::make_unique<std::atomic<bool>[]> (entries.size());
+    gestureOpen.assign (entries.size(), false);
     processor.addListener (this);
 }
 
-ParameterBridge::~ParameterBridge () { processor.removeListener (this); }
+ParameterBridge::~ParameterBridge() { processor.removeListener (this); }
 
 int ParameterBridge::indexOf (clap_id id) const noexcept
 {
-    const auto it = std::lower_bound (byId.begin (), byId.end (), std::make_pair (id, -1));
-    return it != byId.end () && it->first == id ? it->second : -1;
+    const auto it = std::lower_bound (byId.begin(), byId.end(), std::make_pair (id, -1));
+    return it != byId.end() && it->first == id ? it->second : -1;
 }
 
 const ParameterBridge::Entry* ParameterBridge::find (clap_id id) const noexcept
@@ -67,7 +67,7 @@ uint32_t paramFlagsFor (const engine::ParameterRow& row) noexcept
 
 bool ParameterBridge::getInfo (uint32_t index, clap_param_info& info) const
 {
-    if (index >= entries.size ())
+    if (index >= entries.size())
         return false;
     const auto& entry = entries[index];
     auto& parameter = *entry.parameter;
@@ -78,19 +78,19 @@ bool ParameterBridge::getInfo (uint32_t index, clap_param_info& info) const
     info = {};
     info.id = entry.id;
     info.flags = paramFlagsFor (row);
-    if (&parameter == processor.getBypassParameter ())
+    if (&parameter == processor.getBypassParameter())
         info.flags |= paramIsBypass;
     copyText (juce::String (row.name), info.name, nameSize);
 
     juce::StringArray groups;
-    for (auto* group : processor.getParameterTree ().getGroupsForParameter (&parameter))
-        groups.add (group->getName ());
+    for (auto* group : processor.getParameterTree().getGroupsForParameter (&parameter))
+        groups.add (group->getName());
     copyText (groups.joinIntoString ("/"), info.module, pathSize);
 
     info.min_value = row.range.low;
     info.max_value = row.range.high;
-    info.default_value = entry.exact != nullptr ? entry.exact->getDefaultPlainValue ()
-                                                : parameter.convertFrom0to1 (parameter.getDefaultValue ());
+    info.default_value = entry.exact != nullptr ? entry.exact->getDefaultPlainValue()
+                                                : parameter.convertFrom0to1 (parameter.getDefaultValue());
     return true;
 }
 
@@ -99,7 +99,7 @@ bool ParameterBridge::getValue (clap_id id, double& plainValue) const noexcept
     const auto* entry = find (id);
     if (entry == nullptr)
         return false;
-    plainValue = entry->plainValue->load ();
+    plainValue = entry->plainValue->load();
     return true;
 }
 
@@ -109,7 +109,7 @@ bool ParameterBridge::valueToText (clap_id id, double plainValue, char* text, ui
     if (entry == nullptr || text == nullptr || capacity == 0 || !std::isfinite (plainValue))
         return false;
     auto& parameter = *entry->parameter;
-    const auto& range = parameter.getNormalisableRange ();
+    const auto& range = parameter.getNormalisableRange();
     const auto plain = juce::jlimit (range.start, range.end, (float)plainValue);
     const auto maximumLength = (int)capacity - 1;
     copyText (entry->exact != nullptr ? entry->exact->textForPlainValue (plain, maximumLength)
@@ -137,7 +137,7 @@ void ParameterBridge::applyHostValue (const clap_event_param_value& event) noexc
         return;
     auto& entry = entries[(size_t)index];
     auto& parameter = *entry.parameter;
-    const auto& range = parameter.getNormalisableRange ();
+    const auto& range = parameter.getNormalisableRange();
     const auto plain = juce::jlimit (range.start, range.end, (float)event.value);
 
     // setValueNotifyingHost would take the listeners' locks here; the listeners hear of
@@ -147,7 +147,7 @@ void ParameterBridge::applyHostValue (const clap_event_param_value& event) noexc
     else
     {
         parameter.setValue (parameter.convertTo0to1 (plain));
-        entry.plainValue->store (parameter.convertFrom0to1 (parameter.getValue ()));
+        entry.plainValue->store (parameter.convertFrom0to1 (parameter.getValue()));
     }
     setByHost[(size_t)index].store (true, std::memory_order_release);
 }
@@ -173,7 +173,7 @@ std::optional<uint32_t> argbOf (const clap_color* colour) noexcept
 void ParameterBridge::setHostMapping (clap_id id, bool mapped, const clap_color* colour)
 {
     const int index = indexOf (id);
-    if (index < 0 || !host.isMainThread ())
+    if (index < 0 || !host.isMainThread())
         return;
     auto& indication = processor.hostIndications[(size_t)index];
     indication.mapped = mapped;
@@ -183,39 +183,39 @@ void ParameterBridge::setHostMapping (clap_id id, bool mapped, const clap_color*
 void ParameterBridge::setHostAutomation (clap_id id, uint32_t state, const clap_color* colour)
 {
     const int index = indexOf (id);
-    if (index < 0 || !host.isMainThread ())
+    if (index < 0 || !host.isMainThread())
         return;
     auto& indication = processor.hostIndications[(size_t)index];
     indication.automation = state <= paramIndicationAutomationOverriding ? (HostAutomation)state : HostAutomation::none;
     indication.automationColour = indication.automation != HostAutomation::none ? argbOf (colour) : std::nullopt;
 }
 
-void ParameterBridge::syncHostValues ()
+void ParameterBridge::syncHostValues()
 {
     static const juce::Identifier idProperty ("id"), valueProperty ("value");
     const ScopedHostChange hostChange (*this);
 
-    for (size_t i = 0; i < entries.size (); ++i)
+    for (size_t i = 0; i < entries.size(); ++i)
     {
         if (!setByHost[i].exchange (false, std::memory_order_acquire))
             continue;
         auto& entry = entries[i];
-        entry.parameter->sendValueChangedMessageToListeners (entry.parameter->getValue ());
+        entry.parameter->sendValueChangedMessageToListeners (entry.parameter->getValue());
 
         // The tree only learns of changes that went through its own listener, which the
         // audio thread bypassed; the saved state is written from the tree.
         auto child = processor.parameters.state.getChildWithProperty (idProperty, entry.parameter->paramID);
-        const float plain = entry.plainValue->load ();
-        if (child.isValid () && (float)child.getProperty (valueProperty) != plain)
+        const float plain = entry.plainValue->load();
+        if (child.isValid() && (float)child.getProperty (valueProperty) != plain)
             child.setProperty (valueProperty, plain, nullptr);
     }
 }
 
-bool ParameterBridge::acceptsPluginEdits () const noexcept { return !hostIsChanging && host.isMainThread (); }
+bool ParameterBridge::acceptsPluginEdits() const noexcept { return !hostIsChanging && host.isMainThread(); }
 
 void ParameterBridge::enqueue (OutgoingEvent::Kind kind, int index)
 {
-    if (index < 0 || (size_t)index >= entries.size ())
+    if (index < 0 || (size_t)index >= entries.size())
         return;
     const auto i = (size_t)index;
     const double plain = plainValueOf (*entries[i].parameter);
@@ -241,25 +241,25 @@ void ParameterBridge::enqueue (OutgoingEvent::Kind kind, int index)
         break;
     }
     if (queued)
-        host.requestParameterFlush ();
+        host.requestParameterFlush();
 }
 
 void ParameterBridge::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float)
 {
     // The value is read from the parameter: the normalised one passed here has lost the exact plain value.
-    if (acceptsPluginEdits ())
+    if (acceptsPluginEdits())
         enqueue (OutgoingEvent::Kind::value, index);
 }
 
 void ParameterBridge::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index)
 {
-    if (acceptsPluginEdits ())
+    if (acceptsPluginEdits())
         enqueue (OutgoingEvent::Kind::gestureBegin, index);
 }
 
 void ParameterBridge::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index)
 {
-    if (acceptsPluginEdits ())
+    if (acceptsPluginEdits())
         enqueue (OutgoingEvent::Kind::gestureEnd, index);
 }
 
@@ -267,7 +267,7 @@ void ParameterBridge::sendEditsToHost (const clap_output_events* out) noexcept
 {
     if (out == nullptr || out->try_push == nullptr)
         return;
-    while (const auto* edit = outgoing.front ())
+    while (const auto* edit = outgoing.front())
     {
         const auto& entry = entries[edit->parameterIndex];
         bool sent = false;
@@ -292,7 +292,7 @@ void ParameterBridge::sendEditsToHost (const clap_output_events* out) noexcept
         }
         if (!sent)
             return;
-        outgoing.pop ();
+        outgoing.pop();
     }
 }
 } // namespace veltrane::clap

@@ -35,10 +35,10 @@ class ParameterBridge : private juce::AudioProcessorListener
 {
 public:
     ParameterBridge (VeltraneAudioProcessor& processor, const HostExtensions& host);
-    ~ParameterBridge () override;
+    ~ParameterBridge() override;
 
     // Main thread.
-    uint32_t count () const noexcept { return (uint32_t)entries.size (); }
+    uint32_t count() const noexcept { return (uint32_t)entries.size(); }
     bool getInfo (uint32_t index, clap_abi::clap_param_info& info) const;
     bool getValue (clap_abi::clap_id id, double& plainValue) const noexcept;
     bool valueToText (clap_abi::clap_id id, double plainValue, char* text, uint32_t capacity) const;
@@ -61,8 +61,8 @@ public:
 
     // Main thread: tells the editor and the parameter tree about values the host set,
     // without reporting them back to the host as edits.
-    void syncHostValues ();
-    bool hasUnsentEdits () const noexcept { return !outgoing.empty (); }
+    void syncHostValues();
+    bool hasUnsentEdits() const noexcept { return !outgoing.empty(); }
 
     // Main thread: changes made while this lives are the host's or the saved state's,
     // not the user's, and are not reported.
@@ -73,7 +73,7 @@ public:
         {
             bridge.hostIsChanging = true;
         }
-        ~ScopedHostChange () { bridge.hostIsChanging = previous; }
+        ~ScopedHostChange() { bridge.hostIsChanging = previous; }
 
     private:
         ParameterBridge& bridge;
@@ -92,7 +92,7 @@ private:
     int indexOf (clap_abi::clap_id id) const noexcept;
     const Entry* find (clap_abi::clap_id id) const noexcept;
     void enqueue (OutgoingEvent::Kind kind, int index);
-    bool acceptsPluginEdits () const noexcept;
+    bool acceptsPluginEdits() const noexcept;
 
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue) override;
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override;

@@ -15,7 +15,7 @@ namespace
 {
 const clap_plugin* createPlugin (const clap_plugin_factory*, const clap_host* host, const char* pluginId) noexcept
 {
-    const auto& descriptor = pluginDescriptor ();
+    const auto& descriptor = pluginDescriptor();
     if (host == nullptr || pluginId == nullptr || host->clap_version.major < 1)
         return nullptr;
     if (std::strcmp (pluginId, descriptor.id) != 0)
@@ -27,7 +27,7 @@ const clap_plugin* createPlugin (const clap_plugin_factory*, const clap_host* ho
     }
     try
     {
-        return (new PluginInstance (*host))->clapPlugin ();
+        return (new PluginInstance (*host))->clapPlugin();
     }
     catch (...)
     {
@@ -37,7 +37,7 @@ const clap_plugin* createPlugin (const clap_plugin_factory*, const clap_host* ho
 
 const clap_plugin_factory factory{
     [] (const clap_plugin_factory*) { return 1u; },
-    [] (const clap_plugin_factory*, uint32_t index) { return index == 0 ? &pluginDescriptor () : nullptr; },
+    [] (const clap_plugin_factory*, uint32_t index) { return index == 0 ? &pluginDescriptor() : nullptr; },
     createPlugin,
 };
 } // namespace
@@ -45,7 +45,7 @@ const clap_plugin_factory factory{
 // Nothing to set up: JUCE starts with the first instance, so scanning stays cheap.
 bool initialiseLibrary (const char*) noexcept { return true; }
 
-void deinitialiseLibrary () noexcept {}
+void deinitialiseLibrary() noexcept {}
 
 const void* getFactory (const char* factoryId) noexcept
 {
@@ -55,7 +55,7 @@ const void* getFactory (const char* factoryId) noexcept
         return &factory;
     if (std::strcmp (factoryId, presetDiscoveryFactoryId) == 0 ||
         std::strcmp (factoryId, presetDiscoveryFactoryIdCompat) == 0)
-        return &presetDiscoveryFactory ();
+        return &presetDiscoveryFactory();
     return nullptr;
 }
 } // namespace veltrane::clap

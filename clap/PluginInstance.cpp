@@ -25,27 +25,27 @@ constexpr size_t largestAcceptedState = 64u << 20;
 
 juce::AudioChannelSet channelSetFor (uint32_t configId)
 {
-    return configId == 1 ? juce::AudioChannelSet::mono () : juce::AudioChannelSet::stereo ();
+    return configId == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
 }
 
 constexpr uint32_t portsConfigCountValue = 2; // 0 stereo, 1 mono
 } // namespace
 
-PluginInstance::PluginInstance (const clap_host& h) : plugin (pluginInterface ()), clapHost (h)
+PluginInstance::PluginInstance (const clap_host& h) : plugin (pluginInterface()), clapHost (h)
 {
     plugin.plugin_data = this;
 }
 
-PluginInstance::~PluginInstance ()
+PluginInstance::~PluginInstance()
 {
     // Everything JUCE owns goes before the event loop, which may shut JUCE down.
-    destroyGui ();
+    destroyGui();
     if (active)
-        deactivate ();
-    renderer.reset ();
-    parameterBridge.reset ();
-    processor.reset ();
-    eventLoop.reset ();
+        deactivate();
+    renderer.reset();
+    parameterBridge.reset();
+    processor.reset();
+    eventLoop.reset();
 }
 
 PluginInstance* PluginInstance::from (const clap_plugin* p) noexcept
@@ -53,18 +53,18 @@ PluginInstance* PluginInstance::from (const clap_plugin* p) noexcept
     return p != nullptr ? static_cast<PluginInstance*> (p->plugin_data) : nullptr;
 }
 
-bool PluginInstance::init ()
+bool PluginInstance::init()
 {
     if (processor != nullptr)
         return false;
     host.query (clapHost);
     eventLoop = std::make_unique<HostEventLoop> (host);
 
-    std::unique_ptr<juce::AudioProcessor> created (createPluginFilter ());
-    auto* veltrane = dynamic_cast<VeltraneAudioProcessor*> (created.get ());
+    std::unique_ptr<juce::AudioProcessor> created (createPluginFilter());
+    auto* veltrane = dynamic_cast<VeltraneAudioProcessor*> (created.get());
     if (veltrane == nullptr)
         return false;
-    created.release ();
+    created.release();
     processor.reset (veltrane);
     processor->setPlayHead (&playHead);
     parameterBridge = std::make_unique<ParameterBridge> (*processor, host);
@@ -77,36 +77,36 @@ bool PluginInstance::activate (double sampleRate, uint32_t, uint32_t maxFrames)
     if (processor == nullptr || active || !std::isfinite (sampleRate) || sampleRate <= 0.0 || maxFrames == 0)
         return false;
     const uint32_t blockSize = std::min (maxFrames, largestPreparedBlock);
-    processor->clearModulation ();
+    processor->clearModulation();
     processor->setRateAndBufferSizeDetails (sampleRate, (int)blockSize);
     processor->prepareToPlay (sampleRate, (int)blockSize);
-    renderer->prepare (blockSize, processor->getMainBusNumOutputChannels ());
+    renderer->prepare (blockSize, processor->getMainBusNumOutputChannels());
     currentSampleRate = sampleRate;
     active = true;
     return true;
 }
 
-void PluginInstance::deactivate ()
+void PluginInstance::deactivate()
 {
     if (!active)
         return;
-    processor->releaseResources ();
-    renderer->release ();
+    processor->releaseResources();
+    renderer->release();
     active = false;
 }
 
 // Processing needs nothing beyond activation: process is safe whenever the plug-in is active.
-bool PluginInstance::startProcessing () noexcept { return active; }
+bool PluginInstance::startProcessing() noexcept { return active; }
 
-void PluginInstance::stopProcessing () noexcept {}
+void PluginInstance::stopProcessing() noexcept {}
 
-void PluginInstance::reset () noexcept
+void PluginInstance::reset() noexcept
 {
     // Clears the engine before the next sample it renders, without locking; modulation ends.
     if (processor != nullptr)
     {
-        processor->requestPanic ();
-        processor->clearModulation ();
+        processor->requestPanic();
+        processor->clearModulation();
     }
 }
 
@@ -115,15 +115,15 @@ int32_t PluginInstance::process (const clap_process* p) noexcept
     if (p == nullptr || !active)
         return processError;
     const int32_t status = renderer->process (*p);
-    requestSyncOfHostValues ();
+    requestSyncOfHostValues();
     return status;
 }
 
-void PluginInstance::requestSyncOfHostValues () noexcept
+void PluginInstance::requestSyncOfHostValues() noexcept
 {
     // The editor, if any, and the parameter tree learn of the host's values on the main
     // thread; one request at a time, answered in onMainThread.
-    if (renderer->takeArrivedHostValues () && !syncRequested.exchange (true) && clapHost.request_callback != nullptr)
+    if (renderer->takeArrivedHostValues() && !syncRequested.exchange (true) && clapHost.request_callback != nullptr)
         clapHost.request_callback (&clapHost);
 }
 
@@ -134,20 +134,20 @@ const void* PluginInstance::getExtension (const char* id) const noexcept
     return extensionInterface (id);
 }
 
-void PluginInstance::onMainThread ()
+void PluginInstance::onMainThread()
 {
     syncRequested = false;
     if (parameterBridge != nullptr)
-        parameterBridge->syncHostValues ();
-    dispatchMessagesWithoutEditor ();
+        parameterBridge->syncHostValues();
+    dispatchMessagesWithoutEditor();
 }
 
-void PluginInstance::dispatchMessagesWithoutEditor ()
+void PluginInstance::dispatchMessagesWithoutEditor()
 {
     // With no editor open the host's timer is not ours to use; JUCE's messages (its own timers'
     // wake-ups among them) are dispatched whenever the host calls on its main thread instead.
-    if (eventLoop != nullptr && !eventLoop->isDriven ())
-        HostEventLoop::dispatchPendingMessages ();
+    if (eventLoop != nullptr && !eventLoop->isDriven())
+        HostEventLoop::dispatchPendingMessages();
 }
 
 uint32_t PluginInstance::audioPortCount (bool isInput) const
@@ -162,25 +162,25 @@ bool PluginInstance::audioPortInfo (uint32_t index, bool isInput, clap_audio_por
     const auto* bus = processor->getBus (isInput, 0);
     info = {};
     info.id = 0;
-    copyText (bus->getName (), info.name, nameSize);
+    copyText (bus->getName(), info.name, nameSize);
     info.flags = audioPortIsMain;
-    info.channel_count = (uint32_t)bus->getNumberOfChannels ();
+    info.channel_count = (uint32_t)bus->getNumberOfChannels();
     info.port_type = info.channel_count == 1 ? portMono : portStereo;
     info.in_place_pair = 0; // input 0 and output 0 may share buffers
     return true;
 }
 
-uint32_t PluginInstance::portsConfigCount () const noexcept { return portsConfigCountValue; }
+uint32_t PluginInstance::portsConfigCount() const noexcept { return portsConfigCountValue; }
 
 bool PluginInstance::portsConfig (uint32_t index, clap_audio_ports_config& config) const
 {
     if (index >= portsConfigCountValue)
         return false;
     const auto set = channelSetFor (index);
-    const auto channels = (uint32_t)set.size ();
+    const auto channels = (uint32_t)set.size();
     config = {};
     config.id = index;
-    copyText (set.getDescription (), config.name, nameSize);
+    copyText (set.getDescription(), config.name, nameSize);
     config.input_port_count = config.output_port_count = 1;
     config.has_main_input = config.has_main_output = true;
     config.main_input_channel_count = config.main_output_channel_count = channels;
@@ -203,19 +203,19 @@ void PluginInstance::flushParameters (const clap_input_events* in, const clap_ou
     if (renderer == nullptr)
         return;
     renderer->flush (in, out);
-    if (!host.isMainThread ())
+    if (!host.isMainThread())
     {
-        requestSyncOfHostValues ();
+        requestSyncOfHostValues();
         return;
     }
-    renderer->takeArrivedHostValues (); // told right here
+    renderer->takeArrivedHostValues(); // told right here
     // Edits the host's list had no room for wait for the next flush.
-    if (parameterBridge->hasUnsentEdits ())
-        host.requestParameterFlush ();
+    if (parameterBridge->hasUnsentEdits())
+        host.requestParameterFlush();
     try
     {
-        parameterBridge->syncHostValues ();
-        dispatchMessagesWithoutEditor ();
+        parameterBridge->syncHostValues();
+        dispatchMessagesWithoutEditor();
     }
     catch (...)
     {
@@ -226,12 +226,12 @@ bool PluginInstance::saveState (const clap_ostream& stream)
 {
     if (processor == nullptr || stream.write == nullptr)
         return false;
-    parameterBridge->syncHostValues ();
+    parameterBridge->syncHostValues();
     juce::MemoryBlock block;
     processor->getStateInformation (block);
 
-    auto* data = static_cast<const char*> (block.getData ());
-    uint64_t remaining = block.getSize ();
+    auto* data = static_cast<const char*> (block.getData());
+    uint64_t remaining = block.getSize();
     while (remaining > 0)
     {
         const int64_t written = stream.write (&stream, data, remaining);
@@ -254,21 +254,21 @@ bool PluginInstance::loadState (const clap_istream& stream)
         const int64_t read = stream.read (&stream, chunk, sizeof (chunk));
         if (read == 0)
             break;
-        if (read < 0 || (uint64_t)read > sizeof (chunk) || block.getSize () + (size_t)read > largestAcceptedState)
+        if (read < 0 || (uint64_t)read > sizeof (chunk) || block.getSize() + (size_t)read > largestAcceptedState)
             return false;
         block.append (chunk, (size_t)read);
     }
 
     // The processor ignores what it cannot read; the host must hear of it as a failure.
-    const auto xml = veltrane::readUntrustedXmlFromBinary (block.getData (), (int)block.getSize ());
-    if (xml == nullptr || !xml->hasTagName (processor->parameters.state.getType ().toString ()))
+    const auto xml = veltrane::readUntrustedXmlFromBinary (block.getData(), (int)block.getSize());
+    if (xml == nullptr || !xml->hasTagName (processor->parameters.state.getType().toString()))
         return false;
     // The host asked for the load and reads the values it brought with get_value. Neither
     // value events nor a rescan follow: hosts count those as the user's edits, and a session
     // would open as changed.
     {
         const ParameterBridge::ScopedHostChange fromState (*parameterBridge);
-        processor->setStateInformation (block.getData (), (int)block.getSize ());
+        processor->setStateInformation (block.getData(), (int)block.getSize());
     }
     return true;
 }
@@ -281,7 +281,7 @@ bool PluginInstance::loadPreset (uint32_t locationKind, const char* location, co
     juce::String error;
     if (!findPreset (locationKind, location, loadKey, record, error))
     {
-        host.presetLoadFailed (locationKind, location, loadKey, error.toRawUTF8 ());
+        host.presetLoadFailed (locationKind, location, loadKey, error.toRawUTF8());
         return false;
     }
     {
@@ -292,35 +292,35 @@ bool PluginInstance::loadPreset (uint32_t locationKind, const char* location, co
         else
             processor->applyEngineParameters (record.params);
     }
-    if (auto* window = dynamic_cast<VeltraneAudioProcessorEditor*> (processor->getActiveEditor ()))
+    if (auto* window = dynamic_cast<VeltraneAudioProcessorEditor*> (processor->getActiveEditor()))
     {
-        window->syncEditorFromParameters ();
-        window->repaint ();
+        window->syncEditorFromParameters();
+        window->repaint();
     }
-    host.rescanParameterValues ();
+    host.rescanParameterValues();
     host.presetLoaded (locationKind, location, loadKey);
     return true;
 }
 
-uint32_t PluginInstance::latencySamples () const
+uint32_t PluginInstance::latencySamples() const
 {
-    return processor != nullptr ? (uint32_t)std::max (0, processor->getLatencySamples ()) : 0u;
+    return processor != nullptr ? (uint32_t)std::max (0, processor->getLatencySamples()) : 0u;
 }
 
-uint32_t PluginInstance::tailSamples () const
+uint32_t PluginInstance::tailSamples() const
 {
     if (processor == nullptr)
         return 0;
     const double rate = currentSampleRate > 0.0 ? currentSampleRate : 48000.0;
-    const double samples = std::ceil (processor->getTailLengthSeconds () * rate);
-    const double endless = (double)std::numeric_limits<int32_t>::max ();
+    const double samples = std::ceil (processor->getTailLengthSeconds() * rate);
+    const double endless = (double)std::numeric_limits<int32_t>::max();
     return (uint32_t)juce::jlimit (0.0, endless, samples);
 }
 
 bool PluginInstance::guiApiSupported (const char* api, bool isFloating) const
 {
-    return processor != nullptr && processor->hasEditor () && !isFloating && api != nullptr &&
-           std::strcmp (api, nativeWindowApi ()) == 0 && nativeWindowSystemAvailable ();
+    return processor != nullptr && processor->hasEditor() && !isFloating && api != nullptr &&
+           std::strcmp (api, nativeWindowApi()) == 0 && nativeWindowSystemAvailable();
 }
 
 bool PluginInstance::createGui (const char* api, bool isFloating)
@@ -328,19 +328,19 @@ bool PluginInstance::createGui (const char* api, bool isFloating)
     // Without a host timer nothing would run the window: no window rather than a dead one.
     // The API still counts as supported: hosts probe for a window with an instance whose
     // host offers no extensions, then open it in one whose host does.
-    if (editor != nullptr || !guiApiSupported (api, isFloating) || !eventLoop->startDriving ())
+    if (editor != nullptr || !guiApiSupported (api, isFloating) || !eventLoop->startDriving())
         return false;
     editor = std::make_unique<EditorHost> (*processor, host);
-    if (!editor->isValid ())
-        destroyGui ();
+    if (!editor->isValid())
+        destroyGui();
     return editor != nullptr;
 }
 
-void PluginInstance::destroyGui ()
+void PluginInstance::destroyGui()
 {
-    editor.reset ();
+    editor.reset();
     if (eventLoop != nullptr)
-        eventLoop->stopDriving ();
+        eventLoop->stopDriving();
 }
 
 void PluginInstance::onTimer (clap_id timerId)
@@ -348,9 +348,9 @@ void PluginInstance::onTimer (clap_id timerId)
     if (eventLoop == nullptr)
         return;
     eventLoop->onTimer (timerId);
-    parameterBridge->syncHostValues ();
-    if (parameterBridge->hasUnsentEdits ())
-        host.requestParameterFlush ();
+    parameterBridge->syncHostValues();
+    if (parameterBridge->hasUnsentEdits())
+        host.requestParameterFlush();
 }
 
 void PluginInstance::onFd (int fd, uint32_t flags)

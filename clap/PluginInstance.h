@@ -25,29 +25,29 @@ class PluginInstance
 {
 public:
     explicit PluginInstance (const clap_abi::clap_host& host);
-    ~PluginInstance ();
+    ~PluginInstance();
 
     static PluginInstance* from (const clap_abi::clap_plugin* plugin) noexcept;
-    const clap_abi::clap_plugin* clapPlugin () const noexcept { return &plugin; }
-    VeltraneAudioProcessor* getProcessor () const noexcept { return processor.get (); }
+    const clap_abi::clap_plugin* clapPlugin() const noexcept { return &plugin; }
+    VeltraneAudioProcessor* getProcessor() const noexcept { return processor.get(); }
 
-    bool init ();
+    bool init();
     bool activate (double sampleRate, uint32_t minFrames, uint32_t maxFrames);
-    void deactivate ();
-    bool startProcessing () noexcept;
-    void stopProcessing () noexcept;
-    void reset () noexcept;
+    void deactivate();
+    bool startProcessing() noexcept;
+    void stopProcessing() noexcept;
+    void reset() noexcept;
     int32_t process (const clap_abi::clap_process* process) noexcept;
     const void* getExtension (const char* id) const noexcept;
-    void onMainThread ();
+    void onMainThread();
 
     uint32_t audioPortCount (bool isInput) const;
     bool audioPortInfo (uint32_t index, bool isInput, clap_abi::clap_audio_port_info& info) const;
-    uint32_t portsConfigCount () const noexcept;
+    uint32_t portsConfigCount() const noexcept;
     bool portsConfig (uint32_t index, clap_abi::clap_audio_ports_config& config) const;
     bool selectPortsConfig (clap_abi::clap_id id);
 
-    ParameterBridge& parameters () noexcept { return *parameterBridge; }
+    ParameterBridge& parameters() noexcept { return *parameterBridge; }
     void flushParameters (const clap_abi::clap_input_events* in, const clap_abi::clap_output_events* out) noexcept;
 
     bool saveState (const clap_abi::clap_ostream& stream);
@@ -57,20 +57,20 @@ public:
     // the host hears of success or failure through its preset-load extension.
     bool loadPreset (uint32_t locationKind, const char* location, const char* loadKey);
 
-    uint32_t latencySamples () const;
-    uint32_t tailSamples () const;
+    uint32_t latencySamples() const;
+    uint32_t tailSamples() const;
 
     bool guiApiSupported (const char* api, bool isFloating) const;
     bool createGui (const char* api, bool isFloating);
-    void destroyGui ();
-    EditorHost* gui () noexcept { return editor.get (); }
+    void destroyGui();
+    EditorHost* gui() noexcept { return editor.get(); }
 
     void onTimer (clap_abi::clap_id timerId);
     void onFd (int fd, uint32_t flags);
 
 private:
-    void dispatchMessagesWithoutEditor ();
-    void requestSyncOfHostValues () noexcept;
+    void dispatchMessagesWithoutEditor();
+    void requestSyncOfHostValues() noexcept;
 
     clap_abi::clap_plugin plugin;
     const clap_abi::clap_host& clapHost;

@@ -55,23 +55,23 @@ const clap_plugin_audio_ports audioPorts{
 };
 
 const clap_plugin_audio_ports_config audioPortsConfig{
-    [] (const clap_plugin* p) { return on (p, 0u, [] (auto& i) { return i.portsConfigCount (); }); },
+    [] (const clap_plugin* p) { return on (p, 0u, [] (auto& i) { return i.portsConfigCount(); }); },
     [] (const clap_plugin* p, uint32_t index, clap_audio_ports_config* config)
     { return config != nullptr && on (p, false, [=] (auto& i) { return i.portsConfig (index, *config); }); },
     [] (const clap_plugin* p, clap_id id) { return on (p, false, [=] (auto& i) { return i.selectPortsConfig (id); }); },
 };
 
 const clap_plugin_params params{
-    [] (const clap_plugin* p) { return on (p, 0u, [] (auto& i) { return i.parameters ().count (); }); },
+    [] (const clap_plugin* p) { return on (p, 0u, [] (auto& i) { return i.parameters().count(); }); },
     [] (const clap_plugin* p, uint32_t index, clap_param_info* info)
-    { return info != nullptr && on (p, false, [=] (auto& i) { return i.parameters ().getInfo (index, *info); }); },
+    { return info != nullptr && on (p, false, [=] (auto& i) { return i.parameters().getInfo (index, *info); }); },
     [] (const clap_plugin* p, clap_id id, double* value)
-    { return value != nullptr && on (p, false, [=] (auto& i) { return i.parameters ().getValue (id, *value); }); },
+    { return value != nullptr && on (p, false, [=] (auto& i) { return i.parameters().getValue (id, *value); }); },
     [] (const clap_plugin* p, clap_id id, double value, char* text, uint32_t capacity)
-    { return on (p, false, [=] (auto& i) { return i.parameters ().valueToText (id, value, text, capacity); }); },
+    { return on (p, false, [=] (auto& i) { return i.parameters().valueToText (id, value, text, capacity); }); },
     [] (const clap_plugin* p, clap_id id, const char* text, double* value) {
         return value != nullptr &&
-               on (p, false, [=] (auto& i) { return i.parameters ().textToValue (id, text, *value); });
+               on (p, false, [=] (auto& i) { return i.parameters().textToValue (id, text, *value); });
     },
     [] (const clap_plugin* p, const clap_input_events* in, const clap_output_events* out)
     { on (p, [=] (auto& i) { i.flushParameters (in, out); }); },
@@ -110,7 +110,7 @@ const clap_plugin_render render{
 };
 
 const clap_plugin_remote_controls remoteControls{
-    [] (const clap_plugin* p) { return on (p, 0u, [] (auto&) { return remoteControlPageCount (); }); },
+    [] (const clap_plugin* p) { return on (p, 0u, [] (auto&) { return remoteControlPageCount(); }); },
     [] (const clap_plugin* p, uint32_t index, clap_remote_controls_page* page)
     { return page != nullptr && on (p, false, [=] (auto&) { return getRemoteControlPage (index, *page); }); },
 };
@@ -124,18 +124,18 @@ const clap_plugin_context_menu contextMenu{
     [] (const clap_plugin* p, const clap_context_menu_target* target, const clap_context_menu_builder* builder)
     {
         return builder != nullptr &&
-               on (p, false, [=] (auto& i) { return populateContextMenu (*i.getProcessor (), target, *builder); });
+               on (p, false, [=] (auto& i) { return populateContextMenu (*i.getProcessor(), target, *builder); });
     },
     [] (const clap_plugin* p, const clap_context_menu_target* target, clap_id action)
-    { return on (p, false, [=] (auto& i) { return performContextMenuAction (*i.getProcessor (), target, action); }); },
+    { return on (p, false, [=] (auto& i) { return performContextMenuAction (*i.getProcessor(), target, action); }); },
 };
 
 const clap_plugin_latency latency{
-    [] (const clap_plugin* p) { return on (p, 0u, [] (auto& i) { return i.latencySamples (); }); },
+    [] (const clap_plugin* p) { return on (p, 0u, [] (auto& i) { return i.latencySamples(); }); },
 };
 
 const clap_plugin_tail tail{
-    [] (const clap_plugin* p) { return on (p, 0u, [] (auto& i) { return i.tailSamples (); }); },
+    [] (const clap_plugin* p) { return on (p, 0u, [] (auto& i) { return i.tailSamples(); }); },
 };
 
 const clap_plugin_timer_support timerSupport{
@@ -150,7 +150,7 @@ const clap_plugin_posix_fd_support fdSupport{
 
 template <typename Result, typename Call> Result onGui (const clap_plugin* p, Result fallback, Call&& call) noexcept
 {
-    return on (p, fallback, [&] (PluginInstance& i) { return i.gui () != nullptr ? call (*i.gui ()) : fallback; });
+    return on (p, fallback, [&] (PluginInstance& i) { return i.gui() != nullptr ? call (*i.gui()) : fallback; });
 }
 
 const clap_plugin_gui gui{
@@ -159,22 +159,22 @@ const clap_plugin_gui gui{
     [] (const clap_plugin* p, const char** api, bool* isFloating)
     {
         if (api == nullptr || isFloating == nullptr ||
-            !on (p, false, [] (auto& i) { return i.guiApiSupported (nativeWindowApi (), false); }))
+            !on (p, false, [] (auto& i) { return i.guiApiSupported (nativeWindowApi(), false); }))
             return false;
-        *api = nativeWindowApi ();
+        *api = nativeWindowApi();
         *isFloating = false;
         return true;
     },
     [] (const clap_plugin* p, const char* api, bool isFloating)
     { return on (p, false, [=] (auto& i) { return i.createGui (api, isFloating); }); },
-    [] (const clap_plugin* p) { on (p, [] (auto& i) { i.destroyGui (); }); },
+    [] (const clap_plugin* p) { on (p, [] (auto& i) { i.destroyGui(); }); },
     [] (const clap_plugin* p, double scale) { return onGui (p, false, [=] (auto& g) { return g.setScale (scale); }); },
     [] (const clap_plugin* p, uint32_t* width, uint32_t* height)
     {
         return width != nullptr && height != nullptr &&
                onGui (p, false, [=] (auto& g) { return g.getSize (*width, *height); });
     },
-    [] (const clap_plugin* p) { return onGui (p, false, [] (auto& g) { return g.canResize (); }); },
+    [] (const clap_plugin* p) { return onGui (p, false, [] (auto& g) { return g.canResize(); }); },
     [] (const clap_plugin* p, clap_gui_resize_hints* hints)
     { return hints != nullptr && onGui (p, false, [=] (auto& g) { return g.getResizeHints (*hints); }); },
     [] (const clap_plugin* p, uint32_t* width, uint32_t* height)
@@ -186,7 +186,7 @@ const clap_plugin_gui gui{
     { return onGui (p, false, [=] (auto& g) { return g.setSize (width, height); }); },
     [] (const clap_plugin* p, const clap_window* window)
     {
-        if (window == nullptr || window->api == nullptr || std::strcmp (window->api, nativeWindowApi ()) != 0)
+        if (window == nullptr || window->api == nullptr || std::strcmp (window->api, nativeWindowApi()) != 0)
             return false;
         return onGui (p, false, [=] (auto& g) { return g.setParent (nativeParentHandle (*window)); });
     },
@@ -198,30 +198,30 @@ const clap_plugin_gui gui{
 };
 const clap_plugin_param_indication paramIndication{
     [] (const clap_plugin* p, clap_id id, bool mapped, const clap_color* colour, const char*, const char*)
-    { on (p, [=] (auto& i) { i.parameters ().setHostMapping (id, mapped, colour); }); },
+    { on (p, [=] (auto& i) { i.parameters().setHostMapping (id, mapped, colour); }); },
     [] (const clap_plugin* p, clap_id id, uint32_t state, const clap_color* colour)
-    { on (p, [=] (auto& i) { i.parameters ().setHostAutomation (id, state, colour); }); },
+    { on (p, [=] (auto& i) { i.parameters().setHostAutomation (id, state, colour); }); },
 };
 } // namespace
 
-clap_plugin pluginInterface () noexcept
+clap_plugin pluginInterface() noexcept
 {
     clap_plugin plugin{};
-    plugin.desc = &pluginDescriptor ();
-    plugin.init = [] (const clap_plugin* p) { return on (p, false, [] (auto& i) { return i.init (); }); };
+    plugin.desc = &pluginDescriptor();
+    plugin.init = [] (const clap_plugin* p) { return on (p, false, [] (auto& i) { return i.init(); }); };
     plugin.destroy = [] (const clap_plugin* p) { delete PluginInstance::from (p); };
     plugin.activate = [] (const clap_plugin* p, double rate, uint32_t minFrames, uint32_t maxFrames)
     { return on (p, false, [=] (auto& i) { return i.activate (rate, minFrames, maxFrames); }); };
-    plugin.deactivate = [] (const clap_plugin* p) { on (p, [] (auto& i) { i.deactivate (); }); };
+    plugin.deactivate = [] (const clap_plugin* p) { on (p, [] (auto& i) { i.deactivate(); }); };
     plugin.start_processing = [] (const clap_plugin* p)
-    { return on (p, false, [] (auto& i) { return i.startProcessing (); }); };
-    plugin.stop_processing = [] (const clap_plugin* p) { on (p, [] (auto& i) { i.stopProcessing (); }); };
-    plugin.reset = [] (const clap_plugin* p) { on (p, [] (auto& i) { i.reset (); }); };
+    { return on (p, false, [] (auto& i) { return i.startProcessing(); }); };
+    plugin.stop_processing = [] (const clap_plugin* p) { on (p, [] (auto& i) { i.stopProcessing(); }); };
+    plugin.reset = [] (const clap_plugin* p) { on (p, [] (auto& i) { i.reset(); }); };
     plugin.process = [] (const clap_plugin* p, const clap_process* process)
     { return on (p, (int32_t)processError, [=] (auto& i) { return i.process (process); }); };
     plugin.get_extension = [] (const clap_plugin* p, const char* id)
     { return on (p, (const void*)nullptr, [=] (auto& i) { return i.getExtension (id); }); };
-    plugin.on_main_thread = [] (const clap_plugin* p) { on (p, [] (auto& i) { i.onMainThread (); }); };
+    plugin.on_main_thread = [] (const clap_plugin* p) { on (p, [] (auto& i) { i.onMainThread(); }); };
     return plugin;
 }
 

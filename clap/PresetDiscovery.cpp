@@ -37,15 +37,15 @@ bool describe (const clap_preset_discovery_metadata_receiver& receiver, const Pr
 {
     if (receiver.begin_preset == nullptr)
         return false;
-    const auto key = entry.loadKey.toStdString ();
-    if (!receiver.begin_preset (&receiver, entry.record.name.toRawUTF8 (), key.empty () ? nullptr : key.c_str ()))
+    const auto key = entry.loadKey.toStdString();
+    if (!receiver.begin_preset (&receiver, entry.record.name.toRawUTF8(), key.empty() ? nullptr : key.c_str()))
         return false;
     const clap_universal_plugin_id plugin{"clap", info::identifier};
     tell (receiver, receiver.add_plugin_id, &plugin);
     for (const char* feature : info::features)
         tell (receiver, receiver.add_feature, feature);
-    tell (receiver, receiver.add_feature, delayTypeName (entry.record.delayType).toRawUTF8 ());
-    tell (receiver, receiver.set_description, analysisText (entry.record.params).toRawUTF8 ());
+    tell (receiver, receiver.add_feature, delayTypeName (entry.record.delayType).toRawUTF8());
+    tell (receiver, receiver.set_description, analysisText (entry.record.params).toRawUTF8());
     return true;
 }
 
@@ -57,7 +57,7 @@ public:
         provider.desc = &providerDescriptor;
         provider.provider_data = this;
         provider.init = [] (const clap_preset_discovery_provider* p) noexcept
-        { return guarded (p, [] (PresetProvider& self) { return self.declare (); }); };
+        { return guarded (p, [] (PresetProvider& self) { return self.declare(); }); };
         provider.destroy = [] (const clap_preset_discovery_provider* p) noexcept
         { delete static_cast<PresetProvider*> (p->provider_data); };
         provider.get_metadata = [] (const clap_preset_discovery_provider* p, uint32_t kind, const char* location,
@@ -87,7 +87,7 @@ private:
         }
     }
 
-    bool declare () const
+    bool declare() const
     {
         if (indexer.declare_filetype == nullptr || indexer.declare_location == nullptr)
             return false;
@@ -104,14 +104,14 @@ private:
 
         const auto declareFile = [this] (uint32_t flags, const char* name, const juce::File& file)
         {
-            const auto path = file.getFullPathName ();
-            if (path.isEmpty ())
+            const auto path = file.getFullPathName();
+            if (path.isEmpty())
                 return;
-            const clap_preset_discovery_location location{flags, name, presetLocationFile, path.toRawUTF8 ()};
+            const clap_preset_discovery_location location{flags, name, presetLocationFile, path.toRawUTF8()};
             indexer.declare_location (&indexer, &location);
         };
-        declareFile (presetIsUserContent, "Veltrane user bank", userBankFile ());
-        declareFile (presetIsFactoryContent, "Veltrane collections", presetCollectionFolder ());
+        declareFile (presetIsUserContent, "Veltrane user bank", userBankFile());
+        declareFile (presetIsFactoryContent, "Veltrane collections", presetCollectionFolder());
         return true;
     }
 
@@ -121,7 +121,7 @@ private:
         juce::String error;
         if (!readPresetsAt (kind, location, entries, error))
         {
-            tell (receiver, receiver.on_error, 0, error.toRawUTF8 ());
+            tell (receiver, receiver.on_error, 0, error.toRawUTF8());
             return false;
         }
         for (const auto& entry : entries)
@@ -158,19 +158,19 @@ const clap_preset_discovery_factory factory{
 };
 } // namespace
 
-const clap_preset_discovery_factory& presetDiscoveryFactory () noexcept { return factory; }
+const clap_preset_discovery_factory& presetDiscoveryFactory() noexcept { return factory; }
 
-juce::File presetCollectionFolder ()
+juce::File presetCollectionFolder()
 {
 #if JUCE_LINUX || JUCE_BSD
     auto dataHome = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
     if (!juce::File::isAbsolutePath (dataHome))
         dataHome = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
                        .getChildFile (".local/share")
-                       .getFullPathName ();
+                       .getFullPathName();
     return juce::File (dataHome).getChildFile ("Veltrane");
 #elif JUCE_WINDOWS
-    return installedExpansionsFolder ();
+    return installedExpansionsFolder();
 #else
     return {};
 #endif

@@ -20,8 +20,8 @@ bool readPresetsInFile (const juce::File& file, std::vector<PresetEntry>& entrie
     if (readBankTree (tree, bank))
     {
         // Keys count every preset the bank reads, named or not: they are its editor list's positions.
-        for (size_t i = 0; i < bank.presets.size (); ++i)
-            if (bank.presets[i].name.isNotEmpty ())
+        for (size_t i = 0; i < bank.presets.size(); ++i)
+            if (bank.presets[i].name.isNotEmpty())
                 entries.push_back ({juce::String ((int)i), std::move (bank.presets[i])});
         return true;
     }
@@ -36,9 +36,9 @@ bool readPresetsInFile (const juce::File& file, std::vector<PresetEntry>& entrie
     return false;
 }
 
-PresetEntry factoryInit ()
+PresetEntry factoryInit()
 {
-    const auto& program = veltrane::factoryPrograms ().getReference (0);
+    const auto& program = veltrane::factoryPrograms().getReference (0);
     PresetRecord record;
     record.name = program.name;
     record.params = program.values;
@@ -49,10 +49,10 @@ PresetEntry factoryInit ()
 
 bool readPresetsAt (uint32_t locationKind, const char* location, std::vector<PresetEntry>& entries, juce::String& error)
 {
-    entries.clear ();
+    entries.clear();
     if (locationKind == clap_abi::presetLocationPlugin)
     {
-        entries.push_back (factoryInit ());
+        entries.push_back (factoryInit());
         return true;
     }
     if (locationKind != clap_abi::presetLocationFile || location == nullptr || !juce::File::isAbsolutePath (location))
@@ -69,7 +69,7 @@ bool findPreset (uint32_t locationKind, const char* location, const char* loadKe
     std::vector<PresetEntry> entries;
     if (!readPresetsAt (locationKind, location, entries, error))
         return false;
-    const auto key = loadKey != nullptr ? juce::String::fromUTF8 (loadKey) : juce::String ();
+    const auto key = loadKey != nullptr ? juce::String::fromUTF8 (loadKey) : juce::String();
     for (auto& entry : entries)
     {
         if (entry.loadKey == key)
@@ -78,8 +78,8 @@ bool findPreset (uint32_t locationKind, const char* location, const char* loadKe
             return true;
         }
     }
-    error = key.isEmpty () ? "A load key must choose one of the presets here."
-                           : "No preset here has the load key \"" + key + "\".";
+    error = key.isEmpty() ? "A load key must choose one of the presets here."
+                          : "No preset here has the load key \"" + key + "\".";
     return false;
 }
 } // namespace veltrane::clap

@@ -8,6 +8,6 @@ namespace veltrane::clap
 // player works through the delay: time and mix, the character of the repeats, tone and
 // space, then the performance switches. Parameters that do not change the sound (feedback,
 // pre-delay, the output equaliser, the epic engine mode) are on no page.
-uint32_t remoteControlPageCount () noexcept;
+uint32_t remoteControlPageCount() noexcept;
 bool getRemoteControlPage (uint32_t index, clap_abi::clap_remote_controls_page& page);
 } // namespace veltrane::clap

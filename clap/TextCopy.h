@@ -12,7 +12,7 @@ inline void copyText (const juce::String& text, char* destination, size_t capaci
 {
     if (destination == nullptr || capacity == 0)
         return;
-    const char* source = text.toRawUTF8 ();
+    const char* source = text.toRawUTF8();
     size_t length = std::min (std::strlen (source), capacity - 1);
     while (length > 0 && (static_cast<unsigned char> (source[length]) & 0xC0) == 0x80)
         --length;

@@ -20,10 +20,9 @@ CaptionedBounds withCaption (Rect cell, int captionHeight)
 // than the area.
 Rect centredIn (Rect area, int width, int height)
 {
-    width = std::min (width, area.getWidth ());
-    height = std::min (height, area.getHeight ());
-    return {area.getX () + (area.getWidth () - width) / 2, area.getY () + (area.getHeight () - height) / 2, width,
-            height};
+    width = std::min (width, area.getWidth());
+    height = std::min (height, area.getHeight());
+    return {area.getX() + (area.getWidth() - width) / 2, area.getY() + (area.getHeight() - height) / 2, width, height};
 }
 
 void layOutHeader (EditorLayout& layout, Rect header)
@@ -91,7 +90,7 @@ void layOutFeedbackEngine (EditorLayout& layout, Rect panel)
     auto row = panel.reduced (20, 12);
     row.removeFromTop (34);
     row.removeFromBottom (6);
-    const int cellWidth = std::max (0, (row.getWidth () - 30) / 4);
+    const int cellWidth = std::max (0, (row.getWidth() - 30) / 4);
     Rect cells[4];
     for (int i = 0; i < 4; ++i)
     {
@@ -111,52 +110,51 @@ void layOutEpicEngine (EditorLayout& layout, Rect panel, int innerLeft, int inne
     const int blockWidth = std::min (innerWidth, 174);
 
     // Painted time block and its tempo text.
-    const int titleSpace = std::clamp (panel.getHeight () - 32, 0, 18);
-    layout.timeBlock = {innerLeft, panel.getY () + 16 + titleSpace, blockWidth,
-                        std::max (0, panel.getHeight () - 32 - titleSpace)};
+    const int titleSpace = std::clamp (panel.getHeight() - 32, 0, 18);
+    layout.timeBlock = {innerLeft, panel.getY() + 16 + titleSpace, blockWidth,
+                        std::max (0, panel.getHeight() - 32 - titleSpace)};
     layout.tempoText = layout.timeBlock.reduced (12, 8).removeFromBottom (20);
 
     // Controls inside the time block.
-    const Rect block{innerLeft, panel.getY (), blockWidth, panel.getHeight ()};
+    const Rect block{innerLeft, panel.getY(), blockWidth, panel.getHeight()};
     auto column = panel.reduced (0, 16);
     column.removeFromTop (18);
     column = column.reduced (0, 10);
     column.removeFromBottom (22); // tempo text row
     const auto switchRow = column.removeFromTop (24);
-    layout.timeModeSwitch = centredIn (block.withY (switchRow.getY ()).withHeight (switchRow.getHeight ()), 108, 23);
+    layout.timeModeSwitch = centredIn (block.withY (switchRow.getY()).withHeight (switchRow.getHeight()), 108, 23);
     column.removeFromTop (4);
     if (tempoSync)
     {
         const auto modifierRow = column.removeFromTop (22);
         column.removeFromTop (4);
-        const auto pair = centredIn (block.withY (modifierRow.getY ()).withHeight (modifierRow.getHeight ()), 104, 20);
-        layout.noteDot = pair.withWidth (std::min (48, pair.getWidth ()));
-        layout.noteTriplet = pair.withTrimmedLeft (std::min (56, pair.getWidth ()));
+        const auto pair = centredIn (block.withY (modifierRow.getY()).withHeight (modifierRow.getHeight()), 104, 20);
+        layout.noteDot = pair.withWidth (std::min (48, pair.getWidth()));
+        layout.noteTriplet = pair.withTrimmedLeft (std::min (56, pair.getWidth()));
     }
     const auto noteArea = column;
     layout.noteSelector =
-        Rect (block.getX () + 14, noteArea.getY (), std::max (0, blockWidth - 28), noteArea.getHeight ())
-            .reduced (0, 8);
+        Rect (block.getX() + 14, noteArea.getY(), std::max (0, blockWidth - 28), noteArea.getHeight()).reduced (0, 8);
 
     const int msWidth = std::min (tempoSync ? 106 : 126, blockWidth);
-    const int msHeight = std::max (noteArea.getHeight (), tempoSync ? 58 : 78);
-    layout.delayMs = withCaption ({block.getX () + (blockWidth - msWidth) / 2,
-                                   noteArea.getY () + (noteArea.getHeight () - msHeight) / 2, msWidth, msHeight},
+    const int msHeight = std::max (noteArea.getHeight(), tempoSync ? 58 : 78);
+    layout.delayMs = withCaption ({block.getX() + (blockWidth - msWidth) / 2,
+                                   noteArea.getY() + (noteArea.getHeight() - msHeight) / 2, msWidth, msHeight},
                                   16);
 
     // EPIC and REPEAT beside the time block.
     const auto knobBand = panel.reduced (0, 34);
-    Rect knobRow{innerLeft, knobBand.getY (), innerWidth, knobBand.getHeight ()};
+    Rect knobRow{innerLeft, knobBand.getY(), innerWidth, knobBand.getHeight()};
     knobRow.removeFromLeft (blockWidth);
     knobRow.removeFromLeft (18);
-    const int cellWidth = std::max (0, (knobRow.getWidth () - 14) / 2);
+    const int cellWidth = std::max (0, (knobRow.getWidth() - 14) / 2);
     layout.epic = withCaption (knobRow.removeFromLeft (cellWidth), 16);
     knobRow.removeFromLeft (14);
     layout.repeat = withCaption (knobRow.removeFromLeft (cellWidth), 16);
 
     // Performance buttons along the panel's bottom edge.
-    const auto bottom = panel.withTrimmedTop (std::max (0, panel.getHeight () - 34));
-    Rect buttons{innerLeft, bottom.getY (), innerWidth, bottom.getHeight ()};
+    const auto bottom = panel.withTrimmedTop (std::max (0, panel.getHeight() - 34));
+    Rect buttons{innerLeft, bottom.getY(), innerWidth, bottom.getHeight()};
     buttons.removeFromLeft (194);
     layout.freeze = buttons.removeFromLeft (72);
     buttons.removeFromLeft (8);
@@ -171,7 +169,7 @@ void layOutSpace (EditorLayout& layout, Rect panel, int innerLeft, int innerWidt
     auto band = panel.reduced (0, 12);
     band.removeFromTop (34);
     band.removeFromBottom (8);
-    Rect row{innerLeft, band.getY (), innerWidth, band.getHeight ()};
+    Rect row{innerLeft, band.getY(), innerWidth, band.getHeight()};
     const int cellWidth = std::max (0, (innerWidth - 32) / 5);
     CaptionedBounds* knobs[] = {&layout.width, &layout.diffusion, &layout.lowGuard, &layout.damping, &layout.mix};
     for (int i = 0; i < 5; ++i)
@@ -195,14 +193,14 @@ void layOutRightColumn (EditorLayout& layout, Rect column)
     layout.outputGain = {caption, output.reduced (8, 0)};
 
     const auto rest = inner;
-    const int r = rest.getHeight ();
-    layout.tailDuckBox = {rest.getX (), rest.getY (), rest.getWidth (), std::max (0, r - 12)};
+    const int r = rest.getHeight();
+    layout.tailDuckBox = {rest.getX(), rest.getY(), rest.getWidth(), std::max (0, r - 12)};
 
-    const int knobX = rest.getX () + 12;
-    const int areaWidth = std::max (0, rest.getWidth () - 24);
-    const int top = rest.getY () + 34;
+    const int knobX = rest.getX() + 12;
+    const int areaWidth = std::max (0, rest.getWidth() - 24);
+    const int top = rest.getY() + 34;
     const int areaHeight = std::max (0, r - 60);
-    layout.tailDuckTitle = {knobX, rest.getY () + 8, areaWidth, std::min (std::max (0, r - 28), 18)};
+    layout.tailDuckTitle = {knobX, rest.getY() + 8, areaWidth, std::min (std::max (0, r - 28), 18)};
 
     const int tailWidth = std::min (areaWidth, std::clamp (juce::roundToInt (areaWidth * 0.58), 88, 104));
     const int tailHeight = std::min (areaHeight, 116);
@@ -227,13 +225,13 @@ EditorLayout computeEditorLayout (int width, int height, bool tempoSync)
 
     auto body = Rect (0, 0, width, height).reduced (22, 22);
     body.removeFromTop (72);
-    const int columnHeight = std::min (body.getHeight (), 524);
+    const int columnHeight = std::min (body.getHeight(), 524);
     layOutRightColumn (layout, body.removeFromRight (220));
     layOutLeftColumn (layout, body.removeFromLeft (204).withHeight (columnHeight));
 
     auto middle = body.reduced (18, 0).withHeight (columnHeight);
-    const int innerLeft = middle.getX () + 16;
-    const int innerWidth = std::max (0, middle.getWidth () - 32);
+    const int innerLeft = middle.getX() + 16;
+    const int innerWidth = std::max (0, middle.getWidth() - 32);
     layOutFeedbackEngine (layout, middle.removeFromTop (148));
     middle.removeFromTop (14);
     layOutEpicEngine (layout, middle.removeFromTop (206), innerLeft, innerWidth, tempoSync);

@@ -48,7 +48,7 @@ int tableIndexOf (const char* id)
 
 bool store (juce::NamedValueSet& properties, const juce::Identifier& name, const juce::var& value)
 {
-    if (value.isVoid ())
+    if (value.isVoid())
         return properties.remove (name);
     return properties.set (name, value);
 }
@@ -57,7 +57,7 @@ juce::var modulatedPositionOf (const juce::RangedAudioParameter& parameter, floa
 {
     if (offset == 0.0f)
         return {};
-    const auto& range = parameter.getNormalisableRange ();
+    const auto& range = parameter.getNormalisableRange();
     return parameter.convertTo0to1 (juce::jlimit (range.start, range.end, plainValueOf (parameter) + offset));
 }
 } // namespace
@@ -72,29 +72,29 @@ void refreshKnobHostStates (const std::vector<std::pair<ParameterSlider*, const 
         if (index < 0 || parameter == nullptr)
             continue;
         const auto& indication = processor.hostIndications[(size_t)index];
-        auto& properties = knob->getProperties ();
+        auto& properties = knob->getProperties();
         bool changed = store (properties, modulatedPosition,
                               modulatedPositionOf (*parameter, processor.getModulation ((size_t)index)));
         changed |=
             store (properties, mappingColour,
                    indication.mapped ? juce::var ((juce::int64)indication.mappingColour.value_or (defaultMappingColour))
-                                     : juce::var ());
+                                     : juce::var());
         const bool automated = indication.automation != HostAutomation::none;
         changed |= store (properties, automationColour,
                           automated ? juce::var ((juce::int64)indication.automationColour.value_or (
                                           defaultAutomationColour (indication.automation)))
-                                    : juce::var ());
+                                    : juce::var());
         changed |= store (properties, automationPlays,
-                          automated ? juce::var (indication.automation != HostAutomation::present) : juce::var ());
+                          automated ? juce::var (indication.automation != HostAutomation::present) : juce::var());
         if (changed)
-            knob->repaint ();
+            knob->repaint();
     }
 }
 
 void drawKnobHostState (juce::Graphics& g, juce::Slider& knob, juce::Point<float> centre, float radius, float side,
                         float startAngle, float endAngle)
 {
-    const auto& properties = knob.getProperties ();
+    const auto& properties = knob.getProperties();
     const auto angleAt = [&] (double position) { return startAngle + (float)position * (endAngle - startAngle); };
 
     if (const auto* colour = properties.getVarPointer (mappingColour))
@@ -109,7 +109,7 @@ void drawKnobHostState (juce::Graphics& g, juce::Slider& knob, juce::Point<float
     {
         // The second ring runs inside the value arc, from the set value to the heard one.
         const float ringRadius = radius - juce::jlimit (3.5f, 6.5f, 0.09f * side);
-        const float from = angleAt (knob.valueToProportionOfLength (knob.getValue ()));
+        const float from = angleAt (knob.valueToProportionOfLength (knob.getValue()));
         const float to = angleAt ((double)*position);
         juce::Path ring =
             CeruvanLookAndFeel::buildArcPath (centre.x, centre.y, ringRadius, std::min (from, to), std::max (from, to));

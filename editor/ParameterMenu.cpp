@@ -10,11 +10,11 @@ bool perform (juce::RangedAudioParameter& parameter, uint32_t action)
         return false;
     // The default as a plain value: through the normalised form a float default would drift.
     const auto* exact = dynamic_cast<const PlainFloatParameter*> (&parameter);
-    const float defaultValue = exact != nullptr ? exact->getDefaultPlainValue ()
-                                                : parameter.convertFrom0to1 (parameter.getDefaultValue ());
-    parameter.beginChangeGesture ();
+    const float defaultValue =
+        exact != nullptr ? exact->getDefaultPlainValue() : parameter.convertFrom0to1 (parameter.getDefaultValue());
+    parameter.beginChangeGesture();
     setPlainValueNotifyingHost (parameter, defaultValue);
-    parameter.endChangeGesture ();
+    parameter.endChangeGesture();
     return true;
 }
 

@@ -13,22 +13,22 @@ using juce::Colour;
 void fillWithGradient (juce::Graphics& g, juce::Rectangle<float> area, float corner, Colour from, Colour to)
 {
     g.setGradientFill (
-        juce::ColourGradient (from, area.getX (), area.getY (), to, area.getRight (), area.getBottom (), false));
+        juce::ColourGradient (from, area.getX(), area.getY(), to, area.getRight(), area.getBottom(), false));
     g.fillRoundedRectangle (area, corner);
 }
 
 // The rounded outer pill shared by both switches.
 juce::Rectangle<float> pillBounds (const juce::Button& button)
 {
-    return {1.5f, 2.0f, std::max ((float)button.getWidth () - 3.0f, 0.0f),
-            std::max ((float)button.getHeight () - 4.0f, 0.0f)};
+    return {1.5f, 2.0f, std::max ((float)button.getWidth() - 3.0f, 0.0f),
+            std::max ((float)button.getHeight() - 4.0f, 0.0f)};
 }
 
 // Fills and outlines the pill shared by both switches; returns it.
 juce::Rectangle<float> drawPill (juce::Graphics& g, const juce::Button& button, Colour from, Colour to, Colour outline)
 {
     const auto pill = pillBounds (button);
-    const float corner = pill.getHeight () / 2.0f;
+    const float corner = pill.getHeight() / 2.0f;
     fillWithGradient (g, pill, corner, from, to);
     g.setColour (outline);
     g.drawRoundedRectangle (pill, corner, 1.2f);
@@ -48,13 +48,13 @@ juce::Colour withOpacity (juce::Colour colour, float opacity)
 
 void drawTimeModeSwitch (juce::Graphics& g, juce::Button& button, bool highlighted, bool down)
 {
-    const bool on = button.getToggleState ();
+    const bool on = button.getToggleState();
     const float f = down ? 0.92f : (highlighted ? 0.76f : 0.54f);
     const auto pill = drawPill (g, button, Colour (on ? 0xFF0C232D : 0xFF05111B), Colour (on ? 0xFF020B12 : 0xFF01070D),
                                 Colour (on ? 0x942DD3CD : 0x704AA4FF));
 
-    const float iw = std::max (pill.getWidth () - 8.0f, 0.0f);
-    const float ih = std::max (pill.getHeight () - 8.0f, 0.0f);
+    const float iw = std::max (pill.getWidth() - 8.0f, 0.0f);
+    const float ih = std::max (pill.getHeight() - 8.0f, 0.0f);
     g.setColour (Colour (0x4C000000));
     g.fillRoundedRectangle (5.5f, 6.0f, iw, ih, ih / 2.0f);
 
@@ -71,26 +71,26 @@ void drawTimeModeSwitch (juce::Graphics& g, juce::Button& button, bool highlight
     g.setColour (withOpacity (palette::white, f * 0.3f));
     g.drawRoundedRectangle (nonNegative (tx + 1.0f, 7.0f, half - 2.0f, ih - 2.0f), (ih - 2.0f) / 2.0f, 1.0f);
 
-    const float textWidth = std::max (pill.getWidth () - 12.0f, 0.0f);
+    const float textWidth = std::max (pill.getWidth() - 12.0f, 0.0f);
     const float labelWidth = textWidth / 2.0f;
     g.setFont (juce::Font (10.0f, juce::Font::bold));
     g.setColour (Colour (on ? 0xEB01050A : 0xB8789AAA));
-    g.drawText ("SYNC", juce::Rectangle<float> (7.5f, 2.0f, labelWidth, pill.getHeight ()),
-                juce::Justification::centred, false);
+    g.drawText ("SYNC", juce::Rectangle<float> (7.5f, 2.0f, labelWidth, pill.getHeight()), juce::Justification::centred,
+                false);
     g.setColour (Colour (on ? 0xB8789AAA : 0xF0E0F1F8));
-    g.drawText ("MS", juce::Rectangle<float> (7.5f + labelWidth, 2.0f, textWidth - labelWidth, pill.getHeight ()),
+    g.drawText ("MS", juce::Rectangle<float> (7.5f + labelWidth, 2.0f, textWidth - labelWidth, pill.getHeight()),
                 juce::Justification::centred, false);
 }
 
 void drawFeedbackEngineSwitch (juce::Graphics& g, juce::Button& button, bool highlighted, bool down)
 {
-    const bool on = button.getToggleState ();
+    const bool on = button.getToggleState();
     const float f = down ? 0.95f : (highlighted ? 0.78f : 0.55f);
     const auto pill = drawPill (g, button, Colour (on ? 0xFF0D242E : 0xFF040D15), Colour (on ? 0xFF020C12 : 0xFF01060C),
                                 Colour (on ? 0xB80080FF : 0x4D3C8BA9));
 
-    const float d = std::max (pill.getHeight () - 8.0f, 0.0f);
-    const float trackEnd = std::max (pill.getWidth () - 8.0f, 0.0f) + 5.5f;
+    const float d = std::max (pill.getHeight() - 8.0f, 0.0f);
+    const float trackEnd = std::max (pill.getWidth() - 8.0f, 0.0f) + 5.5f;
     const float kx = on ? trackEnd - d : 5.5f;
 
     if (on)
@@ -117,23 +117,23 @@ void drawFeedbackEngineSwitch (juce::Graphics& g, juce::Button& button, bool hig
 
 void drawFeedbackEngineSwitchText (juce::Graphics& g, juce::Button& button)
 {
-    const bool on = button.getToggleState ();
-    const int textSpace = std::max (button.getWidth () - 16, 0);
+    const bool on = button.getToggleState();
+    const int textSpace = std::max (button.getWidth() - 16, 0);
     const int textWidth = std::min (textSpace, 32);
     const int x = on ? 8 : textSpace - textWidth + 8;
     g.setFont (juce::Font (10.0f, juce::Font::bold));
     g.setColour (on ? palette::ice : palette::slate);
-    g.drawText (button.getButtonText (), juce::Rectangle<int> (x, 0, textWidth, button.getHeight ()),
+    g.drawText (button.getButtonText(), juce::Rectangle<int> (x, 0, textWidth, button.getHeight()),
                 juce::Justification::centred, false);
 }
 
 void drawNoteModifier (juce::Graphics& g, juce::Button& button, bool highlighted, bool down)
 {
-    const float a = button.isEnabled () ? 1.0f : 0.34f;
-    const bool on = button.getToggleState ();
+    const float a = button.isEnabled() ? 1.0f : 0.34f;
+    const bool on = button.getToggleState();
     const float f = down ? 0.94f : (highlighted ? 0.76f : 0.52f);
-    const float w = std::max ((float)button.getWidth () - 2.0f, 0.0f);
-    const float h = std::max ((float)button.getHeight () - 2.0f, 0.0f);
+    const float w = std::max ((float)button.getWidth() - 2.0f, 0.0f);
+    const float h = std::max ((float)button.getHeight() - 2.0f, 0.0f);
 
     const juce::Rectangle<float> body{1.0f, 1.0f, w, h};
     g.setColour (withOpacity (palette::navy, 0.82f * a));
@@ -151,18 +151,18 @@ void drawNoteModifier (juce::Graphics& g, juce::Button& button, bool highlighted
     if (on)
     {
         juce::Path tick;
-        tick.startNewSubPath (box.getX () + 0.24f * s, box.getY () + 0.5f * s);
-        tick.lineTo (box.getX () + 0.43f * s, box.getY () + 0.73f * s);
-        tick.lineTo (box.getX () + 0.8f * s, box.getY () + 0.25f * s);
+        tick.startNewSubPath (box.getX() + 0.24f * s, box.getY() + 0.5f * s);
+        tick.lineTo (box.getX() + 0.43f * s, box.getY() + 0.73f * s);
+        tick.lineTo (box.getX() + 0.8f * s, box.getY() + 0.25f * s);
         g.setColour (withOpacity (palette::ice, f * a));
         g.strokePath (tick, juce::PathStrokeType (1.8f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
 
     const int textLeft = juce::roundToInt (s) + 7;
     g.setFont (juce::Font (9.8f, juce::Font::bold));
-    g.setColour (withOpacity (button.isEnabled () && on ? palette::ice : palette::slate, a));
-    g.drawText (button.getButtonText (),
-                juce::Rectangle<int> (textLeft, 0, std::max (button.getWidth () - textLeft, 0), button.getHeight ()),
+    g.setColour (withOpacity (button.isEnabled() && on ? palette::ice : palette::slate, a));
+    g.drawText (button.getButtonText(),
+                juce::Rectangle<int> (textLeft, 0, std::max (button.getWidth() - textLeft, 0), button.getHeight()),
                 juce::Justification::centredLeft, false);
 }
 } // namespace veltrane

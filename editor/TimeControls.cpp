@@ -13,10 +13,10 @@
 using veltrane::param::id;
 namespace notes = veltrane::notes;
 
-void VeltraneAudioProcessorEditor::syncEditorFromParameters ()
+void VeltraneAudioProcessorEditor::syncEditorFromParameters()
 {
-    displayBpm = readHostBpm ();
-    const bool sync = readTempoSync ();
+    displayBpm = readHostBpm();
+    const bool sync = readTempoSync();
     const int division = notes::limitDivision (juce::roundToInt (readRaw (id ("noteDivision"))));
 
     const bool wasUpdating = updatingTempoControls;
@@ -38,52 +38,52 @@ void VeltraneAudioProcessorEditor::syncEditorFromParameters ()
     lastTempoSync = sync;
     lastNoteDivision = division;
 
-    resized ();
-    repaint ();
+    resized();
+    repaint();
     updatingTempoControls = wasUpdating;
 }
 
-void VeltraneAudioProcessorEditor::applyNoteSelection ()
+void VeltraneAudioProcessorEditor::applyNoteSelection()
 {
     if (updatingTempoControls)
         return;
-    const int division = notes::divisionFor (noteSelector.getSelectedId (), noteDotButton.getToggleState (),
-                                             noteTripletButton.getToggleState ());
+    const int division = notes::divisionFor (noteSelector.getSelectedId(), noteDotButton.getToggleState(),
+                                             noteTripletButton.getToggleState());
     if (division < 0)
         return;
     setParameterAsGesture (id ("noteDivision"), (float)notes::limitDivision (division));
-    syncEditorFromParameters ();
+    syncEditorFromParameters();
 }
 
-void VeltraneAudioProcessorEditor::switchTimeMode ()
+void VeltraneAudioProcessorEditor::switchTimeMode()
 {
-    const bool on = timeModeSwitch.getToggleState ();
+    const bool on = timeModeSwitch.getToggleState();
     setParameterAsGesture (id ("tempoSync"), on ? 1.0f : 0.0f);
 
     if (!on && lastTempoSync)
     {
         // Leaving sync keeps the musical time: the note at the current tempo, in milliseconds.
         const int division = notes::limitDivision (juce::roundToInt (readRaw (id ("noteDivision"))));
-        const double ms = 60000.0 / readHostBpm () * veltrane::engine::noteDivisionBeats (division);
+        const double ms = 60000.0 / readHostBpm() * veltrane::engine::noteDivisionBeats (division);
         setParameterAsGesture (id ("delayMs"), (float)std::clamp (ms, 1.0, 8000.0));
     }
-    syncEditorFromParameters ();
+    syncEditorFromParameters();
 }
 
-void VeltraneAudioProcessorEditor::refreshFeedbackEngineControls ()
+void VeltraneAudioProcessorEditor::refreshFeedbackEngineControls()
 {
     lastFeedbackEngine = readRaw (id ("feedbackEngine")) > 0.5f ? 1 : 0;
     const juce::String text = lastFeedbackEngine == 1 ? "ON" : "OFF";
-    if (feedbackEngineSwitch.getButtonText () != text)
+    if (feedbackEngineSwitch.getButtonText() != text)
     {
         feedbackEngineSwitch.setButtonText (text);
-        feedbackEngineSwitch.repaint ();
+        feedbackEngineSwitch.repaint();
     }
-    resized ();
-    repaint ();
+    resized();
+    repaint();
 }
 
-void VeltraneAudioProcessorEditor::applyDelayTypeChoice ()
+void VeltraneAudioProcessorEditor::applyDelayTypeChoice()
 {
     struct TypeRouting
     {
@@ -98,13 +98,13 @@ void VeltraneAudioProcessorEditor::applyDelayTypeChoice ()
     };
     if (restoringHistory)
     {
-        refreshFeedbackEngineControls ();
+        refreshFeedbackEngineControls();
         return;
     }
-    const int type = delayTypeSelector.getSelectedId () - 1;
+    const int type = delayTypeSelector.getSelectedId() - 1;
     const auto& row = routings[std::clamp (type, 0, 3)];
     setParameterAsGesture (id ("delayType"), (float)row.delayType);
     setParameterAsGesture (id ("stereoMode"), (float)row.stereoMode);
     setParameterAsGesture (id ("feedbackEngine"), (float)row.feedbackEngine);
-    refreshFeedbackEngineControls ();
+    refreshFeedbackEngineControls();
 }

@@ -174,7 +174,7 @@ void VeltraneAudioProcessorEditor::timerCallback()
     if (moved.output)
         repaint (outputMeterArea);
 
-    veltrane::refreshKnobHostStates (attachedSliders (), processor);
+    veltrane::refreshKnobHostStates (attachedSliders(), processor);
 
     const int feedbackEngineState = readRaw (id ("feedbackEngine")) > 0.5f ? 1 : 0;
     if (feedbackEngineState != lastFeedbackEngine)

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (!veltrane::readBankTree (veltrane::fuzzing::loadTreeFromBytes (data, size), bank))
         return 0;
     // A few are enough: applying is the same for every preset, and time is better spent reading.
-    for (size_t i = 0; i < std::min<size_t> (bank.presets.size (), 4); ++i)
+    for (size_t i = 0; i < std::min<size_t> (bank.presets.size(), 4); ++i)
     {
         VELTRANE_FUZZ_CHECK (bank.presets[i].params.delayType == bank.presets[i].delayType);
         veltrane::fuzzing::applyAndCheck (bank.presets[i].params);

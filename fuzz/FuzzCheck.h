@@ -11,6 +11,6 @@
         if (!(condition))                                                                                              \
         {                                                                                                              \
             std::fprintf (stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition);                        \
-            std::abort ();                                                                                             \
+            std::abort();                                                                                              \
         }                                                                                                              \
     } while (false)

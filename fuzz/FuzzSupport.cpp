@@ -14,11 +14,11 @@ namespace
 constexpr int blockSize = 256;
 } // namespace
 
-VeltraneAudioProcessor& preparedProcessor ()
+VeltraneAudioProcessor& preparedProcessor()
 {
     static auto* processor = []
     {
-        auto* p = new VeltraneAudioProcessor ();
+        auto* p = new VeltraneAudioProcessor();
         p->prepareToPlay (48000.0, blockSize);
         return p;
     }();
@@ -42,19 +42,19 @@ juce::ValueTree loadTreeFromBytes (const uint8_t* data, size_t size)
 {
     // Removed when the run ends.
     static const juce::TemporaryFile scratch (".xml");
-    VELTRANE_FUZZ_CHECK (scratch.getFile ().replaceWithData (data, size));
-    return loadTreeFromFile (scratch.getFile ());
+    VELTRANE_FUZZ_CHECK (scratch.getFile().replaceWithData (data, size));
+    return loadTreeFromFile (scratch.getFile());
 }
 
 void applyAndCheck (const veltrane::engine::EngineParameters& settings)
 {
-    auto& processor = preparedProcessor ();
+    auto& processor = preparedProcessor();
     processor.applyEngineParameters (settings);
     for (const auto* id : param::allIds)
     {
         const auto* parameter = processor.parameters.getParameter (id);
-        const float value = processor.parameters.getRawParameterValue (id)->load ();
-        const auto& range = parameter->getNormalisableRange ();
+        const float value = processor.parameters.getRawParameterValue (id)->load();
+        const auto& range = parameter->getNormalisableRange();
         if (!std::isfinite (value) || value < range.start || value > range.end)
         {
             std::fprintf (stderr, "%s holds %g after a preset load\n", id, (double)value);

@@ -12,7 +12,7 @@ namespace veltrane::fuzzing
 {
 // One processor for the whole run, prepared at 48 kHz: building the parameter tree for
 // every input would drown the code under test in set-up cost.
-VeltraneAudioProcessor& preparedProcessor ();
+VeltraneAudioProcessor& preparedProcessor();
 
 // Processes a block of a sine through it and checks that every sample comes out finite.
 void processAndCheckFinite (VeltraneAudioProcessor& processor);

@@ -19,7 +19,7 @@ PresetRecord record (const char* name, int delayType, void (*adjust) (veltrane::
     return r;
 }
 
-std::vector<PresetRecord> examples ()
+std::vector<PresetRecord> examples()
 {
     return {
         record ("Init", 0, [] (veltrane::engine::EngineParameters&) {}),
@@ -62,7 +62,7 @@ bool write (const juce::ValueTree& tree, const juce::File& file)
 {
     if (veltrane::writeTreeToFile (tree, file))
         return true;
-    std::fprintf (stderr, "cannot write %s\n", file.getFullPathName ().toRawUTF8 ());
+    std::fprintf (stderr, "cannot write %s\n", file.getFullPathName().toRawUTF8());
     return false;
 }
 } // namespace
@@ -74,10 +74,10 @@ int main (int argc, char** argv)
         std::fprintf (stderr, "usage: make_preset_seeds <fuzz/corpus folder>\n");
         return 2;
     }
-    const juce::File corpus (juce::File::getCurrentWorkingDirectory ().getChildFile (argv[1]));
-    const auto presets = examples ();
+    const juce::File corpus (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    const auto presets = examples();
     bool ok = true;
-    for (size_t i = 0; i < presets.size (); ++i)
+    for (size_t i = 0; i < presets.size(); ++i)
         ok &= write (veltrane::buildPresetTree (presets[i], "User"),
                      corpus.getChildFile ("preset_fuzzer").getChildFile ("preset-" + juce::String ((int)i) + ".vltp"));
     ok &= write (veltrane::buildBankTree ("Expansion", presets), corpus.getChildFile ("bank_fuzzer/expansion.vltb"));

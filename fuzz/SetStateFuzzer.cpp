@@ -19,15 +19,15 @@ namespace
 // on a skewed range comes back from normalised form one float step away (375 as 374.99997).
 bool sameSettings (VeltraneAudioProcessor& a, VeltraneAudioProcessor& b)
 {
-    if (a.getCurrentProgram () != b.getCurrentProgram ())
+    if (a.getCurrentProgram() != b.getCurrentProgram())
     {
-        std::fprintf (stderr, "programs differ: %d then %d\n", a.getCurrentProgram (), b.getCurrentProgram ());
+        std::fprintf (stderr, "programs differ: %d then %d\n", a.getCurrentProgram(), b.getCurrentProgram());
         return false;
     }
     for (const auto* id : veltrane::param::allIds)
     {
-        const float x = a.parameters.getRawParameterValue (id)->load ();
-        const float y = b.parameters.getRawParameterValue (id)->load ();
+        const float x = a.parameters.getRawParameterValue (id)->load();
+        const float y = b.parameters.getRawParameterValue (id)->load();
         if (std::abs (x - y) > 1.0e-5f * std::max (1.0f, std::abs (x)))
         {
             std::fprintf (stderr, "%s differs: %.9g then %.9g\n", id, (double)x, (double)y);
@@ -40,9 +40,9 @@ bool sameSettings (VeltraneAudioProcessor& a, VeltraneAudioProcessor& b)
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    if (size > (size_t)std::numeric_limits<int>::max ())
+    if (size > (size_t)std::numeric_limits<int>::max())
         return 0;
-    auto& processor = veltrane::fuzzing::preparedProcessor ();
+    auto& processor = veltrane::fuzzing::preparedProcessor();
     processor.setStateInformation (data, (int)size);
     veltrane::fuzzing::processAndCheckFinite (processor);
 
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     processor.getStateInformation (saved);
     // Every parameter is in a saved document, so what this instance held before is overwritten.
     static VeltraneAudioProcessor reloaded;
-    reloaded.setStateInformation (saved.getData (), (int)saved.getSize ());
+    reloaded.setStateInformation (saved.getData(), (int)saved.getSize());
     VELTRANE_FUZZ_CHECK (sameSettings (processor, reloaded));
     return 0;
 }

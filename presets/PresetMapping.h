@@ -24,7 +24,7 @@ struct PresetField
 // The parameter table's record fields, in record order.
 inline constexpr std::array<PresetField, engine::recordFieldCount> presetFields = []
 {
-    std::array<PresetField, engine::recordFieldCount> fields {};
+    std::array<PresetField, engine::recordFieldCount> fields{};
     for (std::size_t slot = 0; slot < fields.size(); ++slot)
     {
         const auto& row = engine::parameterTable[engine::recordOrder[slot]];
@@ -37,7 +37,7 @@ inline constexpr std::array<PresetField, engine::recordFieldCount> presetFields 
                     return field;
             },
             row.field);
-        fields[slot] = { row.attribute, row.id, member };
+        fields[slot] = {row.attribute, row.id, member};
     }
     return fields;
 }();

@@ -59,8 +59,7 @@ inline float largestMagnitude (const double* samples, int count) noexcept
 
 // Largest absolute sample of one channel, compared as 32-bit floats. NaN never wins a
 // comparison; a non-finite result (an infinite sample) reads as 0.
-template <typename Sample>
-float measurePeak (const juce::AudioBuffer<Sample>& buffer, int channel) noexcept
+template <typename Sample> float measurePeak (const juce::AudioBuffer<Sample>& buffer, int channel) noexcept
 {
     if (channel < 0 || channel >= buffer.getNumChannels() || buffer.getNumSamples() <= 0)
         return 0.0f;
@@ -71,7 +70,7 @@ float measurePeak (const juce::AudioBuffer<Sample>& buffer, int channel) noexcep
 // One block's step of a meter: instant attack, 0.88/0.12 release per block.
 inline float foldMeterLevel (float stored, float value) noexcept
 {
-    if (! std::isfinite (value) || value < 0.0f)
+    if (!std::isfinite (value) || value < 0.0f)
         value = 0.0f;
     else if (value > 4.0f)
         value = 4.0f;

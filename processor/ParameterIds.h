@@ -18,7 +18,7 @@ consteval const char* id (std::string_view parameterId)
 // Every id, in the order in which the layout adds them and hosts list them.
 inline constexpr std::array<const char*, engine::parameterCount> allIds = []
 {
-    std::array<const char*, engine::parameterCount> ids {};
+    std::array<const char*, engine::parameterCount> ids{};
     for (std::size_t index = 0; index < ids.size(); ++index)
         ids[index] = engine::parameterTable[index].id;
     return ids;

@@ -58,7 +58,7 @@ juce::NormalisableRange<float> rangeOf (const engine::ParameterRow& row)
 {
     juce::NormalisableRange<float> range (row.range.low, row.range.high);
     if (row.centre)
-        range.setSkewForCentre ((float) *row.centre);
+        range.setSkewForCentre ((float)*row.centre);
     return range;
 }
 
@@ -67,16 +67,26 @@ Attributes textsOf (const engine::ParameterRow& row)
     using enum engine::TextFamily;
     switch (row.text)
     {
-        case percentWhole: return percent (0, false);
-        case percentOneDecimal: return percent (1, false);
-        case percentWholeSigned: return percent (0, true);
-        case percentOneDecimalSigned: return percent (1, true);
-        case milliseconds: return millisecondsText();
-        case hertz: return hertzText();
-        case decibels: return decibelsText();
-        case width: return widthText();
-        case qualityPosition: return qualityPositionText (*row.centre);
-        case framework: break;
+    case percentWhole:
+        return percent (0, false);
+    case percentOneDecimal:
+        return percent (1, false);
+    case percentWholeSigned:
+        return percent (0, true);
+    case percentOneDecimalSigned:
+        return percent (1, true);
+    case milliseconds:
+        return millisecondsText();
+    case hertz:
+        return hertzText();
+    case decibels:
+        return decibelsText();
+    case width:
+        return widthText();
+    case qualityPosition:
+        return qualityPositionText (*row.centre);
+    case framework:
+        break;
     }
     return {};
 }
@@ -86,7 +96,7 @@ Attributes textsOf (const engine::ParameterRow& row)
 struct SteppedIntParameter final : juce::AudioParameterInt
 {
     using AudioParameterInt::AudioParameterInt;
-    bool isDiscrete () const override { return true; }
+    bool isDiscrete() const override { return true; }
 };
 
 juce::StringArray textsOf (std::span<const char* const> choices)
@@ -100,21 +110,23 @@ juce::StringArray textsOf (std::span<const char* const> choices)
 
 std::unique_ptr<juce::RangedAudioParameter> createParameter (const engine::ParameterRow& row)
 {
-    const juce::ParameterID id { row.id, 1 };
+    const juce::ParameterID id{row.id, 1};
     // Settings the engine never hears stay in states and presets but are offered to no automation.
     const bool automatable = row.use == engine::EngineUse::heard;
     using enum engine::ParameterKind;
     switch (row.kind)
     {
-        case choice:
-            return std::make_unique<juce::AudioParameterChoice> (
-                id, row.name, textsOf (row.choices), (int) row.defaultValue,
-                juce::AudioParameterChoiceAttributes().withAutomatable (automatable));
-        case integer:
-            return std::make_unique<SteppedIntParameter> (id, row.name, (int) row.range.low, (int) row.range.high,
-                                                          (int) row.defaultValue);
-        case toggle: return std::make_unique<juce::AudioParameterBool> (id, row.name, row.defaultValue > 0.5f);
-        case real: break;
+    case choice:
+        return std::make_unique<juce::AudioParameterChoice> (
+            id, row.name, textsOf (row.choices), (int)row.defaultValue,
+            juce::AudioParameterChoiceAttributes().withAutomatable (automatable));
+    case integer:
+        return std::make_unique<SteppedIntParameter> (id, row.name, (int)row.range.low, (int)row.range.high,
+                                                      (int)row.defaultValue);
+    case toggle:
+        return std::make_unique<juce::AudioParameterBool> (id, row.name, row.defaultValue > 0.5f);
+    case real:
+        break;
     }
     return std::make_unique<PlainFloatParameter> (id, row.name, rangeOf (row), row.defaultValue,
                                                   textsOf (row).withAutomatable (automatable));

@@ -44,7 +44,7 @@ void readPlainValues (juce::AudioProcessorValueTreeState& parameters, const juce
         if (auto* parameter = dynamic_cast<PlainFloatParameter*> (
                 parameters.getParameter (child.getProperty (idAttribute).toString())))
             if (const auto* value = child.getPropertyPointer (valueAttribute))
-                setPlainValueNotifyingHost (*parameter, (float) *value);
+                setPlainValueNotifyingHost (*parameter, (float)*value);
 }
 } // namespace
 
@@ -61,7 +61,7 @@ std::optional<int> loadState (juce::AudioProcessorValueTreeState& parameters, co
                               int currentProgram)
 {
     const auto xml = readUntrustedXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
+    if (xml == nullptr || !xml->hasTagName (parameters.state.getType()))
         return std::nullopt;
 
     auto tree = juce::ValueTree::fromXml (*xml);

@@ -140,19 +140,19 @@ EngineParameters VeltraneAudioProcessor::captureHeardParameters() const noexcept
         const float offset = modulation[index].load (std::memory_order_relaxed);
         if (offset != 0.0f && veltrane::engine::isModulatable (row))
             veltrane::engine::storePlainValue (
-                row.field, std::clamp (rawValue ((int) index) + offset, row.range.low, row.range.high), p);
+                row.field, std::clamp (rawValue ((int)index) + offset, row.range.low, row.range.high), p);
     }
     return p;
 }
 
 void VeltraneAudioProcessor::setModulation (size_t parameterIndex, double amount) noexcept
 {
-    if (parameterIndex >= modulation.size() || ! veltrane::engine::isModulatable (parameterTable[parameterIndex]))
+    if (parameterIndex >= modulation.size() || !veltrane::engine::isModulatable (parameterTable[parameterIndex]))
         return;
     const auto& range = parameterTable[parameterIndex].range;
-    if (! std::isfinite (amount) || std::abs (amount) > (double) range.high - (double) range.low)
+    if (!std::isfinite (amount) || std::abs (amount) > (double)range.high - (double)range.low)
         return;
-    modulation[parameterIndex].store ((float) amount, std::memory_order_relaxed);
+    modulation[parameterIndex].store ((float)amount, std::memory_order_relaxed);
 }
 
 void VeltraneAudioProcessor::clearModulation() noexcept

@@ -71,7 +71,7 @@ public:
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState parameters;
     // Main thread: what the host showed of each parameter (layout order), drawn on the controls.
-    veltrane::HostIndications hostIndications {};
+    veltrane::HostIndications hostIndications{};
 
 private:
     static BusesProperties stereoBuses();
@@ -93,7 +93,7 @@ private:
     std::array<std::atomic<float>*, veltrane::engine::parameterCount> rawValues{};
     std::atomic<float>* bypassValue = nullptr;
     // Host modulation offsets in plain units, in layout order.
-    std::array<std::atomic<float>, veltrane::engine::parameterCount> modulation {};
+    std::array<std::atomic<float>, veltrane::engine::parameterCount> modulation{};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeltraneAudioProcessor)
 };

@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
-# Fails when a C++ file in the checked folders differs from what the project's .clang-format
-# makes of it. Run `clang-format -i` on the files it names.
+# Fails when any C++ file of the project (every .h and .cpp git tracks) differs from what the
+# project's .clang-format makes of it. Run `clang-format -i` on the files it names.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
-checked=(engine tests/engine tools/engine-demo bench)
 unformatted=()
 while IFS= read -r -d '' file; do
   clang-format --dry-run -Werror "$file" >/dev/null 2>&1 || unformatted+=("$file")
-done < <(find "${checked[@]}" \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z)
+done < <(git ls-files -z -- '*.h' '*.cpp')
 if [ ${#unformatted[@]} -gt 0 ]; then
   printf 'not formatted: %s\n' "${unformatted[@]}" >&2
   exit 1

@@ -85,7 +85,7 @@ struct clap_plugin_entry
 {
     clap_version_t clap_version;
     bool (*init) (const char* plugin_path);
-    void (*deinit) ();
+    void (*deinit)();
     const void* (*get_factory) (const char* factory_id);
 };
 

@@ -23,14 +23,14 @@ inline Audio slice (const Audio& audio, uint32_t start, uint32_t end)
 {
     Audio part;
     for (const auto& channel : audio)
-        part.emplace_back (channel.begin () + start, channel.begin () + end);
+        part.emplace_back (channel.begin() + start, channel.begin() + end);
     return part;
 }
 
 inline void append (Audio& destination, const Audio& part)
 {
-    destination.resize (part.size ());
-    for (size_t c = 0; c < part.size (); ++c)
-        destination[c].insert (destination[c].end (), part[c].begin (), part[c].end ());
+    destination.resize (part.size());
+    for (size_t c = 0; c < part.size(); ++c)
+        destination[c].insert (destination[c].end(), part[c].begin(), part[c].end());
 }
 } // namespace clap_test

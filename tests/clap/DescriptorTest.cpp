@@ -14,7 +14,7 @@ using clap_test::veltraneLibrary;
 
 TEST (ClapEntry, AnnouncesAVersionOneInterfaceWithThePluginAndPresetDiscoveryFactories)
 {
-    const auto& entry = veltraneLibrary ().entry ();
+    const auto& entry = veltraneLibrary().entry();
     EXPECT_EQ (entry.clap_version.major, 1u);
     EXPECT_NE (entry.get_factory (pluginFactoryId), nullptr);
     EXPECT_NE (entry.get_factory ("clap.preset-discovery-factory/2"), nullptr);
@@ -25,7 +25,7 @@ TEST (ClapEntry, AnnouncesAVersionOneInterfaceWithThePluginAndPresetDiscoveryFac
 
 TEST (ClapFactory, DescribesExactlyOnePlugin)
 {
-    const auto& factory = veltraneLibrary ().factory ();
+    const auto& factory = veltraneLibrary().factory();
     ASSERT_EQ (factory.get_plugin_count (&factory), 1u);
     EXPECT_EQ (factory.get_plugin_descriptor (&factory, 1), nullptr);
 
@@ -57,10 +57,10 @@ TEST (ClapFactory, RefusesForeignIdentifiersWithTheWarningLine)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.requested);
-        clap_test::TestHost host (veltraneLibrary ().factory ());
-        testing::internal::CaptureStdout ();
+        clap_test::TestHost host (veltraneLibrary().factory());
+        testing::internal::CaptureStdout();
         EXPECT_EQ (host.create (c.requested), nullptr);
-        EXPECT_EQ (testing::internal::GetCapturedStdout (),
+        EXPECT_EQ (testing::internal::GetCapturedStdout(),
                    std::string ("Warning: CLAP asked for plugin_id '") + c.requested +
                        "' and JuceCLAPWrapper ID is 'com.orrinwood.veltrane'\n");
     }
@@ -68,21 +68,21 @@ TEST (ClapFactory, RefusesForeignIdentifiersWithTheWarningLine)
 
 TEST (ClapFactory, CreatesTheOwnPluginSilently)
 {
-    clap_test::TestHost host (veltraneLibrary ().factory ());
-    testing::internal::CaptureStdout ();
-    const auto* plugin = host.create ();
-    EXPECT_EQ (testing::internal::GetCapturedStdout (), "");
+    clap_test::TestHost host (veltraneLibrary().factory());
+    testing::internal::CaptureStdout();
+    const auto* plugin = host.create();
+    EXPECT_EQ (testing::internal::GetCapturedStdout(), "");
     ASSERT_NE (plugin, nullptr);
     EXPECT_STREQ (plugin->desc->id, "com.orrinwood.veltrane");
 }
 
 TEST (ClapPlugin, OffersItsExtensionsAndNoOthers)
 {
-    clap_test::TestHost host (veltraneLibrary ().factory ());
-    const auto* plugin = host.create ();
+    clap_test::TestHost host (veltraneLibrary().factory());
+    const auto* plugin = host.create();
     ASSERT_NE (plugin, nullptr);
-    for (const char* id : {extAudioPorts, extAudioPortsConfig, extParams, extState, extLatency, extTail, extGui,
-                           extTimerSupport})
+    for (const char* id :
+         {extAudioPorts, extAudioPortsConfig, extParams, extState, extLatency, extTail, extGui, extTimerSupport})
         EXPECT_NE (plugin->get_extension (plugin, id), nullptr) << id;
 #ifdef _WIN32 // JUCE's messages run in the host's Win32 message loop, without file descriptors
     EXPECT_EQ (plugin->get_extension (plugin, extPosixFdSupport), nullptr);
@@ -95,28 +95,28 @@ TEST (ClapPlugin, OffersItsExtensionsAndNoOthers)
 
 TEST (ClapPlugin, ReportsNoLatencyAndAnEightSecondTail)
 {
-    clap_test::TestHost host (veltraneLibrary ().factory ());
-    ASSERT_NE (host.create (), nullptr);
+    clap_test::TestHost host (veltraneLibrary().factory());
+    ASSERT_NE (host.create(), nullptr);
     const auto* latency = host.extension<clap_plugin_latency> (extLatency);
     const auto* tail = host.extension<clap_plugin_tail> (extTail);
     for (double rate : {44100.0, 48000.0, 96000.0})
     {
         ASSERT_TRUE (host.activate (rate, 512));
-        EXPECT_EQ (latency->get (host.plugin ()), 0u);
-        EXPECT_EQ (tail->get (host.plugin ()), (uint32_t)(8 * rate));
-        host.deactivate ();
+        EXPECT_EQ (latency->get (host.plugin()), 0u);
+        EXPECT_EQ (tail->get (host.plugin()), (uint32_t)(8 * rate));
+        host.deactivate();
     }
 }
 
 TEST (ClapPlugin, LifecycleCallsOutOfOrderAreRefusedWithoutHarm)
 {
-    clap_test::TestHost host (veltraneLibrary ().factory ());
-    const auto* plugin = host.create ();
+    clap_test::TestHost host (veltraneLibrary().factory());
+    const auto* plugin = host.create();
     ASSERT_NE (plugin, nullptr);
     EXPECT_FALSE (plugin->init (plugin));
     EXPECT_FALSE (plugin->activate (plugin, 0.0, 1, 512));
     EXPECT_FALSE (plugin->activate (plugin, 48000.0, 1, 0));
-    EXPECT_FALSE (plugin->activate (plugin, std::numeric_limits<double>::quiet_NaN (), 1, 512));
+    EXPECT_FALSE (plugin->activate (plugin, std::numeric_limits<double>::quiet_NaN(), 1, 512));
 
     clap_process process{};
     EXPECT_EQ (plugin->process (plugin, &process), processError); // not active
@@ -128,13 +128,13 @@ TEST (ClapPlugin, LifecycleCallsOutOfOrderAreRefusedWithoutHarm)
 
 TEST (ClapAudioPorts, OneStereoMainPortEachWayOrMonoByConfiguration)
 {
-    clap_test::TestHost host (veltraneLibrary ().factory ());
-    ASSERT_NE (host.create (), nullptr);
+    clap_test::TestHost host (veltraneLibrary().factory());
+    ASSERT_NE (host.create(), nullptr);
     const auto* ports = host.extension<clap_plugin_audio_ports> (extAudioPorts);
     const auto* configs = host.extension<clap_plugin_audio_ports_config> (extAudioPortsConfig);
     ASSERT_NE (ports, nullptr);
     ASSERT_NE (configs, nullptr);
-    const auto* plugin = host.plugin ();
+    const auto* plugin = host.plugin();
 
     const auto expectPorts = [&] (uint32_t channels, const char* type)
     {
@@ -170,7 +170,7 @@ TEST (ClapAudioPorts, OneStereoMainPortEachWayOrMonoByConfiguration)
     EXPECT_FALSE (configs->select (plugin, 0)); // only while deactivated
     std::vector<std::vector<float>> audio (1, std::vector<float> (256, 0.25f));
     EXPECT_NE (host.process (audio), processError);
-    host.deactivate ();
+    host.deactivate();
 
     ASSERT_TRUE (configs->select (plugin, 0));
     expectPorts (2, portStereo);

@@ -18,11 +18,11 @@ using namespace clap_abi;
 std::set<clap_id> allParameterIds (const clap_test::TestHost& host)
 {
     std::set<clap_id> ids;
-    const auto& params = host.params ();
-    for (uint32_t i = 0; i < params.count (host.plugin ()); ++i)
+    const auto& params = host.params();
+    for (uint32_t i = 0; i < params.count (host.plugin()); ++i)
     {
         clap_param_info info{};
-        EXPECT_TRUE (params.get_info (host.plugin (), i, &info));
+        EXPECT_TRUE (params.get_info (host.plugin(), i, &info));
         ids.insert (info.id);
     }
     return ids;
@@ -33,12 +33,12 @@ TEST (ClapRender, OfflineRendersTheSameSamplesAsRealtime)
 {
     const auto renderIn = [] (clap_plugin_render_mode mode)
     {
-        clap_test::TestHost host (clap_test::veltraneLibrary ().factory ());
-        EXPECT_NE (host.create (), nullptr);
+        clap_test::TestHost host (clap_test::veltraneLibrary().factory());
+        EXPECT_NE (host.create(), nullptr);
         const auto* render = host.extension<clap_plugin_render> (extRender);
         EXPECT_NE (render, nullptr);
-        EXPECT_FALSE (render->has_hard_realtime_requirement (host.plugin ()));
-        EXPECT_TRUE (render->set (host.plugin (), mode));
+        EXPECT_FALSE (render->has_hard_realtime_requirement (host.plugin()));
+        EXPECT_TRUE (render->set (host.plugin(), mode));
         EXPECT_TRUE (host.activate (48000.0, 512));
         clap_test::InputEvents in;
         in.addParamValue (0, host.paramId ("Delay Type"), 2);
@@ -55,26 +55,26 @@ TEST (ClapRender, OfflineRendersTheSameSamplesAsRealtime)
     };
     const auto live = renderIn (renderRealtime);
     const auto offline = renderIn (renderOffline);
-    ASSERT_EQ (live.size (), 2u);
+    ASSERT_EQ (live.size(), 2u);
     EXPECT_EQ (live, offline);
 
-    clap_test::TestHost host (clap_test::veltraneLibrary ().factory ());
-    ASSERT_NE (host.create (), nullptr);
+    clap_test::TestHost host (clap_test::veltraneLibrary().factory());
+    ASSERT_NE (host.create(), nullptr);
     const auto* render = host.extension<clap_plugin_render> (extRender);
-    EXPECT_FALSE (render->set (host.plugin (), 2)) << "only the two modes exist";
-    EXPECT_FALSE (render->set (host.plugin (), -1));
+    EXPECT_FALSE (render->set (host.plugin(), 2)) << "only the two modes exist";
+    EXPECT_FALSE (render->set (host.plugin(), -1));
 }
 
 TEST (ClapRemoteControls, PagesOfEightValidParametersWithoutRepeats)
 {
-    clap_test::TestHost host (clap_test::veltraneLibrary ().factory ());
-    ASSERT_NE (host.create (), nullptr);
+    clap_test::TestHost host (clap_test::veltraneLibrary().factory());
+    ASSERT_NE (host.create(), nullptr);
     const auto* controls = host.extension<clap_plugin_remote_controls> (extRemoteControls);
     ASSERT_NE (controls, nullptr);
     EXPECT_EQ (host.extension<clap_plugin_remote_controls> (extRemoteControlsCompat), controls);
 
     const auto parameters = allParameterIds (host);
-    const uint32_t count = controls->count (host.plugin ());
+    const uint32_t count = controls->count (host.plugin());
     ASSERT_EQ (count, 4u);
     std::set<clap_id> pageIds;
     std::set<std::string> pageNames;
@@ -82,7 +82,7 @@ TEST (ClapRemoteControls, PagesOfEightValidParametersWithoutRepeats)
     {
         clap_remote_controls_page page{};
         std::memset (&page, 0x5A, sizeof (page)); // whatever the host's memory held
-        ASSERT_TRUE (controls->get (host.plugin (), index, &page));
+        ASSERT_TRUE (controls->get (host.plugin(), index, &page));
         SCOPED_TRACE (page.page_name);
         EXPECT_TRUE (pageIds.insert (page.page_id).second) << "page ids are unique";
         EXPECT_TRUE (pageNames.insert (page.page_name).second);
@@ -102,17 +102,17 @@ TEST (ClapRemoteControls, PagesOfEightValidParametersWithoutRepeats)
             EXPECT_EQ (parameters.count (id), 1u) << "id " << id << " names no parameter";
             EXPECT_TRUE (onPage.insert (id).second) << "id " << id << " twice on one page";
         }
-        EXPECT_GE (onPage.size (), 4u);
+        EXPECT_GE (onPage.size(), 4u);
     }
     clap_remote_controls_page page{};
-    EXPECT_FALSE (controls->get (host.plugin (), count, &page));
-    EXPECT_FALSE (controls->get (host.plugin (), 0, nullptr));
+    EXPECT_FALSE (controls->get (host.plugin(), count, &page));
+    EXPECT_FALSE (controls->get (host.plugin(), 0, nullptr));
 
     // The pages a player reaches first.
-    ASSERT_TRUE (controls->get (host.plugin (), 0, &page));
+    ASSERT_TRUE (controls->get (host.plugin(), 0, &page));
     EXPECT_EQ (page.param_ids[2], host.paramId ("Delay Time"));
     EXPECT_EQ (page.param_ids[3], host.paramId ("Mix"));
-    ASSERT_TRUE (controls->get (host.plugin (), 1, &page));
+    ASSERT_TRUE (controls->get (host.plugin(), 1, &page));
     EXPECT_EQ (page.param_ids[0], host.paramId ("Delay Type"));
     EXPECT_EQ (page.param_ids[7], host.paramId ("Tail"));
 }

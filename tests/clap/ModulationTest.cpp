@@ -34,10 +34,10 @@ struct Event
 class ClapModulation : public ::testing::Test
 {
 protected:
-    std::unique_ptr<clap_test::TestHost> makeHost ()
+    std::unique_ptr<clap_test::TestHost> makeHost()
     {
-        auto host = std::make_unique<clap_test::TestHost> (clap_test::veltraneLibrary ().factory ());
-        EXPECT_NE (host->create (), nullptr);
+        auto host = std::make_unique<clap_test::TestHost> (clap_test::veltraneLibrary().factory());
+        EXPECT_NE (host->create(), nullptr);
         EXPECT_TRUE (host->activate (48000.0, blockSize));
         return host;
     }
@@ -77,9 +77,9 @@ protected:
 
     static void expectSameSound (const Audio& a, const Audio& b)
     {
-        ASSERT_EQ (a.size (), b.size ());
-        for (size_t c = 0; c < a.size (); ++c)
-            for (size_t i = 0; i < a[c].size (); ++i)
+        ASSERT_EQ (a.size(), b.size());
+        for (size_t c = 0; c < a.size(); ++c)
+            for (size_t i = 0; i < a[c].size(); ++i)
                 ASSERT_EQ (a[c][i], b[c][i]) << "channel " << c << ", sample " << i;
     }
 
@@ -102,16 +102,16 @@ TEST_F (ClapModulation, SoundsAsIfTheModulatedValueWereSetAndEndsWithAmountZero)
     {
         SCOPED_TRACE (std::string (c.name) + " " + std::to_string (c.value) + " + " + std::to_string (c.amount));
         // Modulation starts mid-block, holds across blocks and ends with amount 0 mid-block.
-        auto modulated = makeHost ();
+        auto modulated = makeHost();
         std::vector<double> valuesSeen;
         const auto rendered =
             render (*modulated, c.name, {{0, 0, false, c.value}, {1, 77, true, c.amount}, {4, 131, true, 0.0}},
                     [&] (uint32_t) { valuesSeen.push_back (modulated->paramValue (c.name)); });
-        auto direct = makeHost ();
+        auto direct = makeHost();
         const auto expected =
             render (*direct, c.name, {{0, 0, false, c.value}, {1, 77, false, c.heard}, {4, 131, false, c.value}});
         expectSameSound (rendered, expected);
-        auto unmodulated = makeHost ();
+        auto unmodulated = makeHost();
         EXPECT_TRUE (differs (rendered, render (*unmodulated, c.name, {{0, 0, false, c.value}})))
             << "the modulation is heard";
         EXPECT_EQ (valuesSeen, std::vector<double> (blocks, c.value)) << "get_value never shows the modulation";
@@ -120,16 +120,16 @@ TEST_F (ClapModulation, SoundsAsIfTheModulatedValueWereSetAndEndsWithAmountZero)
 
 TEST_F (ClapModulation, LeavesTheValueAndTheSavedStateAlone)
 {
-    auto modulated = makeHost ();
-    auto plain = makeHost ();
+    auto modulated = makeHost();
+    auto plain = makeHost();
     render (*modulated, "Tail", {{0, 0, false, 0.25}, {2, 10, true, 0.5}});
     render (*plain, "Tail", {{0, 0, false, 0.25}});
     EXPECT_EQ (modulated->paramValue ("Tail"), plain->paramValue ("Tail"));
-    EXPECT_EQ (modulated->saveState (), plain->saveState ()) << "modulation is not part of the state";
+    EXPECT_EQ (modulated->saveState(), plain->saveState()) << "modulation is not part of the state";
 
     // A value set while modulated moves the base; the offset stays on top of it.
-    auto moved = makeHost ();
-    auto direct = makeHost ();
+    auto moved = makeHost();
+    auto direct = makeHost();
     expectSameSound (render (*moved, "Mix", {{0, 0, false, 0.25}, {1, 0, true, 0.25}, {3, 40, false, 0.5}}),
                      render (*direct, "Mix", {{0, 0, false, 0.25}, {1, 0, false, 0.5}, {3, 40, false, 0.75}}));
     EXPECT_EQ (moved->paramValue ("Mix"), 0.5);
@@ -137,8 +137,8 @@ TEST_F (ClapModulation, LeavesTheValueAndTheSavedStateAlone)
 
 TEST_F (ClapModulation, IgnoresVoiceModulationBadAmountsAndParametersThatCannotBeModulated)
 {
-    const double nan = std::numeric_limits<double>::quiet_NaN ();
-    const double infinity = std::numeric_limits<double>::infinity ();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
     const struct
     {
         const char* what;
@@ -158,28 +158,28 @@ TEST_F (ClapModulation, IgnoresVoiceModulationBadAmountsAndParametersThatCannotB
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        auto host = makeHost ();
+        auto host = makeHost();
         const auto withBadEvent = render (*host, c.name, {{1, 20, true, c.amount, c.noteId}});
-        auto plain = makeHost ();
+        auto plain = makeHost();
         expectSameSound (withBadEvent, render (*plain, c.name, {}));
     }
     // Arriving on top of a modulation in force, bad amounts leave it as it was.
-    auto host = makeHost ();
-    auto reference = makeHost ();
+    auto host = makeHost();
+    auto reference = makeHost();
     expectSameSound (render (*host, "Delay Time", {{0, 0, true, 2.0}, {2, 5, true, nan}, {3, 9, true, 1e30}}),
                      render (*reference, "Delay Time", {{0, 0, true, 2.0}}));
 }
 
 TEST_F (ClapModulation, EndsWhenTheHostResetsThePlugIn)
 {
-    auto host = makeHost ();
-    auto plain = makeHost ();
+    auto host = makeHost();
+    auto plain = makeHost();
     const auto reset = [] (clap_test::TestHost& h)
     {
         return [&h] (uint32_t block)
         {
             if (block == 2)
-                h.plugin ()->reset (h.plugin ());
+                h.plugin()->reset (h.plugin());
         };
     };
     const auto modulated = render (*host, "Delay Time", {{0, 0, false, 2.0}, {0, 0, true, 2.5}}, reset (*host));

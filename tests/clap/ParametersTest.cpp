@@ -15,23 +15,23 @@ using namespace clap_abi;
 class ClapParameters : public ::testing::Test
 {
 protected:
-    clap_test::TestHost host{clap_test::veltraneLibrary ().factory ()};
+    clap_test::TestHost host{clap_test::veltraneLibrary().factory()};
     const clap_plugin* plugin = nullptr;
     const clap_plugin_params* params = nullptr;
 
-    void SetUp () override
+    void SetUp() override
     {
-        plugin = host.create ();
+        plugin = host.create();
         ASSERT_NE (plugin, nullptr);
-        params = &host.params ();
+        params = &host.params();
     }
 
     std::string text (const std::string& name, double value, uint32_t capacity = 256)
     {
         std::string buffer (capacity + 8, '\x7f');
-        EXPECT_TRUE (params->value_to_text (plugin, host.paramId (name), value, buffer.data (), capacity));
+        EXPECT_TRUE (params->value_to_text (plugin, host.paramId (name), value, buffer.data(), capacity));
         EXPECT_EQ (buffer[capacity], '\x7f') << "wrote past the capacity";
-        return buffer.c_str ();
+        return buffer.c_str();
     }
 
     double fromText (const std::string& name, const char* text)
@@ -128,7 +128,7 @@ TEST_F (ClapParameters, DescribesAll36InLayoutOrder)
         ASSERT_TRUE (params->get_value (plugin, info.id, &value));
         EXPECT_EQ (value, asFloat (e.defaultValue));
     }
-    EXPECT_EQ (ids.size (), std::size (expected)) << "ids must be unique";
+    EXPECT_EQ (ids.size(), std::size (expected)) << "ids must be unique";
 
     clap_param_info info{};
     EXPECT_FALSE (params->get_info (plugin, 36, &info));
@@ -136,8 +136,8 @@ TEST_F (ClapParameters, DescribesAll36InLayoutOrder)
 
 TEST_F (ClapParameters, IdsStayTheSameForEveryInstance)
 {
-    clap_test::TestHost other (clap_test::veltraneLibrary ().factory ());
-    ASSERT_NE (other.create (), nullptr);
+    clap_test::TestHost other (clap_test::veltraneLibrary().factory());
+    ASSERT_NE (other.create(), nullptr);
     for (const char* name : {"Mix", "Delay Time", "Bypass"})
         EXPECT_EQ (host.paramId (name), other.paramId (name)) << name;
 }
@@ -242,19 +242,19 @@ TEST_F (ClapParameters, FlushAppliesHostValuesClampedAndIgnoresForeignEvents)
     in.addParamValue (0, host.paramId ("Duck"), 0.9, 77);         // another event space
     in.addParamValue (0, 0x12345, 0.5);                           // unknown id
     clap_test::OutputEvents out;
-    params->flush (plugin, in.list (), out.list ());
+    params->flush (plugin, in.list(), out.list());
 
     EXPECT_NEAR (host.paramValue ("Mix"), 0.75, 1e-6);
     EXPECT_NEAR (host.paramValue ("Delay Time"), 8000.0, 1e-3);
     EXPECT_EQ (host.paramValue ("Note Division"), 4.0);
     EXPECT_EQ (host.paramValue ("Output"), 0.0);
     EXPECT_EQ (host.paramValue ("Duck"), 0.0);
-    EXPECT_TRUE (out.events.empty ()) << "values set by the host are not reported back";
+    EXPECT_TRUE (out.events.empty()) << "values set by the host are not reported back";
 
-    host.runMainLoop ();
-    out.events.clear ();
-    params->flush (plugin, nullptr, out.list ());
-    EXPECT_TRUE (out.events.empty ());
+    host.runMainLoop();
+    out.events.clear();
+    params->flush (plugin, nullptr, out.list());
+    EXPECT_TRUE (out.events.empty());
     EXPECT_EQ (host.requestFlushCalls, 0);
 }
 } // namespace

@@ -26,10 +26,10 @@ class ClapProcessing : public ::testing::Test
 protected:
     static constexpr uint32_t blockSize = 512;
 
-    std::unique_ptr<clap_test::TestHost> makeHost ()
+    std::unique_ptr<clap_test::TestHost> makeHost()
     {
-        auto host = std::make_unique<clap_test::TestHost> (clap_test::veltraneLibrary ().factory ());
-        EXPECT_NE (host->create (), nullptr);
+        auto host = std::make_unique<clap_test::TestHost> (clap_test::veltraneLibrary().factory());
+        EXPECT_NE (host->create(), nullptr);
         EXPECT_TRUE (host->activate (48000.0, blockSize));
         return host;
     }
@@ -45,16 +45,16 @@ TEST_F (ClapProcessing, EventsAtOffsetsEqualSplittingTheBlockThere)
     const auto input = clap_test::noise (2, blockSize * 3, 7);
 
     // One host block per stretch between change times, the change at its start.
-    auto split = makeHost ();
+    auto split = makeHost();
     Audio splitOutput;
     for (uint32_t block = 0; block < 3; ++block)
     {
         std::vector<uint32_t> cuts{0};
         for (const auto& c : changes)
-            if (c.time != cuts.back ())
+            if (c.time != cuts.back())
                 cuts.push_back (c.time);
         cuts.push_back (blockSize);
-        for (size_t i = 0; i + 1 < cuts.size (); ++i)
+        for (size_t i = 0; i + 1 < cuts.size(); ++i)
         {
             clap_test::InputEvents events;
             for (const auto& c : changes)
@@ -67,7 +67,7 @@ TEST_F (ClapProcessing, EventsAtOffsetsEqualSplittingTheBlockThere)
     }
 
     // The same changes as events inside whole blocks.
-    auto whole = makeHost ();
+    auto whole = makeHost();
     Audio wholeOutput;
     for (uint32_t block = 0; block < 3; ++block)
     {
@@ -79,9 +79,9 @@ TEST_F (ClapProcessing, EventsAtOffsetsEqualSplittingTheBlockThere)
         clap_test::append (wholeOutput, part);
     }
 
-    ASSERT_EQ (wholeOutput.size (), 2u);
+    ASSERT_EQ (wholeOutput.size(), 2u);
     for (size_t c = 0; c < 2; ++c)
-        for (size_t i = 0; i < wholeOutput[c].size (); ++i)
+        for (size_t i = 0; i < wholeOutput[c].size(); ++i)
             ASSERT_EQ (wholeOutput[c][i], splitOutput[c][i]) << "channel " << c << " sample " << i;
 
     for (const auto& c : changes)
@@ -91,8 +91,8 @@ TEST_F (ClapProcessing, EventsAtOffsetsEqualSplittingTheBlockThere)
 TEST_F (ClapProcessing, OutOfPlaceEqualsInPlaceAndLeavesTheInputAlone)
 {
     const auto input = clap_test::noise (2, blockSize, 11);
-    auto inPlace = makeHost ();
-    auto outOfPlace = makeHost ();
+    auto inPlace = makeHost();
+    auto outOfPlace = makeHost();
 
     for (int block = 0; block < 4; ++block)
     {
@@ -111,7 +111,7 @@ TEST_F (ClapProcessing, OutOfPlaceEqualsInPlaceAndLeavesTheInputAlone)
 
 TEST_F (ClapProcessing, BlocksLargerThanAnnouncedAreStillProcessedWhole)
 {
-    auto host = makeHost ();
+    auto host = makeHost();
     auto audio = clap_test::noise (2, blockSize * 5 + 3, 3);
     clap_test::InputEvents events;
     events.addParamValue (blockSize * 4, host->paramId ("Mix"), 0.6);
@@ -121,7 +121,7 @@ TEST_F (ClapProcessing, BlocksLargerThanAnnouncedAreStillProcessedWhole)
 
 TEST_F (ClapProcessing, EventTimesBeyondTheBlockAreAppliedAtItsEnd)
 {
-    auto host = makeHost ();
+    auto host = makeHost();
     auto audio = clap_test::noise (2, 64, 5);
     clap_test::InputEvents events;
     events.addParamValue (10, host->paramId ("Mix"), 0.2);
@@ -132,7 +132,7 @@ TEST_F (ClapProcessing, EventTimesBeyondTheBlockAreAppliedAtItsEnd)
 
 TEST_F (ClapProcessing, StatusTellsWhetherTheOutputCarriesSound)
 {
-    auto host = makeHost ();
+    auto host = makeHost();
     Audio silence (2, std::vector<float> (blockSize, 0.0f));
     EXPECT_EQ (host->process (silence), processTail);
 
@@ -145,7 +145,7 @@ TEST_F (ClapProcessing, StatusTellsWhetherTheOutputCarriesSound)
 
 TEST_F (ClapProcessing, SleepsOnceTheTailOfSilenceHasPassed)
 {
-    auto host = makeHost ();
+    auto host = makeHost();
     auto sound = clap_test::noise (2, blockSize, 3);
     ASSERT_EQ (host->process (sound), processContinue);
 
@@ -161,9 +161,9 @@ TEST_F (ClapProcessing, SleepsOnceTheTailOfSilenceHasPassed)
         status = host->process (silence);
         silentFrames += blockSize;
         const bool blockIsQuiet =
-            std::all_of (silence.begin (), silence.end (),
+            std::all_of (silence.begin(), silence.end(),
                          [quiet] (const auto& channel) {
-                             return std::all_of (channel.begin (), channel.end (),
+                             return std::all_of (channel.begin(), channel.end(),
                                                  [quiet] (float s) { return std::abs (s) <= quiet; });
                          });
         quietOutputFrames = blockIsQuiet ? quietOutputFrames + blockSize : 0;
@@ -183,8 +183,8 @@ TEST_F (ClapProcessing, SleepsOnceTheTailOfSilenceHasPassed)
 
 TEST_F (ClapProcessing, MissingBuffersAndChannelsNeverCrash)
 {
-    auto host = makeHost ();
-    const auto* plugin = host->plugin ();
+    auto host = makeHost();
+    const auto* plugin = host->plugin();
 
     clap_process process{};
     process.frames_count = 128;
@@ -194,7 +194,7 @@ TEST_F (ClapProcessing, MissingBuffersAndChannelsNeverCrash)
     EXPECT_NE (host->process (mono), processError); // one channel of two
 
     std::vector<float> left (128, 0.1f);
-    float* channels[] = {left.data (), nullptr};
+    float* channels[] = {left.data(), nullptr};
     clap_audio_buffer buffer{channels, nullptr, 2, 0, 0};
     process.audio_inputs = process.audio_outputs = &buffer;
     process.audio_inputs_count = process.audio_outputs_count = 1;

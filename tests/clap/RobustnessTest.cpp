@@ -27,10 +27,10 @@ TEST (ClapRobustness, FuzzedSettingsBlocksAndRatesGiveCleanOutput)
     const uint32_t blockSizes[] = {1, 2, 3, 17, 64, 511, 1024, 4096, 16384};
 
     std::mt19937 random (20261212);
-    clap_test::TestHost host (clap_test::veltraneLibrary ().factory ());
-    ASSERT_NE (host.create (), nullptr);
-    const auto& params = host.params ();
-    const uint32_t count = params.count (host.plugin ());
+    clap_test::TestHost host (clap_test::veltraneLibrary().factory());
+    ASSERT_NE (host.create(), nullptr);
+    const auto& params = host.params();
+    const uint32_t count = params.count (host.plugin());
 
     for (size_t round = 0; round < std::size (rates); ++round)
     {
@@ -43,36 +43,36 @@ TEST (ClapRobustness, FuzzedSettingsBlocksAndRatesGiveCleanOutput)
         uint32_t processed = 0;
         for (int block = 0; processed < rate * 0.5 && block < 400; ++block)
         {
-            const uint32_t frames = 1 + (uint32_t)(random () % maxFrames);
-            auto audio = clap_test::noise (2, frames, (uint32_t)random (), 1.0f);
+            const uint32_t frames = 1 + (uint32_t)(random() % maxFrames);
+            auto audio = clap_test::noise (2, frames, (uint32_t)random(), 1.0f);
             if (block % 7 == 3)
                 for (auto& channel : audio)
-                    std::fill (channel.begin (), channel.end (), 0.0f);
+                    std::fill (channel.begin(), channel.end(), 0.0f);
 
             clap_test::InputEvents events;
-            const uint32_t changes = (uint32_t)(random () % 4);
+            const uint32_t changes = (uint32_t)(random() % 4);
             std::vector<uint32_t> times;
             for (uint32_t i = 0; i < changes; ++i)
-                times.push_back ((uint32_t)(random () % frames));
-            std::sort (times.begin (), times.end ());
+                times.push_back ((uint32_t)(random() % frames));
+            std::sort (times.begin(), times.end());
             for (auto time : times)
             {
                 clap_param_info info{};
-                params.get_info (host.plugin (), (uint32_t)(random () % count), &info);
+                params.get_info (host.plugin(), (uint32_t)(random() % count), &info);
                 // Mostly inside the range, sometimes far outside it.
                 const double span = info.max_value - info.min_value;
                 std::uniform_real_distribution<double> value (info.min_value - span, info.max_value + span);
-                events.addParamValue (time, info.id, random () % 5 == 0 ? value (random) * 1e6 : value (random));
+                events.addParamValue (time, info.id, random() % 5 == 0 ? value (random) * 1e6 : value (random));
             }
 
             ASSERT_NE (host.process (audio, &events), processError);
             for (const auto& channel : audio)
-                for (size_t i = 0; i < channel.size (); ++i)
+                for (size_t i = 0; i < channel.size(); ++i)
                     ASSERT_TRUE (isClean (channel[i]))
                         << "sample " << i << " of block " << block << " is " << channel[i];
             processed += frames;
         }
-        host.deactivate ();
+        host.deactivate();
     }
 }
 } // namespace

@@ -25,7 +25,7 @@ struct WriteStream
             auto& self = *static_cast<WriteStream*> (o->ctx);
             const auto n = std::min<uint64_t> (size, self.step);
             const auto* bytes = static_cast<const uint8_t*> (buffer);
-            self.data.insert (self.data.end (), bytes, bytes + n);
+            self.data.insert (self.data.end(), bytes, bytes + n);
             return (int64_t)n;
         };
     }
@@ -42,9 +42,9 @@ struct ReadStream
         stream.read = [] (const clap_istream* i, void* buffer, uint64_t size) -> int64_t
         {
             auto& self = *static_cast<ReadStream*> (i->ctx);
-            const auto n = std::min<uint64_t> ({size, self.step, self.data.size () - self.position});
+            const auto n = std::min<uint64_t> ({size, self.step, self.data.size() - self.position});
             if (n > 0) // an empty vector's data () may be null, which memcpy must not get
-                std::memcpy (buffer, self.data.data () + self.position, n);
+                std::memcpy (buffer, self.data.data() + self.position, n);
             self.position += n;
             return (int64_t)n;
         };
@@ -58,12 +58,12 @@ struct ReadStream
 class ClapState : public ::testing::Test
 {
 protected:
-    clap_test::TestHost host{clap_test::veltraneLibrary ().factory ()};
+    clap_test::TestHost host{clap_test::veltraneLibrary().factory()};
     const clap_plugin_state* state = nullptr;
 
-    void SetUp () override
+    void SetUp() override
     {
-        ASSERT_NE (host.create (), nullptr);
+        ASSERT_NE (host.create(), nullptr);
         state = host.extension<clap_plugin_state> (extState);
         ASSERT_NE (state, nullptr);
     }
@@ -71,21 +71,21 @@ protected:
     Bytes save (clap_test::TestHost& h, size_t step = 1u << 20)
     {
         WriteStream out (step);
-        EXPECT_TRUE (h.extension<clap_plugin_state> (extState)->save (h.plugin (), &out.stream));
+        EXPECT_TRUE (h.extension<clap_plugin_state> (extState)->save (h.plugin(), &out.stream));
         return out.data;
     }
 
     bool load (clap_test::TestHost& h, const Bytes& bytes, size_t step = 1u << 20)
     {
         ReadStream in (bytes, step);
-        return h.extension<clap_plugin_state> (extState)->load (h.plugin (), &in.stream);
+        return h.extension<clap_plugin_state> (extState)->load (h.plugin(), &in.stream);
     }
 
     void setFromHost (clap_test::TestHost& h, const char* name, double value)
     {
         clap_test::InputEvents in;
         in.addParamValue (0, h.paramId (name), value);
-        h.params ().flush (h.plugin (), in.list (), nullptr);
+        h.params().flush (h.plugin(), in.list(), nullptr);
     }
 };
 
@@ -95,15 +95,15 @@ TEST_F (ClapState, RoundTripsThroughStreamsOfAnyStride)
     setFromHost (host, "Delay Type", 3);
     setFromHost (host, "Output", -7.5);
     const auto reference = save (host);
-    ASSERT_GT (reference.size (), 8u);
+    ASSERT_GT (reference.size(), 8u);
 
     for (size_t step = 1; step <= 7; ++step)
     {
         SCOPED_TRACE ("bytes per call: " + std::to_string (step));
         EXPECT_EQ (save (host, step), reference);
 
-        clap_test::TestHost other (clap_test::veltraneLibrary ().factory ());
-        ASSERT_NE (other.create (), nullptr);
+        clap_test::TestHost other (clap_test::veltraneLibrary().factory());
+        ASSERT_NE (other.create(), nullptr);
         ASSERT_TRUE (load (other, reference, step));
         EXPECT_NEAR (other.paramValue ("Mix"), 0.8, 1e-6);
         EXPECT_EQ (other.paramValue ("Delay Type"), 3.0);
@@ -122,8 +122,8 @@ TEST_F (ClapState, HostAutomationWhileActiveIsInTheSavedState)
     host.process (audio, &in);
     const auto saved = save (host);
 
-    clap_test::TestHost other (clap_test::veltraneLibrary ().factory ());
-    ASSERT_NE (other.create (), nullptr);
+    clap_test::TestHost other (clap_test::veltraneLibrary().factory());
+    ASSERT_NE (other.create(), nullptr);
     ASSERT_TRUE (load (other, saved));
     EXPECT_NEAR (other.paramValue ("Duck"), 0.35, 1e-6);
 }
@@ -136,13 +136,13 @@ TEST_F (ClapState, RefusesWhatIsNotItsStateAndKeepsTheCurrentOne)
     std::mt19937 random (3);
     Bytes randomBytes (4000);
     for (auto& b : randomBytes)
-        b = (uint8_t)random ();
+        b = (uint8_t)random();
     Bytes wrongRoot = before;
     const char* tag = "VeltraneParameters";
-    const auto at = std::search (wrongRoot.begin (), wrongRoot.end (), tag, tag + std::strlen (tag));
-    ASSERT_NE (at, wrongRoot.end ());
+    const auto at = std::search (wrongRoot.begin(), wrongRoot.end(), tag, tag + std::strlen (tag));
+    ASSERT_NE (at, wrongRoot.end());
     std::memcpy (&*at, "VeltranePresetXXXX", std::strlen (tag));
-    Bytes truncatedHeader (before.begin (), before.begin () + 8);
+    Bytes truncatedHeader (before.begin(), before.begin() + 8);
 
     const struct
     {
@@ -167,19 +167,19 @@ TEST_F (ClapState, RefusesWhatIsNotItsStateAndKeepsTheCurrentOne)
 TEST_F (ClapState, StreamErrorsFailTheCall)
 {
     clap_ostream failingOut{nullptr, [] (const clap_ostream*, const void*, uint64_t) -> int64_t { return -1; }};
-    EXPECT_FALSE (state->save (host.plugin (), &failingOut));
+    EXPECT_FALSE (state->save (host.plugin(), &failingOut));
     clap_istream failingIn{nullptr, [] (const clap_istream*, void*, uint64_t) -> int64_t { return -1; }};
-    EXPECT_FALSE (state->load (host.plugin (), &failingIn));
-    EXPECT_FALSE (state->save (host.plugin (), nullptr));
-    EXPECT_FALSE (state->load (host.plugin (), nullptr));
+    EXPECT_FALSE (state->load (host.plugin(), &failingIn));
+    EXPECT_FALSE (state->save (host.plugin(), nullptr));
+    EXPECT_FALSE (state->load (host.plugin(), nullptr));
 }
 
 // Hosts count value events, gestures and value rescans after a load as the user's edits, and a
 // session that carries the state would open as changed. The host still reads the loaded values.
 TEST_F (ClapState, LoadingIsNotReportedBackAsUserEdits)
 {
-    clap_test::TestHost source (clap_test::veltraneLibrary ().factory ());
-    ASSERT_NE (source.create (), nullptr);
+    clap_test::TestHost source (clap_test::veltraneLibrary().factory());
+    ASSERT_NE (source.create(), nullptr);
     const struct
     {
         const char* name;
@@ -193,8 +193,8 @@ TEST_F (ClapState, LoadingIsNotReportedBackAsUserEdits)
     for (const bool active : {false, true})
     {
         SCOPED_TRACE (active ? "while processing" : "before activation");
-        clap_test::TestHost target (clap_test::veltraneLibrary ().factory ());
-        ASSERT_NE (target.create (), nullptr);
+        clap_test::TestHost target (clap_test::veltraneLibrary().factory());
+        ASSERT_NE (target.create(), nullptr);
         if (active)
         {
             ASSERT_TRUE (target.activate (48000.0, 128));
@@ -204,17 +204,17 @@ TEST_F (ClapState, LoadingIsNotReportedBackAsUserEdits)
         clap_test::OutputEvents out;
         for (int turn = 0; turn < 3; ++turn)
         {
-            target.runMainLoop ();
+            target.runMainLoop();
             if (active)
             {
                 std::vector<std::vector<float>> audio (2, std::vector<float> (128, 0.0f));
                 target.process (audio, nullptr, &out);
             }
             else
-                target.params ().flush (target.plugin (), nullptr, out.list ());
+                target.params().flush (target.plugin(), nullptr, out.list());
         }
-        EXPECT_TRUE (out.events.empty ()) << out.events.size () << " events, the first of type "
-                                          << (out.events.empty () ? 0 : out.events.front ().type);
+        EXPECT_TRUE (out.events.empty()) << out.events.size() << " events, the first of type "
+                                         << (out.events.empty() ? 0 : out.events.front().type);
         EXPECT_EQ (target.requestFlushCalls, 0);
         EXPECT_EQ (target.rescanValuesCalls, 0);
         for (const auto& p : loaded)
@@ -235,24 +235,24 @@ TEST_F (ClapState, GivesTheSameStateInEveryContext)
     {
         SCOPED_TRACE ("context " + std::to_string (context));
         WriteStream out (5);
-        ASSERT_TRUE (withContext->save (host.plugin (), &out.stream, context));
+        ASSERT_TRUE (withContext->save (host.plugin(), &out.stream, context));
         EXPECT_EQ (out.data, plain);
 
-        clap_test::TestHost other (clap_test::veltraneLibrary ().factory ());
-        ASSERT_NE (other.create (), nullptr);
+        clap_test::TestHost other (clap_test::veltraneLibrary().factory());
+        ASSERT_NE (other.create(), nullptr);
         ReadStream in (out.data, 7);
         ASSERT_TRUE (
-            other.extension<clap_plugin_state_context> (extStateContext)->load (other.plugin (), &in.stream, context));
+            other.extension<clap_plugin_state_context> (extStateContext)->load (other.plugin(), &in.stream, context));
         EXPECT_NEAR (other.paramValue ("Bloom"), 0.45, 1e-6);
     }
 
     WriteStream out (64);
-    EXPECT_FALSE (withContext->save (host.plugin (), &out.stream, 0)) << "an unknown context is refused";
+    EXPECT_FALSE (withContext->save (host.plugin(), &out.stream, 0)) << "an unknown context is refused";
     ReadStream in (plain, 64);
-    EXPECT_FALSE (withContext->load (host.plugin (), &in.stream, 4));
-    EXPECT_FALSE (withContext->save (host.plugin (), nullptr, stateContextForPreset));
+    EXPECT_FALSE (withContext->load (host.plugin(), &in.stream, 4));
+    EXPECT_FALSE (withContext->save (host.plugin(), nullptr, stateContextForPreset));
     ReadStream garbage (Bytes (100, 7), 64);
-    EXPECT_FALSE (withContext->load (host.plugin (), &garbage.stream, stateContextForPreset));
+    EXPECT_FALSE (withContext->load (host.plugin(), &garbage.stream, stateContextForPreset));
     EXPECT_NEAR (host.paramValue ("Bloom"), 0.45, 1e-6);
 }
 } // namespace

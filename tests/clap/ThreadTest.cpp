@@ -18,10 +18,10 @@ using namespace clap_abi;
 // checked against the thread it is allowed on.
 TEST (ClapThreads, MainThreadOnlyHostCallsNeverComeFromTheAudioThread)
 {
-    clap_test::TestHost host (clap_test::veltraneLibrary ().factory ());
-    ASSERT_NE (host.create (), nullptr);
+    clap_test::TestHost host (clap_test::veltraneLibrary().factory());
+    ASSERT_NE (host.create(), nullptr);
     ASSERT_TRUE (host.activate (48000.0, 256));
-    const auto& params = host.params ();
+    const auto& params = host.params();
     const clap_id mix = host.paramId ("Mix");
     const clap_id delay = host.paramId ("Delay Time");
 
@@ -42,7 +42,7 @@ TEST (ClapThreads, MainThreadOnlyHostCallsNeverComeFromTheAudioThread)
                 if (seed % 4 == 0)
                 {
                     const clap_test::TestHost::AudioThreadScope audioThread;
-                    params.flush (host.plugin (), events.list (), nullptr);
+                    params.flush (host.plugin(), events.list(), nullptr);
                 }
                 ++blocks;
             }
@@ -50,17 +50,17 @@ TEST (ClapThreads, MainThreadOnlyHostCallsNeverComeFromTheAudioThread)
 
     while (blocks < 400)
     {
-        host.runMainLoop ();
-        const auto saved = host.saveState ();
-        ASSERT_FALSE (saved.empty ());
+        host.runMainLoop();
+        const auto saved = host.saveState();
+        ASSERT_FALSE (saved.empty());
         ASSERT_TRUE (host.loadState (saved));
         char text[64];
-        params.value_to_text (host.plugin (), mix, 0.5, text, sizeof (text));
+        params.value_to_text (host.plugin(), mix, 0.5, text, sizeof (text));
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
     stop = true;
-    audio.join ();
-    host.runMainLoop ();
+    audio.join();
+    host.runMainLoop();
 
     std::string violations;
     for (const auto& call : host.threadViolations)

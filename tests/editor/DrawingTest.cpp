@@ -21,7 +21,7 @@ PathPoints pointsOf (const juce::Path& path)
 {
     PathPoints result;
     juce::Path::Iterator it (path);
-    while (it.next ())
+    while (it.next())
     {
         if (it.elementType == juce::Path::Iterator::startNewSubPath)
             ++result.subPaths;
@@ -36,8 +36,8 @@ juce::Point<float> centroid (const juce::Image& image, const std::function<bool 
 {
     double sx = 0, sy = 0;
     int n = 0;
-    for (int y = 0; y < image.getHeight (); ++y)
-        for (int x = 0; x < image.getWidth (); ++x)
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
             if (matches (image.getPixelAt (x, y)))
             {
                 sx += x + 0.5;
@@ -49,14 +49,14 @@ juce::Point<float> centroid (const juce::Image& image, const std::function<bool 
 
 bool near (juce::Colour c, juce::Colour target, int tolerance)
 {
-    return std::abs (c.getRed () - target.getRed ()) <= tolerance &&
-           std::abs (c.getGreen () - target.getGreen ()) <= tolerance &&
-           std::abs (c.getBlue () - target.getBlue ()) <= tolerance;
+    return std::abs (c.getRed() - target.getRed()) <= tolerance &&
+           std::abs (c.getGreen() - target.getGreen()) <= tolerance &&
+           std::abs (c.getBlue() - target.getBlue()) <= tolerance;
 }
 
 juce::Image render (juce::Component& component)
 {
-    return component.createComponentSnapshot (component.getLocalBounds (), true, 1.0f);
+    return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
 }
 
 TEST (ArcPath, SweepsFromA0ToA1InShortStraightSegments)
@@ -72,11 +72,11 @@ TEST (ArcPath, SweepsFromA0ToA1InShortStraightSegments)
     {
         const auto arc = pointsOf (CeruvanLookAndFeel::buildArcPath (50.0f, 40.0f, 20.0f, c.a0, c.a1));
         EXPECT_EQ (arc.subPaths, 1);
-        ASSERT_EQ (arc.points.size (), c.segments + 1) << c.a0 << ".." << c.a1;
+        ASSERT_EQ (arc.points.size(), c.segments + 1) << c.a0 << ".." << c.a1;
         const juce::Point<float> first{50.0f + 20.0f * std::cos (c.a0), 40.0f + 20.0f * std::sin (c.a0)};
         const juce::Point<float> last{50.0f + 20.0f * std::cos (c.a1), 40.0f + 20.0f * std::sin (c.a1)};
-        EXPECT_LT (arc.points.front ().getDistanceFrom (first), 1e-3f);
-        EXPECT_LT (arc.points.back ().getDistanceFrom (last), 1e-3f);
+        EXPECT_LT (arc.points.front().getDistanceFrom (first), 1e-3f);
+        EXPECT_LT (arc.points.back().getDistanceFrom (last), 1e-3f);
         for (const auto& p : arc.points)
             EXPECT_NEAR (p.getDistanceFrom ({50.0f, 40.0f}), 20.0f, 1e-3f);
     }
@@ -100,16 +100,16 @@ TEST_F (EditorTest, DialIsSixteenLessThanTheSmallerSideAndCentred)
     }
 
     // DRIVE's 84 x 68 cell leaves 84 x 50 above its value box: a dial of 34.
-    const auto layout = editor->getLookAndFeel ().getSliderLayout (editor->drive.knob);
+    const auto layout = editor->getLookAndFeel().getSliderLayout (editor->drive.knob);
     EXPECT_EQ (layout.sliderBounds, juce::Rectangle<int> (0, 0, 84, 50));
-    EXPECT_EQ (layout.textBoxBounds.getHeight (), 18);
+    EXPECT_EQ (layout.textBoxBounds.getHeight(), 18);
 }
 
 TEST_F (EditorTest, KnobPointerDotSitsWhereTheSliderPositionSays)
 {
     // A 100 x 100 knob without a text box: dial 84 across centred at (50, 50), arc radius 40.32.
     juce::Slider knob;
-    knob.setLookAndFeel (&editor->getLookAndFeel ());
+    knob.setLookAndFeel (&editor->getLookAndFeel());
     knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     knob.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
     knob.setRange (0.0, 1.0);
@@ -123,7 +123,7 @@ TEST_F (EditorTest, KnobPointerDotSitsWhereTheSliderPositionSays)
         const juce::Point<float> expected{50.0f + 20.16f * std::cos (angle), 50.0f + 20.16f * std::sin (angle)};
         const auto dot =
             centroid (render (knob), [] (juce::Colour c) { return near (c, juce::Colour (0xFF97D6FF), 22); });
-        EXPECT_LT (dot.getDistanceFrom (expected), 1.5f) << "p = " << p << " found " << dot.toString ();
+        EXPECT_LT (dot.getDistanceFrom (expected), 1.5f) << "p = " << p << " found " << dot.toString();
     }
     knob.setLookAndFeel (nullptr);
 }
@@ -134,13 +134,13 @@ TEST_F (EditorTest, FaderThumbNeverLeavesTheTrack)
     juce::Image image (juce::Image::ARGB, 176, 41, true);
     for (const float position : {-500.0f, 11.0f, 60.0f, 103.0f, 900.0f})
     {
-        image.clear (image.getBounds ());
+        image.clear (image.getBounds());
         juce::Graphics g (image);
-        static_cast<CeruvanLookAndFeel&> (editor->getLookAndFeel ())
+        static_cast<CeruvanLookAndFeel&> (editor->getLookAndFeel())
             .drawLinearSlider (g, 0, 0, 176, 41, position, 0.0f, 0.0f, juce::Slider::LinearHorizontal,
                                editor->outputGainFader);
         const auto thumb = centroid (image.getClippedImage ({0, 0, 116, 41}), [] (juce::Colour c)
-                                     { return c.getAlpha () > 200 && near (c, juce::Colour (0xFFE0F1F8), 12); });
+                                     { return c.getAlpha() > 200 && near (c, juce::Colour (0xFFE0F1F8), 12); });
         const float expectedX = juce::jlimit (11.0f, 103.0f, position);
         EXPECT_NEAR (thumb.x, expectedX, 1.0f) << position;
     }
@@ -148,36 +148,35 @@ TEST_F (EditorTest, FaderThumbNeverLeavesTheTrack)
 
 TEST_F (EditorTest, ComboBoxFontsFollowTheirIds)
 {
-    auto& lf = editor->getLookAndFeel ();
+    auto& lf = editor->getLookAndFeel();
     const auto noteFont = lf.getComboBoxFont (editor->noteSelector);
-    EXPECT_FLOAT_EQ (noteFont.getHeight (), 31.0f);
-    EXPECT_TRUE (noteFont.isBold ());
+    EXPECT_FLOAT_EQ (noteFont.getHeight(), 31.0f);
+    EXPECT_TRUE (noteFont.isBold());
     for (auto* box :
          {&editor->delayTypeSelector, &editor->stereoModeSelector, &editor->bankSelector, &editor->presetSelector})
     {
         const auto font = lf.getComboBoxFont (*box);
-        EXPECT_FLOAT_EQ (font.getHeight (), 14.0f);
-        EXPECT_FALSE (font.isBold ());
+        EXPECT_FLOAT_EQ (font.getHeight(), 14.0f);
+        EXPECT_FALSE (font.isBold());
     }
 }
 
 // Horizontal centre of a switch's lit pixels: its thumb or knob, once the text is gone.
 float litCentre (juce::Button& button)
 {
-    const auto text = button.getButtonText ();
+    const auto text = button.getButtonText();
     button.setButtonText ({});
     const auto image = render (button);
     button.setButtonText (text);
     // Inside the outline, which runs all round the pill.
-    const auto inside = image.getClippedImage (image.getBounds ().reduced (5, 5));
-    return 5.0f +
-           centroid (inside, [] (juce::Colour c) { return c.getAlpha () > 200 && c.getBrightness () > 0.42f; }).x;
+    const auto inside = image.getClippedImage (image.getBounds().reduced (5, 5));
+    return 5.0f + centroid (inside, [] (juce::Colour c) { return c.getAlpha() > 200 && c.getBrightness() > 0.42f; }).x;
 }
 
 TEST_F (EditorTest, SwitchesShowTheirStateBySide)
 {
     auto& engine = editor->feedbackEngineSwitch;
-    const float middle = engine.getWidth () / 2.0f;
+    const float middle = engine.getWidth() / 2.0f;
     set ("feedbackEngine", 0.0f);
     EXPECT_LT (litCentre (engine), middle - 20.0f);
     set ("feedbackEngine", 1.0f);
@@ -186,11 +185,11 @@ TEST_F (EditorTest, SwitchesShowTheirStateBySide)
     // The time-mode switch's own labels are part of its background; its thumb still dominates.
     auto& time = editor->timeModeSwitch;
     set ("tempoSync", 1.0f);
-    editor->syncEditorFromParameters ();
-    EXPECT_LT (litCentre (time), time.getWidth () / 2.0f); // thumb under SYNC
+    editor->syncEditorFromParameters();
+    EXPECT_LT (litCentre (time), time.getWidth() / 2.0f); // thumb under SYNC
     set ("tempoSync", 0.0f);
-    editor->syncEditorFromParameters ();
-    EXPECT_GT (litCentre (time), time.getWidth () / 2.0f); // thumb under MS
+    editor->syncEditorFromParameters();
+    EXPECT_GT (litCentre (time), time.getWidth() / 2.0f); // thumb under MS
 }
 
 TEST_F (EditorTest, NoteModifierFadesWhenDisabledAndTicksWhenOn)
@@ -203,21 +202,21 @@ TEST_F (EditorTest, NoteModifierFadesWhenDisabledAndTicksWhenOn)
     // The tick is drawn in the box at the left, brighter than anything else there.
     auto hasIce = [] (const juce::Image& image)
     {
-        return centroid (image.getClippedImage ({0, 0, 16, image.getHeight ()}),
-                         [] (juce::Colour c) { return c.getAlpha () > 200 && c.getBrightness () > 0.4f; })
+        return centroid (image.getClippedImage ({0, 0, 16, image.getHeight()}),
+                         [] (juce::Colour c) { return c.getAlpha() > 200 && c.getBrightness() > 0.4f; })
                    .x >= 0.0f;
     };
     EXPECT_FALSE (hasIce (off));
     EXPECT_TRUE (hasIce (on));
 
-    EXPECT_EQ (veltrane::withOpacity (juce::Colour (0xFF2DD3CD), 0.5f).getAlpha (), 128);
-    EXPECT_EQ (veltrane::withOpacity (juce::Colour (0xFF2DD3CD), 0.34f * 0.78f).getAlpha (), 68);
+    EXPECT_EQ (veltrane::withOpacity (juce::Colour (0xFF2DD3CD), 0.5f).getAlpha(), 128);
+    EXPECT_EQ (veltrane::withOpacity (juce::Colour (0xFF2DD3CD), 0.34f * 0.78f).getAlpha(), 68);
 }
 
 TEST_F (EditorTest, PictureShowsTitleTimeBlockAndMeterSignal)
 {
     const auto silent = render (*editor);
-    EXPECT_EQ (silent.getWidth (), 980);
+    EXPECT_EQ (silent.getWidth(), 980);
     // Window background in a corner between panels.
     EXPECT_TRUE (near (silent.getPixelAt (10, 300), juce::Colour (0xFF01050A), 6));
     // Title in ice in the header.
@@ -229,13 +228,13 @@ TEST_F (EditorTest, PictureShowsTitleTimeBlockAndMeterSignal)
     // A loud input lights the input bars in their gradient colours.
     processor.prepareToPlay (48000.0, 256);
     juce::AudioBuffer<float> buffer (2, 256);
-    buffer.clear ();
+    buffer.clear();
     for (int i = 0; i < 256; ++i)
         for (int c = 0; c < 2; ++c)
             buffer.setSample (c, i, 0.9f * std::sin ((float)i * 0.1f));
     juce::MidiBuffer midi;
     processor.processBlock (buffer, midi);
-    editor->timerCallback ();
+    editor->timerCallback();
     const auto loud = render (*editor);
     auto greenInInputMeters = [] (const juce::Image& image)
     {
@@ -245,6 +244,6 @@ TEST_F (EditorTest, PictureShowsTitleTimeBlockAndMeterSignal)
     };
     EXPECT_FALSE (greenInInputMeters (silent));
     EXPECT_TRUE (greenInInputMeters (loud));
-    processor.releaseResources ();
+    processor.releaseResources();
 }
 } // namespace

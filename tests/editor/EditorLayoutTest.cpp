@@ -75,12 +75,12 @@ const std::vector<ExpectedBounds> defaultWindow = {
 
 TEST_F (EditorTest, OpensAtTheDefaultSizeWithEveryControlInPlace)
 {
-    ASSERT_EQ (editor->getWidth (), 980);
-    ASSERT_EQ (editor->getHeight (), 640);
+    ASSERT_EQ (editor->getWidth(), 980);
+    ASSERT_EQ (editor->getHeight(), 640);
     for (const auto& expected : defaultWindow)
-        EXPECT_EQ (expected.control (*editor).getBounds (), expected.bounds) << expected.name;
+        EXPECT_EQ (expected.control (*editor).getBounds(), expected.bounds) << expected.name;
     // A meter tick repaints the two meter groups and their outlines, nothing else.
-    const auto meterAreas = editor->getMeterRepaintAreas ();
+    const auto meterAreas = editor->getMeterRepaintAreas();
     EXPECT_EQ (meterAreas[0], Rectangle<int> (35, 441, 178, 168));
     EXPECT_EQ (meterAreas[1], Rectangle<int> (751, 431, 194, 178));
 }
@@ -88,16 +88,16 @@ TEST_F (EditorTest, OpensAtTheDefaultSizeWithEveryControlInPlace)
 TEST_F (EditorTest, FreeTimeModeShowsTheMillisecondKnobInTheNoteArea)
 {
     set ("tempoSync", 0.0f);
-    editor->syncEditorFromParameters ();
+    editor->syncEditorFromParameters();
 
-    EXPECT_EQ (editor->delayMs.caption.getBounds (), Rectangle<int> (284, 328, 126, 16));
-    EXPECT_EQ (editor->delayMs.knob.getBounds (), Rectangle<int> (284, 344, 126, 70));
-    EXPECT_TRUE (editor->noteDotButton.getBounds ().isEmpty ());
-    EXPECT_TRUE (editor->noteTripletButton.getBounds ().isEmpty ());
+    EXPECT_EQ (editor->delayMs.caption.getBounds(), Rectangle<int> (284, 328, 126, 16));
+    EXPECT_EQ (editor->delayMs.knob.getBounds(), Rectangle<int> (284, 344, 126, 70));
+    EXPECT_TRUE (editor->noteDotButton.getBounds().isEmpty());
+    EXPECT_TRUE (editor->noteTripletButton.getBounds().isEmpty());
     // The note area moves up by the modifier row and its gap.
     const auto synced = veltrane::computeEditorLayout (980, 640, true);
     const auto free = veltrane::computeEditorLayout (980, 640, false);
-    EXPECT_EQ (synced.noteSelector.getY () - free.noteSelector.getY (), 26);
+    EXPECT_EQ (synced.noteSelector.getY() - free.noteSelector.getY(), 26);
     // Everything outside the time block stays where it was.
     EXPECT_EQ (free.epic.control, synced.epic.control);
     EXPECT_EQ (free.timeModeSwitch, synced.timeModeSwitch);
@@ -106,22 +106,22 @@ TEST_F (EditorTest, FreeTimeModeShowsTheMillisecondKnobInTheNoteArea)
 TEST_F (EditorTest, SmallestWindowSqueezesThePresetSelectorAndTheLastButtons)
 {
     editor->setSize (860, 560);
-    EXPECT_EQ (editor->bankSelector.getWidth (), 74);
-    EXPECT_EQ (editor->presetSelector.getWidth (), 0);
-    EXPECT_EQ (editor->previousPresetButton.getWidth (), 26);
-    EXPECT_EQ (editor->nextPresetButton.getWidth (), 26);
-    EXPECT_EQ (editor->presetCaption.getWidth (), 142);
-    EXPECT_EQ (editor->freezeButton.getWidth (), 72);
-    EXPECT_EQ (editor->throwButton.getWidth (), 50);
-    EXPECT_EQ (editor->panicButton.getWidth (), 0);
+    EXPECT_EQ (editor->bankSelector.getWidth(), 74);
+    EXPECT_EQ (editor->presetSelector.getWidth(), 0);
+    EXPECT_EQ (editor->previousPresetButton.getWidth(), 26);
+    EXPECT_EQ (editor->nextPresetButton.getWidth(), 26);
+    EXPECT_EQ (editor->presetCaption.getWidth(), 142);
+    EXPECT_EQ (editor->freezeButton.getWidth(), 72);
+    EXPECT_EQ (editor->throwButton.getWidth(), 50);
+    EXPECT_EQ (editor->panicButton.getWidth(), 0);
 
     // L = 444 leaves the SPACE / SAFETY / MIX panel 62 high: no room for its knobs.
     const auto layout = veltrane::computeEditorLayout (860, 560, true);
-    EXPECT_EQ (layout.spacePanel.getHeight (), 62);
+    EXPECT_EQ (layout.spacePanel.getHeight(), 62);
     for (auto* knob : {&editor->width, &editor->diffusion, &editor->lowGuard, &editor->damping, &editor->mix})
     {
-        EXPECT_EQ (knob->knob.getHeight (), 0);
-        EXPECT_EQ (knob->caption.getHeight (), 0);
+        EXPECT_EQ (knob->knob.getHeight(), 0);
+        EXPECT_EQ (knob->caption.getHeight(), 0);
     }
 }
 
@@ -139,31 +139,31 @@ TEST_F (EditorTest, LargestWindowGrowsOnlyTheRightColumn)
     };
     for (const auto& [knob, before] : steady)
     {
-        EXPECT_EQ (knob->knob.getY (), before.getY ());
-        EXPECT_EQ (knob->knob.getHeight (), before.getHeight ());
+        EXPECT_EQ (knob->knob.getY(), before.getY());
+        EXPECT_EQ (knob->knob.getHeight(), before.getHeight());
     }
-    EXPECT_EQ (editor->drive.knob.getY (), 262);
-    EXPECT_EQ (editor->epic.knob.getY (), 306);
-    EXPECT_EQ (editor->mix.knob.getY (), 538);
-    EXPECT_EQ (large.leftPanel.getHeight (), 524);
-    EXPECT_EQ (large.rightPanel.getHeight (), 924);
+    EXPECT_EQ (editor->drive.knob.getY(), 262);
+    EXPECT_EQ (editor->epic.knob.getY(), 306);
+    EXPECT_EQ (editor->mix.knob.getY(), 538);
+    EXPECT_EQ (large.leftPanel.getHeight(), 524);
+    EXPECT_EQ (large.rightPanel.getHeight(), 924);
 
-    EXPECT_EQ (editor->outputGainCaption.getY (), 764);
-    EXPECT_EQ (editor->tail.caption.getY (), 392);
-    EXPECT_EQ (large.outputMeters.getBottom (), 1040 - 22 - 10);
-    EXPECT_EQ (editor->menuButton.getRight (), 1600 - 22);
+    EXPECT_EQ (editor->outputGainCaption.getY(), 764);
+    EXPECT_EQ (editor->tail.caption.getY(), 392);
+    EXPECT_EQ (large.outputMeters.getBottom(), 1040 - 22 - 10);
+    EXPECT_EQ (editor->menuButton.getRight(), 1600 - 22);
 }
 
 TEST_F (EditorTest, HostResizeLimitsAreIndependentForWidthAndHeight)
 {
-    auto* constrainer = editor->getConstrainer ();
+    auto* constrainer = editor->getConstrainer();
     ASSERT_NE (constrainer, nullptr);
-    EXPECT_TRUE (editor->isResizable ());
-    EXPECT_EQ (constrainer->getMinimumWidth (), 860);
-    EXPECT_EQ (constrainer->getMinimumHeight (), 560);
-    EXPECT_EQ (constrainer->getMaximumWidth (), 1600);
-    EXPECT_EQ (constrainer->getMaximumHeight (), 1040);
-    EXPECT_EQ (constrainer->getFixedAspectRatio (), 0.0);
+    EXPECT_TRUE (editor->isResizable());
+    EXPECT_EQ (constrainer->getMinimumWidth(), 860);
+    EXPECT_EQ (constrainer->getMinimumHeight(), 560);
+    EXPECT_EQ (constrainer->getMaximumWidth(), 1600);
+    EXPECT_EQ (constrainer->getMaximumHeight(), 1040);
+    EXPECT_EQ (constrainer->getFixedAspectRatio(), 0.0);
 
     struct Case
     {
@@ -173,8 +173,8 @@ TEST_F (EditorTest, HostResizeLimitsAreIndependentForWidthAndHeight)
                           Case{{0, 0, 900, 1200}, {0, 0, 900, 1040}}, Case{{0, 0, 1234, 777}, {0, 0, 1234, 777}}})
     {
         auto bounds = c.asked;
-        constrainer->checkBounds (bounds, editor->getBounds (), {}, false, false, false, false);
-        EXPECT_EQ (bounds, c.granted) << c.asked.toString ();
+        constrainer->checkBounds (bounds, editor->getBounds(), {}, false, false, false, false);
+        EXPECT_EQ (bounds, c.granted) << c.asked.toString();
     }
 }
 
@@ -245,8 +245,8 @@ TEST (EditorLayout, EveryRectangleStaysNonNegativeInAnyWindow)
             };
             for (const auto& r : all)
             {
-                EXPECT_GE (r.getWidth (), 0) << w << "x" << h << " " << r.toString ();
-                EXPECT_GE (r.getHeight (), 0) << w << "x" << h << " " << r.toString ();
+                EXPECT_GE (r.getWidth(), 0) << w << "x" << h << " " << r.toString();
+                EXPECT_GE (r.getHeight(), 0) << w << "x" << h << " " << r.toString();
             }
         }
 }
@@ -292,15 +292,15 @@ TEST_F (EditorTest, TinyWindowsGiveEmptyControlsAndStillPaint)
         {
             set ("tempoSync", sync);
             editor->setSize (w, h);
-            editor->syncEditorFromParameters ();
-            for (auto* child : editor->getChildren ())
+            editor->syncEditorFromParameters();
+            for (auto* child : editor->getChildren())
             {
-                EXPECT_GE (child->getWidth (), 0) << w << "x" << h;
-                EXPECT_GE (child->getHeight (), 0) << w << "x" << h;
+                EXPECT_GE (child->getWidth(), 0) << w << "x" << h;
+                EXPECT_GE (child->getHeight(), 0) << w << "x" << h;
             }
-            const auto image = editor->createComponentSnapshot (editor->getLocalBounds ());
-            EXPECT_EQ (image.getWidth (), w);
-            EXPECT_EQ (image.getHeight (), h);
+            const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
+            EXPECT_EQ (image.getWidth(), w);
+            EXPECT_EQ (image.getHeight(), h);
         }
 }
 } // namespace

@@ -17,7 +17,7 @@ class TempoPlayHead : public juce::AudioPlayHead
 public:
     std::optional<double> bpm;
 
-    juce::Optional<PositionInfo> getPosition () const override
+    juce::Optional<PositionInfo> getPosition() const override
     {
         PositionInfo info;
         if (bpm)
@@ -35,17 +35,17 @@ protected:
     VeltraneAudioProcessor processor;
     std::unique_ptr<VeltraneAudioProcessorEditor> editor;
 
-    void SetUp () override
+    void SetUp() override
     {
         processor.setPlayHead (&playHead);
-        openEditor ();
+        openEditor();
     }
 
-    void TearDown () override { editor.reset (); }
+    void TearDown() override { editor.reset(); }
 
-    void openEditor ()
+    void openEditor()
     {
-        editor.reset ();
+        editor.reset();
         editor = std::make_unique<VeltraneAudioProcessorEditor> (processor);
     }
 
@@ -56,31 +56,31 @@ protected:
         playHead.bpm = bpm;
         processor.prepareToPlay (48000.0, 16);
         juce::AudioBuffer<float> block (2, 16);
-        block.clear ();
+        block.clear();
         juce::MidiBuffer midi;
         processor.processBlock (block, midi);
     }
 
-    float plain (const char* id) { return veltrane::plainValueSource (processor.parameters, id)->load (); }
+    float plain (const char* id) { return veltrane::plainValueSource (processor.parameters, id)->load(); }
     void set (const char* id, float value) { processor.setParameterValue (id, value); }
 
     // What a mouse click does: flip a toggling button's state (which its attachment follows),
     // then run its click callback.
     static void click (juce::Button& button)
     {
-        if (button.getClickingTogglesState ())
-            button.setToggleState (!button.getToggleState (), juce::sendNotificationSync);
+        if (button.getClickingTogglesState())
+            button.setToggleState (!button.getToggleState(), juce::sendNotificationSync);
         if (button.onClick)
-            button.onClick ();
+            button.onClick();
     }
 
     static void choose (juce::ComboBox& box, int itemId) { box.setSelectedId (itemId, juce::sendNotificationSync); }
 
     // Runs the timer until its slow refresh (every 15th tick) has happened once more.
-    void runSlowRefresh ()
+    void runSlowRefresh()
     {
         for (int i = 0; i < 15; ++i)
-            editor->timerCallback ();
+            editor->timerCallback();
     }
 };
 } // namespace veltrane::test

@@ -10,8 +10,8 @@
 namespace
 {
 using veltrane::test::EditorTest;
-constexpr float nan = std::numeric_limits<float>::quiet_NaN ();
-constexpr float inf = std::numeric_limits<float>::infinity ();
+constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+constexpr float inf = std::numeric_limits<float>::infinity();
 
 TEST (MeterScale, LevelsBecomeDecibelsPositionsAndTexts)
 {
@@ -110,20 +110,21 @@ void playAndTick (VeltraneAudioProcessor& processor, VeltraneAudioProcessorEdito
     juce::MidiBuffer midi;
     for (int b = 0; b < blocks; ++b)
         processor.processBlock (buffer, midi);
-    editor.timerCallback ();
+    editor.timerCallback();
 }
 
 // Pixels in which some channel differs by more than the tolerance.
 int differingPixels (const juce::Image& a, const juce::Image& b, int tolerance)
 {
     int count = 0;
-    for (int y = 0; y < a.getHeight (); ++y)
-        for (int x = 0; x < a.getWidth (); ++x)
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
         {
             const auto p = a.getPixelAt (x, y);
             const auto q = b.getPixelAt (x, y);
-            const int largest = std::max ({std::abs (p.getRed () - q.getRed ()), std::abs (p.getGreen () - q.getGreen ()),
-                                           std::abs (p.getBlue () - q.getBlue ()), std::abs (p.getAlpha () - q.getAlpha ())});
+            const int largest =
+                std::max ({std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                           std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha())});
             count += largest > tolerance ? 1 : 0;
         }
     return count;
@@ -132,21 +133,21 @@ int differingPixels (const juce::Image& a, const juce::Image& b, int tolerance)
 TEST_F (EditorTest, RepaintingOnlyTheMeterAreasGivesTheWholeNewPicture)
 {
     processor.prepareToPlay (48000.0, 256);
-    const auto bounds = editor->getLocalBounds ();
+    const auto bounds = editor->getLocalBounds();
     playAndTick (processor, *editor, 0.9f, 10);
     auto shown = editor->createComponentSnapshot (bounds, true, 1.0f);
-    const auto before = shown.createCopy ();
-    const auto decibelsBefore = editor->getMeterDisplay ().meterDecibels;
+    const auto before = shown.createCopy();
+    const auto decibelsBefore = editor->getMeterDisplay().meterDecibels;
 
     // Silence shorter than the delay: input and output both fall.
     playAndTick (processor, *editor, 0.0f, 20);
-    const auto decibelsAfter = editor->getMeterDisplay ().meterDecibels;
+    const auto decibelsAfter = editor->getMeterDisplay().meterDecibels;
     ASSERT_LT (decibelsAfter[0], decibelsBefore[0] - 1.0f); // both groups have moved
     ASSERT_LT (decibelsAfter[2], decibelsBefore[2] - 1.0f);
 
     // As a window repaints: the asked-for areas are cleared and painted again, the rest stays.
     juce::RectangleList<int> areas;
-    for (const auto& area : editor->getMeterRepaintAreas ())
+    for (const auto& area : editor->getMeterRepaintAreas())
         areas.add (area);
     for (const auto& area : areas)
         shown.clear (area);
@@ -162,26 +163,26 @@ TEST_F (EditorTest, RepaintingOnlyTheMeterAreasGivesTheWholeNewPicture)
     // The areas are the two meter groups, a small part of the window.
     int repainted = 0;
     for (const auto& area : areas)
-        repainted += area.getWidth () * area.getHeight ();
-    EXPECT_LT (repainted * 8, bounds.getWidth () * bounds.getHeight ());
-    processor.releaseResources ();
+        repainted += area.getWidth() * area.getHeight();
+    EXPECT_LT (repainted * 8, bounds.getWidth() * bounds.getHeight());
+    processor.releaseResources();
 }
 
 TEST_F (EditorTest, TimerShowsTheProcessorsPeaks)
 {
     processor.prepareToPlay (48000.0, 256);
     juce::AudioBuffer<float> buffer (2, 256);
-    buffer.clear ();
+    buffer.clear();
     buffer.setSample (0, 10, 0.5f);
     buffer.setSample (1, 10, -0.25f);
     juce::MidiBuffer midi;
     processor.processBlock (buffer, midi);
 
-    editor->timerCallback ();
-    const auto& shown = editor->getMeterDisplay ();
+    editor->timerCallback();
+    const auto& shown = editor->getMeterDisplay();
     EXPECT_NEAR (shown.meterDecibels[0], -6.02f, 0.01f);
     EXPECT_NEAR (shown.meterDecibels[1], -12.04f, 0.01f);
     EXPECT_GT (shown.meterPosition[0], shown.meterPosition[1]);
-    processor.releaseResources ();
+    processor.releaseResources();
 }
 } // namespace

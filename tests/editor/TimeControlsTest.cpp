@@ -10,16 +10,16 @@ using veltrane::test::EditorTest;
 TEST_F (EditorTest, NoteSelectorWithModifiersWritesTheDivision)
 {
     set ("noteDivision", 7.0f); // "1/8"
-    editor->syncEditorFromParameters ();
-    ASSERT_EQ (editor->noteSelector.getSelectedId (), 4);
-    ASSERT_FALSE (editor->noteDotButton.getToggleState ());
+    editor->syncEditorFromParameters();
+    ASSERT_EQ (editor->noteSelector.getSelectedId(), 4);
+    ASSERT_FALSE (editor->noteDotButton.getToggleState());
 
     click (editor->noteDotButton);
     EXPECT_EQ (plain ("noteDivision"), 8.0f); // 1/8D
 
     click (editor->noteTripletButton);
-    EXPECT_FALSE (editor->noteDotButton.getToggleState ());
-    EXPECT_TRUE (editor->noteTripletButton.getToggleState ());
+    EXPECT_FALSE (editor->noteDotButton.getToggleState());
+    EXPECT_TRUE (editor->noteTripletButton.getToggleState());
     EXPECT_EQ (plain ("noteDivision"), 9.0f); // 1/8T
 
     click (editor->noteTripletButton);
@@ -38,7 +38,7 @@ TEST_F (EditorTest, NoteSelectorWithModifiersWritesTheDivision)
         editor->noteSelector.setSelectedId (c.selectorId, juce::dontSendNotification);
         editor->noteDotButton.setToggleState (c.dot, juce::dontSendNotification);
         editor->noteTripletButton.setToggleState (c.triplet, juce::dontSendNotification);
-        editor->applyNoteSelection ();
+        editor->applyNoteSelection();
         EXPECT_EQ (plain ("noteDivision"), c.division) << c.selectorId << " " << c.dot << c.triplet;
     }
 }
@@ -48,23 +48,23 @@ TEST_F (EditorTest, SelectorShowsEveryDivisionWithItsModifier)
     for (int division = 0; division < 18; ++division)
     {
         set ("noteDivision", (float)division);
-        editor->syncEditorFromParameters ();
-        const int id = editor->noteSelector.getSelectedId ();
+        editor->syncEditorFromParameters();
+        const int id = editor->noteSelector.getSelectedId();
         ASSERT_GE (id, 1);
         const auto& row = veltrane::notes::baseDivisions[(size_t)id - 1];
-        const bool dot = editor->noteDotButton.getToggleState ();
-        const bool tri = editor->noteTripletButton.getToggleState ();
+        const bool dot = editor->noteDotButton.getToggleState();
+        const bool tri = editor->noteTripletButton.getToggleState();
         EXPECT_EQ (dot ? row.dotted : (tri ? row.triplet : row.plain), division);
         EXPECT_FALSE (dot && tri);
     }
     set ("noteDivision", 14.0f);
-    editor->syncEditorFromParameters ();
-    EXPECT_EQ (editor->noteSelector.getText (), "1/1");
-    EXPECT_TRUE (editor->noteDotButton.getToggleState ());
+    editor->syncEditorFromParameters();
+    EXPECT_EQ (editor->noteSelector.getText(), "1/1");
+    EXPECT_TRUE (editor->noteDotButton.getToggleState());
     set ("noteDivision", 17.0f);
-    editor->syncEditorFromParameters ();
-    EXPECT_EQ (editor->noteSelector.getText (), "1/32");
-    EXPECT_TRUE (editor->noteTripletButton.getToggleState ());
+    editor->syncEditorFromParameters();
+    EXPECT_EQ (editor->noteSelector.getText(), "1/32");
+    EXPECT_TRUE (editor->noteTripletButton.getToggleState());
 }
 
 TEST_F (EditorTest, LeavingSyncKeepsTheMusicalTime)
@@ -82,13 +82,13 @@ TEST_F (EditorTest, LeavingSyncKeepsTheMusicalTime)
         reportTempo (c.bpm);
         set ("tempoSync", 1.0f);
         set ("noteDivision", c.division);
-        editor->syncEditorFromParameters ();
-        ASSERT_TRUE (editor->timeModeSwitch.getToggleState ());
+        editor->syncEditorFromParameters();
+        ASSERT_TRUE (editor->timeModeSwitch.getToggleState());
 
         click (editor->timeModeSwitch);
         EXPECT_EQ (plain ("tempoSync"), 0.0f);
         EXPECT_NEAR (plain ("delayMs"), c.expectedMs, 0.01f) << c.bpm << " BPM, division " << c.division;
-        EXPECT_TRUE (editor->isMsModeShown ());
+        EXPECT_TRUE (editor->isMsModeShown());
     }
 }
 
@@ -97,7 +97,7 @@ TEST_F (EditorTest, ReturningToSyncLeavesDivisionAndTimeAlone)
     set ("tempoSync", 0.0f);
     set ("noteDivision", 11.0f);
     set ("delayMs", 1234.0f);
-    editor->syncEditorFromParameters ();
+    editor->syncEditorFromParameters();
 
     click (editor->timeModeSwitch);
     EXPECT_EQ (plain ("tempoSync"), 1.0f);
@@ -110,14 +110,14 @@ TEST_F (EditorTest, TimeModeDecidesWhichTimeControlsAreVisible)
     for (const bool sync : {false, true})
     {
         set ("tempoSync", sync ? 1.0f : 0.0f);
-        editor->syncEditorFromParameters ();
-        EXPECT_EQ (editor->noteSelector.isVisible (), sync);
-        EXPECT_EQ (editor->noteDotButton.isVisible (), sync);
-        EXPECT_EQ (editor->noteTripletButton.isVisible (), sync);
-        EXPECT_EQ (editor->delayMs.knob.isVisible (), !sync);
-        EXPECT_EQ (editor->delayMs.caption.isVisible (), !sync);
-        EXPECT_EQ (editor->timeModeSwitch.getToggleState (), sync);
-        EXPECT_TRUE (editor->noteDotButton.isEnabled ());
+        editor->syncEditorFromParameters();
+        EXPECT_EQ (editor->noteSelector.isVisible(), sync);
+        EXPECT_EQ (editor->noteDotButton.isVisible(), sync);
+        EXPECT_EQ (editor->noteTripletButton.isVisible(), sync);
+        EXPECT_EQ (editor->delayMs.knob.isVisible(), !sync);
+        EXPECT_EQ (editor->delayMs.caption.isVisible(), !sync);
+        EXPECT_EQ (editor->timeModeSwitch.getToggleState(), sync);
+        EXPECT_TRUE (editor->noteDotButton.isEnabled());
     }
 }
 
@@ -138,19 +138,19 @@ TEST_F (EditorTest, DelayTypeBringsItsStereoModeAndEngineSwitch)
         EXPECT_EQ (plain ("delayType"), c.delayType) << c.itemId;
         EXPECT_EQ (plain ("stereoMode"), c.stereoMode) << c.itemId;
         EXPECT_EQ (plain ("feedbackEngine"), c.feedbackEngine) << c.itemId;
-        EXPECT_EQ (editor->stereoModeSelector.getSelectedId (), (int)c.stereoMode + 1);
-        EXPECT_EQ (editor->feedbackEngineSwitch.getButtonText (), c.switchText);
+        EXPECT_EQ (editor->stereoModeSelector.getSelectedId(), (int)c.stereoMode + 1);
+        EXPECT_EQ (editor->feedbackEngineSwitch.getButtonText(), c.switchText);
     }
 }
 
 TEST_F (EditorTest, OpeningTheEditorKeepsTheRestoredStereoModeAndEngine)
 {
-    editor.reset ();
+    editor.reset();
     set ("delayType", 2.0f);
     set ("stereoMode", 0.0f);
     set ("feedbackEngine", 0.0f);
-    openEditor ();
-    EXPECT_EQ (editor->delayTypeSelector.getSelectedId (), 3);
+    openEditor();
+    EXPECT_EQ (editor->delayTypeSelector.getSelectedId(), 3);
     EXPECT_EQ (plain ("stereoMode"), 0.0f);
     EXPECT_EQ (plain ("feedbackEngine"), 0.0f);
 }
@@ -161,15 +161,15 @@ TEST_F (EditorTest, EngineSwitchTogglesOnlyTheEngine)
     click (editor->feedbackEngineSwitch);
     EXPECT_EQ (plain ("feedbackEngine"), 1.0f);
     EXPECT_EQ (plain ("delayType"), 1.0f);
-    editor->timerCallback ();
-    EXPECT_EQ (editor->feedbackEngineSwitch.getButtonText (), "ON");
+    editor->timerCallback();
+    EXPECT_EQ (editor->feedbackEngineSwitch.getButtonText(), "ON");
     click (editor->feedbackEngineSwitch);
-    editor->timerCallback ();
+    editor->timerCallback();
     EXPECT_EQ (plain ("feedbackEngine"), 0.0f);
-    EXPECT_EQ (editor->feedbackEngineSwitch.getButtonText (), "OFF");
+    EXPECT_EQ (editor->feedbackEngineSwitch.getButtonText(), "OFF");
     // The knobs of both engine panels stay usable either way.
-    EXPECT_TRUE (editor->bloom.knob.isVisible () && editor->bloom.knob.isEnabled ());
-    EXPECT_TRUE (editor->killButton.isVisible () && editor->killButton.isEnabled ());
+    EXPECT_TRUE (editor->bloom.knob.isVisible() && editor->bloom.knob.isEnabled());
+    EXPECT_TRUE (editor->killButton.isVisible() && editor->killButton.isEnabled());
 }
 
 TEST_F (EditorTest, ParameterWritesAreSnappedGesturesAndUnknownIdsDoNothing)
@@ -181,10 +181,10 @@ TEST_F (EditorTest, ParameterWritesAreSnappedGesturesAndUnknownIdsDoNothing)
     editor->setParameterAsGesture ("repeat", 12.6f);
     EXPECT_EQ (plain ("repeat"), 13.0f);
 
-    const auto before = processor.parameters.copyState ().toXmlString ();
+    const auto before = processor.parameters.copyState().toXmlString();
     editor->setParameterAsGesture ("noSuchParameter", 1.0f);
-    editor->setParameterAsGesture ("mix", std::numeric_limits<float>::quiet_NaN ());
-    EXPECT_EQ (processor.parameters.copyState ().toXmlString (), before);
+    editor->setParameterAsGesture ("mix", std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ (processor.parameters.copyState().toXmlString(), before);
 }
 
 TEST_F (EditorTest, HostTempoIsLimitedAndNonFiniteReadsAs120)
@@ -195,22 +195,22 @@ TEST_F (EditorTest, HostTempoIsLimitedAndNonFiniteReadsAs120)
         double shown;
     };
     for (const auto& c :
-         {Case{std::nullopt, 120.0}, Case{std::numeric_limits<double>::quiet_NaN (), 120.0},
-          Case{std::numeric_limits<double>::infinity (), 120.0}, Case{5.0, 20.0}, Case{999.0, 300.0}, Case{97.5, 97.5}})
+         {Case{std::nullopt, 120.0}, Case{std::numeric_limits<double>::quiet_NaN(), 120.0},
+          Case{std::numeric_limits<double>::infinity(), 120.0}, Case{5.0, 20.0}, Case{999.0, 300.0}, Case{97.5, 97.5}})
     {
         reportTempo (c.reported);
-        EXPECT_DOUBLE_EQ (editor->readHostBpm (), c.shown);
+        EXPECT_DOUBLE_EQ (editor->readHostBpm(), c.shown);
     }
 }
 
 TEST_F (EditorTest, TheEditorShowsTheTempoOfTheLastProcessedBlock)
 {
-    EXPECT_DOUBLE_EQ (editor->readHostBpm (), 120.0); // nothing processed yet
+    EXPECT_DOUBLE_EQ (editor->readHostBpm(), 120.0); // nothing processed yet
     reportTempo (97.5);
     playHead.bpm = 150.0; // not read until the next block
-    EXPECT_DOUBLE_EQ (editor->readHostBpm (), 97.5);
+    EXPECT_DOUBLE_EQ (editor->readHostBpm(), 97.5);
     reportTempo (150.0);
-    EXPECT_DOUBLE_EQ (editor->readHostBpm (), 150.0);
+    EXPECT_DOUBLE_EQ (editor->readHostBpm(), 150.0);
 }
 
 TEST_F (EditorTest, TempoTextRoundsHalvesToEven)
@@ -226,8 +226,8 @@ TEST_F (EditorTest, TempoTextRoundsHalvesToEven)
     {
         reportTempo (c.bpm);
         set ("tempoSync", c.sync);
-        editor->syncEditorFromParameters ();
-        EXPECT_EQ (editor->getTempoText (), c.text);
+        editor->syncEditorFromParameters();
+        EXPECT_EQ (editor->getTempoText(), c.text);
     }
 }
 } // namespace
@@ -243,7 +243,7 @@ TEST_F (EditorTest, UndoOfADelayTypeChangeRestoresTheUsersStereoMode)
     ASSERT_EQ (plain ("stereoMode"), 2.0f);
 
     // The selector's change as the parameter tree records it: one step with all three values.
-    processor.undoManager.beginNewTransaction ();
+    processor.undoManager.beginNewTransaction();
     choose (editor->delayTypeSelector, 3);
     for (const char* id : {"delayType", "stereoMode", "feedbackEngine"})
         node (id).setProperty ("value", plain (id), &processor.undoManager);
@@ -253,13 +253,13 @@ TEST_F (EditorTest, UndoOfADelayTypeChangeRestoresTheUsersStereoMode)
     EXPECT_EQ (plain ("delayType"), 0.0f);
     EXPECT_EQ (plain ("stereoMode"), 2.0f);
     EXPECT_EQ (plain ("feedbackEngine"), 0.0f);
-    EXPECT_EQ (editor->delayTypeSelector.getSelectedId (), 1);
+    EXPECT_EQ (editor->delayTypeSelector.getSelectedId(), 1);
 
     click (editor->redoButton);
     EXPECT_EQ (plain ("delayType"), 2.0f);
     EXPECT_EQ (plain ("stereoMode"), 1.0f);
     EXPECT_EQ (plain ("feedbackEngine"), 1.0f);
-    editor->timerCallback ();
-    EXPECT_EQ (editor->feedbackEngineSwitch.getButtonText (), "ON");
+    editor->timerCallback();
+    EXPECT_EQ (editor->feedbackEngineSwitch.getButtonText(), "ON");
 }
 } // namespace

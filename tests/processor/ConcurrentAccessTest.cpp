@@ -26,31 +26,31 @@ public:
     explicit AudioThread (VeltraneAudioProcessor& p) : processor (p)
     {
         processor.prepareToPlay (sampleRate, blockSize);
-        thread = std::thread ([this] { run (); });
-        while (blocks.load () < 4)
-            std::this_thread::yield ();
+        thread = std::thread ([this] { run(); });
+        while (blocks.load() < 4)
+            std::this_thread::yield();
     }
 
-    ~AudioThread ()
+    ~AudioThread()
     {
         stop.store (true);
-        thread.join ();
+        thread.join();
     }
 
-    int blocksProcessed () const { return blocks.load (); }
-    int nonFiniteSamples () const { return nonFinite.load (); }
+    int blocksProcessed() const { return blocks.load(); }
+    int nonFiniteSamples() const { return nonFinite.load(); }
 
 private:
-    void run ()
+    void run()
     {
         juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer midi;
         juce::Random random (7);
-        while (!stop.load ())
+        while (!stop.load())
         {
             for (int c = 0; c < 2; ++c)
                 for (int i = 0; i < blockSize; ++i)
-                    buffer.setSample (c, i, 0.5f * (random.nextFloat () * 2.0f - 1.0f));
+                    buffer.setSample (c, i, 0.5f * (random.nextFloat() * 2.0f - 1.0f));
             processor.processBlock (buffer, midi);
             for (int c = 0; c < 2; ++c)
                 for (int i = 0; i < blockSize; ++i)
@@ -95,17 +95,17 @@ TEST (ConcurrentAccess, StateSaveAndLoadWhileTheAudioThreadRuns)
     for (int round = 0; round < 60; ++round)
     {
         const auto& state = round % 2 == 0 ? frozenBloom : epic;
-        processor.setStateInformation (state.getData (), (int)state.getSize ());
+        processor.setStateInformation (state.getData(), (int)state.getSize());
         EXPECT_EQ (saveState (processor), state) << "round " << round;
         processor.setParameterValue ("delayMs", 1.0f + (float)round * 100.0f);
         processor.setParameterValue ("tempoSync", (float)(round % 2));
-        processor.requestPanic ();
-        (void)processor.getMeterLevels ();
+        processor.requestPanic();
+        (void)processor.getMeterLevels();
     }
-    processor.setStateInformation (epic.getData (), (int)epic.getSize ());
+    processor.setStateInformation (epic.getData(), (int)epic.getSize());
 
-    EXPECT_GT (audio.blocksProcessed (), 4);
-    EXPECT_EQ (audio.nonFiniteSamples (), 0);
+    EXPECT_GT (audio.blocksProcessed(), 4);
+    EXPECT_EQ (audio.nonFiniteSamples(), 0);
     EXPECT_FLOAT_EQ (plain (processor, "epicEngine"), 1.0f);
     EXPECT_FLOAT_EQ (plain (processor, "delayType"), 0.0f);
 }
@@ -126,13 +126,13 @@ TEST (ConcurrentAccess, ProgramsAndAppliedParametersWhileTheAudioThreadRuns)
         processor.applyEngineParameters (values);
         if (round % 10 == 0)
             processor.loadFactoryProgram (0);
-        (void)processor.captureEngineParameters ();
-        processor.undo ();
-        processor.redo ();
+        (void)processor.captureEngineParameters();
+        processor.undo();
+        processor.redo();
     }
     processor.applyEngineParameters (values);
 
-    EXPECT_EQ (audio.nonFiniteSamples (), 0);
+    EXPECT_EQ (audio.nonFiniteSamples(), 0);
     EXPECT_FLOAT_EQ (plain (processor, "delayType"), (float)values.delayType);
     EXPECT_FLOAT_EQ (plain (processor, "stereoMode"), (float)values.stereoMode);
 }
@@ -144,20 +144,20 @@ TEST (ConcurrentAccess, EditorTimerWhileTheAudioThreadRuns)
     AudioThread audio (processor);
     for (int opening = 0; opening < 3; ++opening)
     {
-        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded ());
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
         ASSERT_NE (editor, nullptr);
         // The refresh timer runs on the message thread; here that is this thread.
-        auto* timer = dynamic_cast<juce::Timer*> (editor.get ());
+        auto* timer = dynamic_cast<juce::Timer*> (editor.get());
         for (int tick = 0; tick < 40; ++tick)
         {
             if (timer != nullptr)
-                timer->timerCallback ();
+                timer->timerCallback();
             processor.setParameterValue ("mix", (float)tick / 40.0f);
             if (tick % 8 == 0)
-                processor.requestPanic ();
+                processor.requestPanic();
         }
     }
-    EXPECT_EQ (audio.nonFiniteSamples (), 0);
+    EXPECT_EQ (audio.nonFiniteSamples(), 0);
 }
 
 TEST (ConcurrentAccess, PresetFilesLoadedWhileTheAudioThreadRuns)
@@ -173,13 +173,13 @@ TEST (ConcurrentAccess, PresetFilesLoadedWhileTheAudioThreadRuns)
         written.params.epicEngine = (float)(round % 2);
         written.params.freeze = round % 3 == 0;
         written.params.delayMs = 10.0f + (float)round * 200.0f;
-        ASSERT_TRUE (veltrane::writeTreeToFile (veltrane::buildPresetTree (written, "User"), file.getFile ()));
+        ASSERT_TRUE (veltrane::writeTreeToFile (veltrane::buildPresetTree (written, "User"), file.getFile()));
         PresetRecord read;
-        ASSERT_TRUE (veltrane::readPresetTree (veltrane::loadTreeFromFile (file.getFile ()), read));
+        ASSERT_TRUE (veltrane::readPresetTree (veltrane::loadTreeFromFile (file.getFile()), read));
         processor.applyEngineParameters (read.params);
     }
 
-    EXPECT_EQ (audio.nonFiniteSamples (), 0);
+    EXPECT_EQ (audio.nonFiniteSamples(), 0);
     EXPECT_FLOAT_EQ (plain (processor, "delayType"), (float)written.delayType);
     EXPECT_NEAR (plain (processor, "delayMs"), written.params.delayMs, 0.01f);
 }

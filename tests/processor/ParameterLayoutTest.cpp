@@ -16,42 +16,42 @@ struct ExpectedParameter
 
 // The table of every parameter, in layout order. Skews follow from the centres.
 const ExpectedParameter expectedParameters[] = {
-    { "mix", "Mix", 0, 1, 0.4f, 1.0 },
-    { "noteDivision", "Note Division", 0, 17, 8, 1.0 },
-    { "tempoSync", "Tempo Sync", 0, 1, 1, 1.0 },
-    { "delayMs", "Delay Time", 1, 8000, 375, 0.22631 },
-    { "delayType", "Delay Type", 0, 3, 0, 1.0 },
-    { "stereoMode", "Stereo Mode", 0, 2, 0, 1.0 },
-    { "feedback", "Feedback", 0, 1, 0.6f, 1.0 },
-    { "lowCut", "Low Cut", 20, 1000, 20, 0.38245 },
-    { "highCut", "High Cut", 1000, 20000, 20000, 0.61894 },
-    { "damping", "Damping", 1000, 20000, 20000, 0.61894 },
-    { "duck", "Duck", 0, 1, 0, 1.0 },
-    { "width", "Width", 0, 1.5f, 1.5f, 1.0 },
-    { "diffusion", "Diffusion", 0, 1, 0.5f, 1.0 },
-    { "bloom", "Bloom", 0, 1, 0, 1.0 },
-    { "drive", "Drive", 0, 1, 0, 1.0 },
-    { "preDelayMs", "Pre Delay", 0, 500, 0, 1.0 },
-    { "repeat", "Repeat", 1, 32, 8, 1.0 },
-    { "density", "Density", 0, 1, 0, 1.0 },
-    { "smear", "Smear", 0, 1, 0, 1.0 },
-    { "tail", "Tail", 0, 1, 0.5f, 1.0 },
-    { "eqLowFreq", "EQ Low Freq", 20, 1000, 180, 0.38245 },
-    { "eqLowGain", "EQ Low Gain", -18, 12, 0, 1.0 },
-    { "eqLowQ", "EQ Low Q", 0.1f, 10, 0.7f, 0.24726 },
-    { "eqMidFreq", "EQ Mid Freq", 100, 8000, 1000, 0.31910 },
-    { "eqMidGain", "EQ Mid Gain", -18, 12, 0, 1.0 },
-    { "eqMidQ", "EQ Mid Q", 0.1f, 10, 0.8f, 0.26164 },
-    { "eqHighFreq", "EQ High Freq", 1000, 20000, 7200, 0.61894 },
-    { "eqHighGain", "EQ High Gain", -18, 12, 0, 1.0 },
-    { "eqHighQ", "EQ High Q", 0.1f, 10, 0.7f, 0.24726 },
-    { "freeze", "Freeze", 0, 1, 0, 1.0 },
-    { "throw", "Throw", 0, 1, 0, 1.0 },
-    { "outputGain", "Output", -24, 12, 0, 1.0 },
-    { "epicEngine", "Epic Engine", 0, 1, 0, 1.0 },
-    { "epicEngineMode", "Epic Engine Mode", 0, 1, 0, 1.0 },
-    { "feedbackEngine", "Feedback Engine", 0, 1, 0, 1.0 },
-    { "bypass", "Bypass", 0, 1, 0, 1.0 },
+    {"mix", "Mix", 0, 1, 0.4f, 1.0},
+    {"noteDivision", "Note Division", 0, 17, 8, 1.0},
+    {"tempoSync", "Tempo Sync", 0, 1, 1, 1.0},
+    {"delayMs", "Delay Time", 1, 8000, 375, 0.22631},
+    {"delayType", "Delay Type", 0, 3, 0, 1.0},
+    {"stereoMode", "Stereo Mode", 0, 2, 0, 1.0},
+    {"feedback", "Feedback", 0, 1, 0.6f, 1.0},
+    {"lowCut", "Low Cut", 20, 1000, 20, 0.38245},
+    {"highCut", "High Cut", 1000, 20000, 20000, 0.61894},
+    {"damping", "Damping", 1000, 20000, 20000, 0.61894},
+    {"duck", "Duck", 0, 1, 0, 1.0},
+    {"width", "Width", 0, 1.5f, 1.5f, 1.0},
+    {"diffusion", "Diffusion", 0, 1, 0.5f, 1.0},
+    {"bloom", "Bloom", 0, 1, 0, 1.0},
+    {"drive", "Drive", 0, 1, 0, 1.0},
+    {"preDelayMs", "Pre Delay", 0, 500, 0, 1.0},
+    {"repeat", "Repeat", 1, 32, 8, 1.0},
+    {"density", "Density", 0, 1, 0, 1.0},
+    {"smear", "Smear", 0, 1, 0, 1.0},
+    {"tail", "Tail", 0, 1, 0.5f, 1.0},
+    {"eqLowFreq", "EQ Low Freq", 20, 1000, 180, 0.38245},
+    {"eqLowGain", "EQ Low Gain", -18, 12, 0, 1.0},
+    {"eqLowQ", "EQ Low Q", 0.1f, 10, 0.7f, 0.24726},
+    {"eqMidFreq", "EQ Mid Freq", 100, 8000, 1000, 0.31910},
+    {"eqMidGain", "EQ Mid Gain", -18, 12, 0, 1.0},
+    {"eqMidQ", "EQ Mid Q", 0.1f, 10, 0.8f, 0.26164},
+    {"eqHighFreq", "EQ High Freq", 1000, 20000, 7200, 0.61894},
+    {"eqHighGain", "EQ High Gain", -18, 12, 0, 1.0},
+    {"eqHighQ", "EQ High Q", 0.1f, 10, 0.7f, 0.24726},
+    {"freeze", "Freeze", 0, 1, 0, 1.0},
+    {"throw", "Throw", 0, 1, 0, 1.0},
+    {"outputGain", "Output", -24, 12, 0, 1.0},
+    {"epicEngine", "Epic Engine", 0, 1, 0, 1.0},
+    {"epicEngineMode", "Epic Engine Mode", 0, 1, 0, 1.0},
+    {"feedbackEngine", "Feedback Engine", 0, 1, 0, 1.0},
+    {"bypass", "Bypass", 0, 1, 0, 1.0},
 };
 
 class ParameterLayoutTest : public ::testing::Test
@@ -91,7 +91,7 @@ TEST_F (ParameterLayoutTest, ListsEveryParameterInOrderWithRangesDefaultsAndSkew
         ASSERT_NE (p, nullptr);
         SCOPED_TRACE (expected.id);
         EXPECT_EQ (p->getParameterID(), expected.id);
-        EXPECT_EQ (veltrane::param::allIds[(size_t) i], juce::String (expected.id));
+        EXPECT_EQ (veltrane::param::allIds[(size_t)i], juce::String (expected.id));
         EXPECT_EQ (p->getName (64), expected.name);
         EXPECT_EQ (p->getVersionHint(), 1);
         const auto& range = p->getNormalisableRange();
@@ -101,10 +101,10 @@ TEST_F (ParameterLayoutTest, ListsEveryParameterInOrderWithRangesDefaultsAndSkew
         EXPECT_FALSE (range.symmetricSkew);
         EXPECT_FLOAT_EQ (veltrane::plainValueSource (processor.parameters, expected.id)->load(), expected.defaultValue);
         // Settings kept only for presets and sessions are offered to no host automation.
-        const juce::StringArray keptOnly { "feedback",   "preDelayMs", "eqLowFreq",  "eqLowGain",
-                                           "eqLowQ",     "eqMidFreq",  "eqMidGain",  "eqMidQ",
-                                           "eqHighFreq", "eqHighGain", "eqHighQ",    "epicEngineMode" };
-        EXPECT_EQ (p->isAutomatable(), ! keptOnly.contains (expected.id));
+        const juce::StringArray keptOnly{"feedback",   "preDelayMs", "eqLowFreq", "eqLowGain",
+                                         "eqLowQ",     "eqMidFreq",  "eqMidGain", "eqMidQ",
+                                         "eqHighFreq", "eqHighGain", "eqHighQ",   "epicEngineMode"};
+        EXPECT_EQ (p->isAutomatable(), !keptOnly.contains (expected.id));
         EXPECT_FALSE (p->isMetaParameter());
     }
 }
@@ -132,22 +132,27 @@ TEST_F (ParameterLayoutTest, ChoiceTextsKeepTheirStoredIndexOrder)
 
 TEST_F (ParameterLayoutTest, ValueToTextFamilies)
 {
-    const struct { const char* id; float value; const char* text; } cases[] = {
-        { "mix", 0.4f, "40" },
-        { "mix", 0.333f, "33.3" },
-        { "diffusion", 0.5f, "50.0" },
-        { "drive", 0.25f, "25%" },
-        { "epicEngine", 1.0f, "100.0%" },
-        { "width", 0.75f, "50.0" },
-        { "width", 1.5f, "100.0" },
-        { "eqMidQ", 0.8f, "50" },
-        { "eqLowQ", 0.7f, "50" },
-        { "eqHighQ", 10.0f, "100" },
-        { "outputGain", -24.0f, "-24.0 dB" },
-        { "delayMs", 375.0f, "375 ms" },
-        { "preDelayMs", 12.5f, "12 ms" },
-        { "preDelayMs", 13.5f, "14 ms" },
-        { "lowCut", 180.0f, "180 Hz" },
+    const struct
+    {
+        const char* id;
+        float value;
+        const char* text;
+    } cases[] = {
+        {"mix", 0.4f, "40"},
+        {"mix", 0.333f, "33.3"},
+        {"diffusion", 0.5f, "50.0"},
+        {"drive", 0.25f, "25%"},
+        {"epicEngine", 1.0f, "100.0%"},
+        {"width", 0.75f, "50.0"},
+        {"width", 1.5f, "100.0"},
+        {"eqMidQ", 0.8f, "50"},
+        {"eqLowQ", 0.7f, "50"},
+        {"eqHighQ", 10.0f, "100"},
+        {"outputGain", -24.0f, "-24.0 dB"},
+        {"delayMs", 375.0f, "375 ms"},
+        {"preDelayMs", 12.5f, "12 ms"},
+        {"preDelayMs", 13.5f, "14 ms"},
+        {"lowCut", 180.0f, "180 Hz"},
     };
     for (const auto& c : cases)
         EXPECT_EQ (textOf (c.id, c.value), c.text) << c.id << " at " << c.value;
@@ -155,20 +160,25 @@ TEST_F (ParameterLayoutTest, ValueToTextFamilies)
 
 TEST_F (ParameterLayoutTest, TextToValueFamilies)
 {
-    const struct { const char* id; const char* text; float value; } cases[] = {
-        { "width", "200", 1.5f },
-        { "width", "50", 0.75f },
-        { "eqMidQ", "50", 0.8f },
-        { "eqMidQ", "0", 0.1f },
-        { "eqMidQ", "100", 10.0f },
-        { "lowCut", "no digits", 20.0f },
-        { "mix", "", 0.0f },
-        { "mix", "55 %", 0.55f },
-        { "mix", "250", 1.0f },
-        { "delayMs", "1200 ms", 1200.0f },
-        { "outputGain", "-6.5 dB", -6.5f },
-        { "outputGain", "-60", -24.0f },
-        { "drive", "12%", 0.12f },
+    const struct
+    {
+        const char* id;
+        const char* text;
+        float value;
+    } cases[] = {
+        {"width", "200", 1.5f},
+        {"width", "50", 0.75f},
+        {"eqMidQ", "50", 0.8f},
+        {"eqMidQ", "0", 0.1f},
+        {"eqMidQ", "100", 10.0f},
+        {"lowCut", "no digits", 20.0f},
+        {"mix", "", 0.0f},
+        {"mix", "55 %", 0.55f},
+        {"mix", "250", 1.0f},
+        {"delayMs", "1200 ms", 1200.0f},
+        {"outputGain", "-6.5 dB", -6.5f},
+        {"outputGain", "-60", -24.0f},
+        {"drive", "12%", 0.12f},
     };
     for (const auto& c : cases)
         EXPECT_NEAR (plainFromText (c.id, c.text), c.value, 2e-4f) << c.id << " from '" << c.text << "'";

@@ -14,10 +14,10 @@ TEST (ReadmeParameterTable, ListsEveryParameterInHostOrderWithItsName)
             rows.add (line);
 
     const auto& table = veltrane::engine::parameterTable;
-    ASSERT_EQ ((size_t) rows.size(), table.size());
+    ASSERT_EQ ((size_t)rows.size(), table.size());
     for (size_t i = 0; i < table.size(); ++i)
     {
-        const auto cells = juce::StringArray::fromTokens (rows[(int) i], "|", "");
+        const auto cells = juce::StringArray::fromTokens (rows[(int)i], "|", "");
         EXPECT_EQ (cells[1].trim(), "`" + juce::String (table[i].id) + "`");
         EXPECT_EQ (cells[2].trim(), juce::String (table[i].name));
         // Which hosts see it, as the plug-in tells them.

@@ -20,7 +20,10 @@ protected:
         return block;
     }
 
-    void load (const juce::MemoryBlock& block) { processor.setStateInformation (block.getData(), (int) block.getSize()); }
+    void load (const juce::MemoryBlock& block)
+    {
+        processor.setStateInformation (block.getData(), (int)block.getSize());
+    }
 };
 } // namespace
 
@@ -34,7 +37,7 @@ TEST_F (SavedStateTest, SavesEveryParameterAndTheProgramInTheEnvelope)
     EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), block.getSize() - 9);
     EXPECT_EQ (bytes[block.getSize() - 1], 0);
 
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int)block.getSize());
     ASSERT_NE (xml, nullptr);
     EXPECT_TRUE (xml->hasTagName ("VeltraneParameters"));
     EXPECT_EQ (xml->getIntAttribute ("factoryProgram", -1), 0);
@@ -54,8 +57,8 @@ TEST_F (SavedStateTest, RoundTripsThroughAnotherInstance)
     processor.getStateInformation (block);
 
     VeltraneAudioProcessor other;
-    other.setStateInformation (block.getData(), (int) block.getSize());
-    for (auto* id : { "delayMs", "stereoMode", "eqHighGain", "mix", "bypass" })
+    other.setStateInformation (block.getData(), (int)block.getSize());
+    for (auto* id : {"delayMs", "stereoMode", "eqHighGain", "mix", "bypass"})
         EXPECT_FLOAT_EQ (veltrane::plainValueSource (other.parameters, id)->load(), plain (id)) << id;
 }
 
@@ -63,12 +66,14 @@ TEST_F (SavedStateTest, MissingParamKeepsValueAndMissingValueGivesDefault)
 {
     processor.setParameterValue ("tail", 0.9f);
     processor.setParameterValue ("mix", 0.1f);
-    load (envelope (R"(<VeltraneParameters factoryProgram="3"><PARAM id="delayMs" value="800"/></VeltraneParameters>)"));
+    load (
+        envelope (R"(<VeltraneParameters factoryProgram="3"><PARAM id="delayMs" value="800"/></VeltraneParameters>)"));
     EXPECT_FLOAT_EQ (plain ("delayMs"), 800.0f);
     EXPECT_FLOAT_EQ (plain ("tail"), 0.9f);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
 
-    load (envelope (R"(<VeltraneParameters><PARAM id="tail"/><PARAM id="unknownThing" value="4"/></VeltraneParameters>)"));
+    load (envelope (
+        R"(<VeltraneParameters><PARAM id="tail"/><PARAM id="unknownThing" value="4"/></VeltraneParameters>)"));
     EXPECT_FLOAT_EQ (plain ("tail"), 0.5f);
     EXPECT_FLOAT_EQ (plain ("mix"), 0.1f);
 }
@@ -80,7 +85,8 @@ TEST_F (SavedStateTest, MalformedBlocksChangeNothing)
     VeltraneAudioProcessor defaults;
     defaults.getStateInformation (good); // would set mix back to 0.4 if it were read
 
-    auto withLength = [&] (juce::uint32 length) {
+    auto withLength = [&] (juce::uint32 length)
+    {
         juce::MemoryBlock block (good);
         juce::ByteOrder::littleEndianInt (block.getData());
         auto* bytes = static_cast<juce::uint8*> (block.getData());
@@ -89,16 +95,18 @@ TEST_F (SavedStateTest, MalformedBlocksChangeNothing)
         return block;
     };
     // The framework's own envelope, around text that need not be UTF-8.
-    auto rawEnvelope = [] (const std::string& text) {
+    auto rawEnvelope = [] (const std::string& text)
+    {
         juce::MemoryOutputStream out;
         out.writeInt (0x21324356);
-        out.writeInt ((int) text.size());
+        out.writeInt ((int)text.size());
         out.write (text.data(), text.size());
         out.writeByte (0);
         return out.getMemoryBlock();
     };
     const std::string validDocument = "<VeltraneParameters><PARAM id=\"mix\" value=\"0.9\"/></VeltraneParameters>";
-    auto withMagic = [&] (juce::uint8 firstByte) {
+    auto withMagic = [&] (juce::uint8 firstByte)
+    {
         juce::MemoryBlock block (good);
         static_cast<juce::uint8*> (block.getData())[0] = firstByte;
         return block;
@@ -117,7 +125,8 @@ TEST_F (SavedStateTest, MalformedBlocksChangeNothing)
         rawEnvelope (validDocument + "\xff"),
         rawEnvelope (validDocument + "<!--\xe2\x82"),
         // An overlong form in a tag the tree would keep and then save as bytes that are not UTF-8.
-        rawEnvelope ("<VeltraneParameters><PAR\xc0\xb2 id=\"x\"/><PARAM id=\"mix\" value=\"0.9\"/></VeltraneParameters>"),
+        rawEnvelope (
+            "<VeltraneParameters><PAR\xc0\xb2 id=\"x\"/><PARAM id=\"mix\" value=\"0.9\"/></VeltraneParameters>"),
         // The framework's reader would never return from these.
         rawEnvelope ("<VeltraneParameters><?pi x?>text<PARAM id=\"mix\" value=\"0.9\"/></VeltraneParameters>"),
         rawEnvelope ("<?xml version=\"1.0\"?><VeltraneParameters><PARAM id=\"mix\" value=\"0.9\"/> <?x?>a"

@@ -54,16 +54,16 @@ public:
     int32_t process (const clap_plugin& plugin, const clap_test::InputEvents& events, double tempo)
     {
         transport.tempo = tempo;
-        std::array<float*, 2> channels{left.data (), right.data ()};
-        clap_audio_buffer buffer{channels.data (), nullptr, 2, 0, 0};
+        std::array<float*, 2> channels{left.data(), right.data()};
+        clap_audio_buffer buffer{channels.data(), nullptr, 2, 0, 0};
         clap_process call{};
         call.steady_time = -1;
-        call.frames_count = (uint32_t)left.size ();
+        call.frames_count = (uint32_t)left.size();
         call.transport = &transport;
         call.audio_inputs = &buffer; // in place, as many hosts do
         call.audio_outputs = &buffer;
         call.audio_inputs_count = call.audio_outputs_count = 1;
-        call.in_events = events.list ();
+        call.in_events = events.list();
         call.out_events = &discardingOutput;
         const clap_test::TestHost::AudioThreadScope audioThread;
         const RealtimeGuard guard;
@@ -80,7 +80,7 @@ clap_test::InputEvents automation (clap_test::TestHost& host, const Voicing& voi
 {
     clap_test::InputEvents events;
     const auto at = [frames] (uint32_t part) { return frames * part / 4; };
-    const double phase = (double)step / (double)blockSizes.size ();
+    const double phase = (double)step / (double)blockSizes.size();
     events.addParamValue (0, host.paramId ("Delay Type"), voicing.delayType);
     events.addParamValue (0, host.paramId ("Feedback Engine"), voicing.feedbackEngine);
     events.addParamValue (0, host.paramId ("Epic Engine"), voicing.epicEngine);
@@ -104,9 +104,9 @@ class ClapRealtime : public ::testing::TestWithParam<double>
 
 TEST_P (ClapRealtime, ProcessNeverAllocatesOrLocks)
 {
-    const double sampleRate = GetParam ();
-    clap_test::TestHost host (clap_test::veltraneLibrary ().factory ());
-    const auto* plugin = host.create ();
+    const double sampleRate = GetParam();
+    clap_test::TestHost host (clap_test::veltraneLibrary().factory());
+    const auto* plugin = host.create();
     ASSERT_NE (plugin, nullptr);
     ASSERT_TRUE (host.activate (sampleRate, maximumBlockSize));
 
@@ -117,25 +117,25 @@ TEST_P (ClapRealtime, ProcessNeverAllocatesOrLocks)
     for (double type : {0.0, 1.0, 2.0, 3.0})
         for (double feedbackEngine : {0.0, 1.0})
             for (double epic : {0.0, 1.0})
-                for (int step = 0; step < (int)blockSizes.size (); ++step)
+                for (int step = 0; step < (int)blockSizes.size(); ++step)
                 {
                     const auto events = automation (host, {type, feedbackEngine, epic}, step, blockSizes[(size_t)step]);
                     const auto status = blocks[(size_t)step].process (*plugin, events, 60.0 + 30.0 * step);
-                    const auto seen = lastViolations ();
+                    const auto seen = lastViolations();
                     ASSERT_EQ (total (seen), 0u)
                         << describe (seen) << " at " << sampleRate << " Hz, delay type " << type << ", feedback engine "
                         << feedbackEngine << ", epic " << epic << ", block of " << blockSizes[(size_t)step];
                     ASSERT_NE (status, processError);
                 }
-    host.deactivate ();
-    EXPECT_TRUE (host.threadViolations.empty ());
+    host.deactivate();
+    EXPECT_TRUE (host.threadViolations.empty());
 }
 
 // The module is opened with dlopen after the program started; the guard must reach it too.
 TEST (ClapRealtimeGuard, SeesTheModulesOwnAllocations)
 {
-    clap_test::TestHost host (clap_test::veltraneLibrary ().factory ());
-    const auto* plugin = host.create ();
+    clap_test::TestHost host (clap_test::veltraneLibrary().factory());
+    const auto* plugin = host.create();
     ASSERT_NE (plugin, nullptr);
     const auto* state = host.extension<clap_plugin_state> (extState);
     ASSERT_NE (state, nullptr);
@@ -144,7 +144,7 @@ TEST (ClapRealtimeGuard, SeesTheModulesOwnAllocations)
         const RealtimeGuard guard;
         EXPECT_TRUE (state->save (plugin, &sink)); // builds an XML document: allocates
     }
-    EXPECT_GT (lastViolations ().allocations, 0u);
+    EXPECT_GT (lastViolations().allocations, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P (SampleRates, ClapRealtime, ::testing::Values (44100.0, 48000.0, 96000.0),

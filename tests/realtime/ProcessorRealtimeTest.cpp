@@ -26,7 +26,7 @@ class ChangingTempo : public juce::AudioPlayHead
 public:
     double bpm = 120.0;
 
-    juce::Optional<PositionInfo> getPosition () const override
+    juce::Optional<PositionInfo> getPosition() const override
     {
         PositionInfo info;
         info.setBpm (bpm);
@@ -45,7 +45,7 @@ struct Voicing
 // Settings a host would automate; step k of a run gives each one a new value.
 void automate (VeltraneAudioProcessor& processor, ChangingTempo& tempo, const Voicing& voicing, int step)
 {
-    const float phase = (float)step / (float)blockSizes.size ();
+    const float phase = (float)step / (float)blockSizes.size();
     processor.setParameterValue ("delayType", (float)voicing.delayType);
     processor.setParameterValue ("feedbackEngine", voicing.feedbackEngine ? 1.0f : 0.0f);
     processor.setParameterValue ("epicEngine", voicing.epicEngine);
@@ -65,7 +65,7 @@ void automate (VeltraneAudioProcessor& processor, ChangingTempo& tempo, const Vo
     processor.setParameterValue ("bypass", step == 5 ? 1.0f : 0.0f);
     tempo.bpm = 40.0 + 20.0 * step;
     if (step % 6 == 3)
-        processor.requestPanic ();
+        processor.requestPanic();
 }
 
 template <typename Sample> void fill (juce::AudioBuffer<Sample>& buffer, int numSamples, int step)
@@ -91,7 +91,7 @@ template <typename Sample> void runEveryVoicing (double sampleRate)
             for (float epic : {0.0f, 1.0f})
             {
                 const Voicing voicing{type, feedbackEngine, epic};
-                for (int step = 0; step < (int)blockSizes.size (); ++step)
+                for (int step = 0; step < (int)blockSizes.size(); ++step)
                 {
                     automate (processor, tempo, voicing, step);
                     fill (buffer, blockSizes[(size_t)step], step);
@@ -99,13 +99,13 @@ template <typename Sample> void runEveryVoicing (double sampleRate)
                         RealtimeGuard guard;
                         processor.processBlock (buffer, midi);
                     }
-                    const auto seen = lastViolations ();
+                    const auto seen = lastViolations();
                     ASSERT_EQ (total (seen), 0u)
                         << describe (seen) << " at " << sampleRate << " Hz, delay type " << type << ", feedback engine "
                         << feedbackEngine << ", epic " << epic << ", block of " << blockSizes[(size_t)step];
                 }
             }
-    processor.releaseResources ();
+    processor.releaseResources();
     processor.setPlayHead (nullptr);
 }
 
@@ -114,8 +114,8 @@ class ProcessorRealtime : public ::testing::TestWithParam<double>
 };
 } // namespace
 
-TEST_P (ProcessorRealtime, FloatCallbackNeverAllocatesOrLocks) { runEveryVoicing<float> (GetParam ()); }
-TEST_P (ProcessorRealtime, DoubleCallbackNeverAllocatesOrLocks) { runEveryVoicing<double> (GetParam ()); }
+TEST_P (ProcessorRealtime, FloatCallbackNeverAllocatesOrLocks) { runEveryVoicing<float> (GetParam()); }
+TEST_P (ProcessorRealtime, DoubleCallbackNeverAllocatesOrLocks) { runEveryVoicing<double> (GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P (SampleRates, ProcessorRealtime,
                           ::testing::Values (22050.0, 44100.0, 48000.0, 96000.0, 192000.0),
@@ -143,9 +143,9 @@ TEST (ProcessorRealtimeAcrossActivations, NewSampleRateAndBlockSizeBetweenActiva
                 RealtimeGuard guard;
                 processor.processBlock (buffer, midi);
             }
-            ASSERT_EQ (total (lastViolations ()), 0u) << describe (lastViolations ()) << " at " << activation.sampleRate
-                                                      << " Hz, blocks of " << activation.maximumBlock;
+            ASSERT_EQ (total (lastViolations()), 0u) << describe (lastViolations()) << " at " << activation.sampleRate
+                                                     << " Hz, blocks of " << activation.maximumBlock;
         }
-        processor.releaseResources ();
+        processor.releaseResources();
     }
 }

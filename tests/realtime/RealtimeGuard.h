@@ -13,15 +13,15 @@ namespace veltrane::testing
 class RealtimeGuard
 {
 public:
-    RealtimeGuard () noexcept { veltrane_rt_arm (); }
-    ~RealtimeGuard () noexcept { veltrane_rt_disarm (); }
+    RealtimeGuard() noexcept { veltrane_rt_arm(); }
+    ~RealtimeGuard() noexcept { veltrane_rt_disarm(); }
 
     RealtimeGuard (const RealtimeGuard&) = delete;
     RealtimeGuard& operator= (const RealtimeGuard&) = delete;
 };
 
 // What the calling thread did during its last armed scope; read it after the scope ends.
-inline veltrane_rt_counts lastViolations () noexcept { return veltrane_rt_seen (); }
+inline veltrane_rt_counts lastViolations() noexcept { return veltrane_rt_seen(); }
 
 inline size_t total (const veltrane_rt_counts& c) noexcept { return c.allocations + c.frees + c.locks + c.waits; }
 

@@ -33,7 +33,7 @@ TEST (RealtimeGuard, SeesAllocationsFreesLocksAndWaitsOnTheArmedThread)
     const struct
     {
         const char* name;
-        std::function<void ()> action;
+        std::function<void()> action;
         size_t veltrane_rt_counts::*counter;
     } cases[] = {
         {"operator new", newAndDelete, &veltrane_rt_counts::allocations},
@@ -55,16 +55,16 @@ TEST (RealtimeGuard, SeesAllocationsFreesLocksAndWaitsOnTheArmedThread)
         {"std::mutex", [&] { const std::lock_guard<std::mutex> lock (mutex); }, &veltrane_rt_counts::locks},
         {"juce::CriticalSection", [&] { const juce::ScopedLock lock (criticalSection); }, &veltrane_rt_counts::locks},
         {"sleep", [] { std::this_thread::sleep_for (std::chrono::microseconds (1)); }, &veltrane_rt_counts::waits},
-        {"yield", [] { std::this_thread::yield (); }, &veltrane_rt_counts::waits},
+        {"yield", [] { std::this_thread::yield(); }, &veltrane_rt_counts::waits},
     };
     for (const auto& c : cases)
     {
         {
             RealtimeGuard guard;
-            c.action ();
+            c.action();
         }
-        EXPECT_GT (lastViolations ().*c.counter, 0u) << c.name;
-        EXPECT_NE (lastViolations ().first, nullptr) << c.name;
+        EXPECT_GT (lastViolations().*c.counter, 0u) << c.name;
+        EXPECT_NE (lastViolations().first, nullptr) << c.name;
     }
 }
 
@@ -74,7 +74,7 @@ TEST (RealtimeGuard, CountsOnlyTheArmedThread)
     std::thread other (
         [&]
         {
-            while (phase.load () == 0)
+            while (phase.load() == 0)
                 continue;
             std::free (std::malloc (64));
             phase.store (2);
@@ -82,9 +82,9 @@ TEST (RealtimeGuard, CountsOnlyTheArmedThread)
     {
         RealtimeGuard guard;
         phase.store (1);
-        while (phase.load () != 2)
+        while (phase.load() != 2)
             continue;
     }
-    other.join ();
-    EXPECT_EQ (veltrane::testing::total (lastViolations ()), 0u) << veltrane::testing::describe (lastViolations ());
+    other.join();
+    EXPECT_EQ (veltrane::testing::total (lastViolations()), 0u) << veltrane::testing::describe (lastViolations());
 }

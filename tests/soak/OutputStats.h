@@ -20,8 +20,8 @@ struct OutputStats
     void add (const std::vector<std::vector<float>>& audio, int32_t status)
     {
         ++blocks;
-        frames += audio.empty () ? 0 : audio[0].size ();
-        ++statuses[status >= 0 && status < (int32_t)statuses.size () ? (size_t)status : 0];
+        frames += audio.empty() ? 0 : audio[0].size();
+        ++statuses[status >= 0 && status < (int32_t)statuses.size() ? (size_t)status : 0];
         for (const auto& channel : audio)
             for (float sample : channel)
             {
@@ -41,7 +41,7 @@ struct OutputStats
         largest = std::max (largest, other.largest);
         nonFinite += other.nonFinite;
         subnormal += other.subnormal;
-        for (size_t i = 0; i < statuses.size (); ++i)
+        for (size_t i = 0; i < statuses.size(); ++i)
             statuses[i] += other.statuses[i];
     }
 };

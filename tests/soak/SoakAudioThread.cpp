@@ -9,19 +9,19 @@ SoakAudioThread::SoakAudioThread (clap_test::TestHost& h, const std::vector<Auto
                                   uint32_t seed)
     : host (h), parameters (p), maximumFrames (maxFrames), random (seed)
 {
-    thread = std::thread ([this] { run (); });
+    thread = std::thread ([this] { run(); });
 }
 
-SoakAudioThread::~SoakAudioThread () { stop (); }
+SoakAudioThread::~SoakAudioThread() { stop(); }
 
-void SoakAudioThread::stop ()
+void SoakAudioThread::stop()
 {
     stopping = true;
-    if (thread.joinable ())
-        thread.join ();
+    if (thread.joinable())
+        thread.join();
 }
 
-void SoakAudioThread::run ()
+void SoakAudioThread::run()
 {
     std::vector<std::vector<float>> audio (2);
     while (!stopping)
@@ -51,15 +51,15 @@ void SoakAudioThread::fillInput (std::vector<std::vector<float>>& audio)
     {
         --silentBlocksLeft;
         for (auto& channel : audio)
-            std::fill (channel.begin (), channel.end (), 0.0f);
+            std::fill (channel.begin(), channel.end(), 0.0f);
         return;
     }
     const float level = std::uniform_real_distribution<float> (0.0f, 1.0f) (random);
     const float frequency = std::uniform_real_distribution<float> (0.001f, 0.5f) (random);
     std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
     const bool tone = std::uniform_int_distribution<int> (0, 1) (random) == 0;
-    for (size_t c = 0; c < audio.size (); ++c)
-        for (size_t i = 0; i < audio[c].size (); ++i)
+    for (size_t c = 0; c < audio.size(); ++c)
+        for (size_t i = 0; i < audio[c].size(); ++i)
             audio[c][i] = level * (tone ? std::sin (frequency * (float)i + (float)c) : noise (random));
 }
 
@@ -72,10 +72,10 @@ clap_test::InputEvents SoakAudioThread::automation (uint32_t frames)
     std::vector<uint32_t> times;
     for (int i = 0; i < count; ++i)
         times.push_back (std::uniform_int_distribution<uint32_t> (0, frames - 1) (random));
-    std::sort (times.begin (), times.end ());
+    std::sort (times.begin(), times.end());
     for (uint32_t time : times)
     {
-        const auto& p = parameters[std::uniform_int_distribution<size_t> (0, parameters.size () - 1) (random)];
+        const auto& p = parameters[std::uniform_int_distribution<size_t> (0, parameters.size() - 1) (random)];
         double value = std::uniform_real_distribution<double> (p.minimum, p.maximum) (random);
         if (p.stepped)
             value = std::round (value);

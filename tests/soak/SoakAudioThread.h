@@ -27,14 +27,14 @@ class SoakAudioThread
 public:
     SoakAudioThread (clap_test::TestHost& host, const std::vector<AutomatedParameter>& parameters,
                      uint32_t maximumFrames, uint32_t seed);
-    ~SoakAudioThread (); // stops and joins
+    ~SoakAudioThread(); // stops and joins
 
     // Call after the destructor has run, or from the thread itself: not synchronised.
-    const OutputStats& stats () const { return output; }
-    void stop ();
+    const OutputStats& stats() const { return output; }
+    void stop();
 
 private:
-    void run ();
+    void run();
     void fillInput (std::vector<std::vector<float>>& audio);
     clap_test::InputEvents automation (uint32_t frames);
 

@@ -41,12 +41,12 @@ struct MainThreadCounts
 std::vector<AutomatedParameter> automatedParameters (const clap_test::TestHost& host)
 {
     std::vector<AutomatedParameter> result;
-    const auto& params = host.params ();
-    for (uint32_t i = 0; i < params.count (host.plugin ()); ++i)
+    const auto& params = host.params();
+    for (uint32_t i = 0; i < params.count (host.plugin()); ++i)
     {
         clap_param_info info{};
         // Bypass would leave the engine idle half the time; it is the host's switch, not automation.
-        if (params.get_info (host.plugin (), i, &info) && std::string (info.name) != "Bypass")
+        if (params.get_info (host.plugin(), i, &info) && std::string (info.name) != "Bypass")
             result.push_back ({info.id, info.min_value, info.max_value, (info.flags & paramIsStepped) != 0});
     }
     return result;
@@ -59,25 +59,25 @@ public:
     {
         gui = host.extension<clap_plugin_gui> (extGui);
     }
-    ~Editor () { close (); }
+    ~Editor() { close(); }
 
-    bool isOpen () const { return open; }
+    bool isOpen() const { return open; }
 
-    bool show ()
+    bool show()
     {
         clap_window window{};
         window.api = windowApiX11;
-        window.x11 = parent.id ();
-        open = gui != nullptr && gui->create (host.plugin (), windowApiX11, false);
-        if (open && !(gui->set_parent (host.plugin (), &window) && gui->show (host.plugin ())))
-            close ();
+        window.x11 = parent.id();
+        open = gui != nullptr && gui->create (host.plugin(), windowApiX11, false);
+        if (open && !(gui->set_parent (host.plugin(), &window) && gui->show (host.plugin())))
+            close();
         return open;
     }
 
-    void close ()
+    void close()
     {
         if (open)
-            gui->destroy (host.plugin ());
+            gui->destroy (host.plugin());
         open = false;
     }
 
@@ -96,7 +96,7 @@ int main (int argc, char** argv)
     if (!options)
     {
         std::fprintf (stderr, "veltrane_soak: %s\nusage: veltrane_soak [--seconds N] [--seed N] [--no-editor]\n",
-                      error.c_str ());
+                      error.c_str());
         return 2;
     }
     if (options->editor && std::getenv ("DISPLAY") == nullptr)
@@ -108,8 +108,8 @@ int main (int argc, char** argv)
     std::mt19937 random (options->seed);
     const auto chance = [&random] (int oneIn) { return std::uniform_int_distribution<int> (1, oneIn) (random) == 1; };
 
-    clap_test::TestHost host (clap_test::veltraneLibrary ().factory ());
-    if (host.create () == nullptr)
+    clap_test::TestHost host (clap_test::veltraneLibrary().factory());
+    if (host.create() == nullptr)
     {
         std::fprintf (stderr, "veltrane_soak: the plug-in could not be created\n");
         return 1;
@@ -127,8 +127,8 @@ int main (int argc, char** argv)
     std::vector<std::vector<uint8_t>> savedStates;
     bool editorSeen = false;
     const Clock::time_point end =
-        Clock::now () + std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (options->seconds));
-    while (Clock::now () < end)
+        Clock::now() + std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (options->seconds));
+    while (Clock::now() < end)
     {
         const double sampleRates[] = {44100.0, 48000.0, 88200.0, 96000.0, 192000.0};
         const double sampleRate = sampleRates[std::uniform_int_distribution<size_t> (0, 4) (random)];
@@ -140,30 +140,30 @@ int main (int argc, char** argv)
         }
         ++counts.activations;
         const Clock::time_point activationEnd = std::min<Clock::time_point> (
-            end, Clock::now () + std::chrono::seconds (std::uniform_int_distribution<int> (5, 60) (random)));
+            end, Clock::now() + std::chrono::seconds (std::uniform_int_distribution<int> (5, 60) (random)));
         {
-            veltrane::soak::SoakAudioThread audio (host, parameters, maximumFrames, (uint32_t)random ());
-            while (Clock::now () < activationEnd)
+            veltrane::soak::SoakAudioThread audio (host, parameters, maximumFrames, (uint32_t)random());
+            while (Clock::now() < activationEnd)
             {
-                host.runMainLoop ();
+                host.runMainLoop();
                 if (chance (20))
                 {
-                    savedStates.push_back (host.saveState ());
+                    savedStates.push_back (host.saveState());
                     ++counts.stateSaves;
-                    if (savedStates.size () > 16)
-                        savedStates.erase (savedStates.begin ());
+                    if (savedStates.size() > 16)
+                        savedStates.erase (savedStates.begin());
                 }
-                if (chance (25) && !savedStates.empty ())
+                if (chance (25) && !savedStates.empty())
                 {
                     const auto& saved =
-                        savedStates[std::uniform_int_distribution<size_t> (0, savedStates.size () - 1) (random)];
+                        savedStates[std::uniform_int_distribution<size_t> (0, savedStates.size() - 1) (random)];
                     ++(host.loadState (saved) ? counts.stateLoads : counts.refusedLoads);
                 }
-                if (editor != nullptr && chance (editor->isOpen () ? 100 : 40))
+                if (editor != nullptr && chance (editor->isOpen() ? 100 : 40))
                 {
-                    if (editor->isOpen ())
-                        editor->close ();
-                    else if (editor->show ())
+                    if (editor->isOpen())
+                        editor->close();
+                    else if (editor->show())
                     {
                         ++counts.editorOpenings;
                         editorSeen = false;
@@ -176,13 +176,13 @@ int main (int argc, char** argv)
                 }
                 std::this_thread::sleep_for (std::chrono::milliseconds (5));
             }
-            audio.stop ();
-            output.add (audio.stats ());
+            audio.stop();
+            output.add (audio.stats());
         }
-        host.deactivate ();
+        host.deactivate();
     }
     if (editor != nullptr)
-        editor->close ();
+        editor->close();
 
     const auto& s = output.statuses;
     std::printf ("veltrane_soak: %.0f s, seed %u, %d activations\n", options->seconds, options->seed,
@@ -199,9 +199,9 @@ int main (int argc, char** argv)
     std::printf ("  state saves: %d, loads: %d, refused loads: %d, editor openings: %d (%d seen in the parent)%s\n",
                  counts.stateSaves, counts.stateLoads, counts.refusedLoads, counts.editorOpenings,
                  counts.editorWindowsSeen, withEditor ? "" : " (--no-editor)");
-    std::printf ("  calls on the wrong thread: %zu\n", host.threadViolations.size ());
+    std::printf ("  calls on the wrong thread: %zu\n", host.threadViolations.size());
     for (const auto& call : host.threadViolations)
-        std::printf ("    %s\n", call.c_str ());
+        std::printf ("    %s\n", call.c_str());
 
     const bool failed = output.blocks == 0 || output.nonFinite > 0 || output.subnormal > 0 ||
                         output.largest > veltrane::test::engineOutputCeiling || s[0] > 0 || counts.refusedLoads > 0 ||

@@ -6,7 +6,7 @@ using namespace veltrane::render;
 
 namespace
 {
-const juce::StringArray knownIds { "mix", "delayType", "tempoSync" };
+const juce::StringArray knownIds{"mix", "delayType", "tempoSync"};
 
 std::variant<RenderOptions, UsageError> parse (const juce::String& commandLine)
 {
@@ -60,22 +60,26 @@ TEST (RenderOptions, AnOutputFolderTakesEveryOtherArgumentAsInput)
 
 TEST (RenderOptions, ErrorsNameTheOffendingArgument)
 {
-    const struct { const char* commandLine; const char* named; } cases[] = {
-        { "in.wav out.wav --set volume=1", "volume" },
-        { "in.wav out.wav --set mix", "mix" },
-        { "in.wav out.wav --set mix=", "mix" },
-        { "in.wav out.wav --jobs 0", "--jobs" },
-        { "in.wav out.wav --preset-name Dub", "--preset" },
-        { "-o out", "input" },
-        { "--list-presets bank.vltb in.wav", "--list-presets" },
-        { "in.wav out.wav --bpm 0", "--bpm" },
-        { "in.wav out.wav --block 0", "--block" },
-        { "in.wav out.wav --block 1.5", "--block" },
-        { "in.wav out.wav --tail nan", "--tail" },
-        { "in.wav out.wav --bit-depth 20", "--bit-depth" },
-        { "in.wav out.wav --wet 1", "--wet" },
-        { "in.wav out.wav --bpm", "--bpm" },
-        { "in.wav", "INPUT and OUTPUT" },
+    const struct
+    {
+        const char* commandLine;
+        const char* named;
+    } cases[] = {
+        {"in.wav out.wav --set volume=1", "volume"},
+        {"in.wav out.wav --set mix", "mix"},
+        {"in.wav out.wav --set mix=", "mix"},
+        {"in.wav out.wav --jobs 0", "--jobs"},
+        {"in.wav out.wav --preset-name Dub", "--preset"},
+        {"-o out", "input"},
+        {"--list-presets bank.vltb in.wav", "--list-presets"},
+        {"in.wav out.wav --bpm 0", "--bpm"},
+        {"in.wav out.wav --block 0", "--block"},
+        {"in.wav out.wav --block 1.5", "--block"},
+        {"in.wav out.wav --tail nan", "--tail"},
+        {"in.wav out.wav --bit-depth 20", "--bit-depth"},
+        {"in.wav out.wav --wet 1", "--wet"},
+        {"in.wav out.wav --bpm", "--bpm"},
+        {"in.wav", "INPUT and OUTPUT"},
     };
     for (const auto& c : cases)
     {

@@ -17,15 +17,15 @@ struct RunResult
 
 RunResult runRenderer (const juce::StringArray& arguments)
 {
-    juce::StringArray command { VELTRANE_RENDER_PROGRAM };
+    juce::StringArray command{VELTRANE_RENDER_PROGRAM};
     command.addArray (arguments);
     juce::ChildProcess process;
-    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+    if (!process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
         return {};
     RunResult result;
     result.output = process.readAllProcessOutput();
     process.waitForProcessToFinish (60000);
-    result.exitCode = (int) process.getExitCode();
+    result.exitCode = (int)process.getExitCode();
     return result;
 }
 
@@ -45,7 +45,7 @@ void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, do
     file.deleteFile();
     auto stream = file.createOutputStream();
     std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
-        stream.release(), sampleRate, (unsigned int) audio.getNumChannels(), 32, {}, 0));
+        stream.release(), sampleRate, (unsigned int)audio.getNumChannels(), 32, {}, 0));
     writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
 }
 
@@ -53,7 +53,7 @@ juce::AudioBuffer<float> readWav (const juce::File& file, double& sampleRate)
 {
     std::unique_ptr<juce::AudioFormatReader> reader (
         juce::WavAudioFormat().createReaderFor (file.createInputStream().release(), true));
-    juce::AudioBuffer<float> audio ((int) reader->numChannels, (int) reader->lengthInSamples);
+    juce::AudioBuffer<float> audio ((int)reader->numChannels, (int)reader->lengthInSamples);
     reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
     sampleRate = reader->sampleRate;
     return audio;
@@ -100,9 +100,9 @@ juce::StringArray withArguments (juce::StringArray arguments, const juce::String
 TEST_F (RenderToolTest, OutputEqualsTheProcessorDrivenDirectly)
 {
     const auto output = folder.getChildFile ("out.wav");
-    const auto result = runRenderer ({ input.getFullPathName(), output.getFullPathName(), "--set", "mix=0.8", "--set",
-                                       "tempoSync=0", "--set", "delayMs=20", "--set", "delayType=2", "--tail", "0.25",
-                                       "--block", "100", "--bit-depth", "32f" });
+    const auto result = runRenderer ({input.getFullPathName(), output.getFullPathName(), "--set", "mix=0.8", "--set",
+                                      "tempoSync=0", "--set", "delayMs=20", "--set", "delayType=2", "--tail", "0.25",
+                                      "--block", "100", "--bit-depth", "32f"});
     ASSERT_EQ (result.exitCode, 0) << result.output;
     EXPECT_TRUE (result.output.contains ("real time")) << result.output;
 
@@ -140,17 +140,17 @@ TEST_F (RenderToolTest, APresetFileRendersLikeItsSettings)
         juce::StringArray settings;
     } cases[] = {
         // The header's delay type wins; feedback is always 0.6 once applied.
-        { R"(<VeltranePreset name="Slap" delayType="1">
+        {R"(<VeltranePreset name="Slap" delayType="1">
                <Parameters mix="0.7" tempoSync="0" delayMs="35" repeat="3" feedback="0.95"/>
              </VeltranePreset>)",
-          { "--set", "mix=0.7", "--set", "tempoSync=0", "--set", "delayMs=35", "--set", "repeat=3", "--set",
-            "delayType=1" } },
+         {"--set", "mix=0.7", "--set", "tempoSync=0", "--set", "delayMs=35", "--set", "repeat=3", "--set",
+          "delayType=1"}},
         // An older document: another root, and a 0..1 "motion" amount instead of the repeat count.
-        { R"(<Preset name="Old" delayType="3">
+        {R"(<Preset name="Old" delayType="3">
                <Parameters mix="0.6" tempoSync="0" delayMs="50" motion="0.5"/>
              </Preset>)",
-          { "--set", "mix=0.6", "--set", "tempoSync=0", "--set", "delayMs=50", "--set", "repeat=14", "--set",
-            "delayType=3" } },
+         {"--set", "mix=0.6", "--set", "tempoSync=0", "--set", "delayMs=50", "--set", "repeat=14", "--set",
+          "delayType=3"}},
     };
     for (const auto& c : cases)
     {
@@ -158,11 +158,11 @@ TEST_F (RenderToolTest, APresetFileRendersLikeItsSettings)
         preset.replaceWithText (c.document);
         const auto fromPreset = folder.getChildFile ("preset.wav");
         const auto fromSettings = folder.getChildFile ("settings.wav");
-        const juce::StringArray common { "--tail", "0.1", "--bit-depth", "32f" };
-        auto withPreset = juce::StringArray { input.getFullPathName(), fromPreset.getFullPathName(), "--preset",
-                                              preset.getFullPathName() };
+        const juce::StringArray common{"--tail", "0.1", "--bit-depth", "32f"};
+        auto withPreset = juce::StringArray{input.getFullPathName(), fromPreset.getFullPathName(), "--preset",
+                                            preset.getFullPathName()};
         withPreset.addArray (common);
-        auto withSettings = juce::StringArray { input.getFullPathName(), fromSettings.getFullPathName() };
+        auto withSettings = juce::StringArray{input.getFullPathName(), fromSettings.getFullPathName()};
         withSettings.addArray (c.settings);
         withSettings.addArray (common);
         ASSERT_EQ (runRenderer (withPreset).exitCode, 0);
@@ -177,8 +177,10 @@ TEST_F (RenderToolTest, APresetFileRendersLikeItsSettings)
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < a.getNumSamples(); ++i)
             {
-                ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << c.document << " channel " << ch << " sample " << i;
-                differsFromDry = differsFromDry || (i < dry.getNumSamples() && a.getSample (ch, i) != dry.getSample (ch, i));
+                ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i))
+                    << c.document << " channel " << ch << " sample " << i;
+                differsFromDry =
+                    differsFromDry || (i < dry.getNumSamples() && a.getSample (ch, i) != dry.getSample (ch, i));
             }
         EXPECT_TRUE (differsFromDry);
     }
@@ -202,12 +204,13 @@ TEST_F (RenderToolTest, ExactValuesFromSetAndPresetReachTheEngine)
         const char* id;
         const char* text;
         float value;
-    } settings[] = { { "tempoSync", "0", 0.0f },         { "delayMs", "250", 250.0f }, { "diffusion", "0", 0.0f },
-                     { "width", "1", 1.0f },             { "mix", "1", 1.0f },         { "eqMidFreq", "1000", 1000.0f },
-                     { "eqLowQ", "0.7", 0.7f },          { "eqHighFreq", "7200", 7200.0f } };
+    } settings[] = {{"tempoSync", "0", 0.0f}, {"delayMs", "250", 250.0f},
+                    {"diffusion", "0", 0.0f}, {"width", "1", 1.0f},
+                    {"mix", "1", 1.0f},       {"eqMidFreq", "1000", 1000.0f},
+                    {"eqLowQ", "0.7", 0.7f},  {"eqHighFreq", "7200", 7200.0f}};
     juce::StringArray withSettings;
     for (const auto& setting : settings)
-        withSettings.addArray ({ "--set", juce::String (setting.id) + "=" + setting.text });
+        withSettings.addArray ({"--set", juce::String (setting.id) + "=" + setting.text});
 
     // The renderer must sound like a processor that holds exactly these values.
     VeltraneAudioProcessor processor;
@@ -230,12 +233,12 @@ TEST_F (RenderToolTest, ExactValuesFromSetAndPresetReachTheEngine)
         processor.processBlock (block, midi);
     }
 
-    for (const auto& options : { juce::StringArray { "--preset", preset.getFullPathName() }, withSettings })
+    for (const auto& options : {juce::StringArray{"--preset", preset.getFullPathName()}, withSettings})
     {
         SCOPED_TRACE (options.joinIntoString (" "));
         const auto output = folder.getChildFile ("out.wav");
-        auto arguments = juce::StringArray { input.getFullPathName(), output.getFullPathName(), "--tail", "0.26",
-                                             "--bit-depth", "32f" };
+        auto arguments = juce::StringArray{
+            input.getFullPathName(), output.getFullPathName(), "--tail", "0.26", "--bit-depth", "32f"};
         arguments.addArray (options);
         const auto result = runRenderer (arguments);
         ASSERT_EQ (result.exitCode, 0) << result.output;
@@ -248,9 +251,10 @@ TEST_F (RenderToolTest, ExactValuesFromSetAndPresetReachTheEngine)
                 ASSERT_EQ (rendered.getSample (ch, i), 0.0f) << "channel " << ch << " sample " << i;
             EXPECT_GT (std::abs (rendered.getSample (ch, 12000)), 0.3f);
             // The preset's other fields differ from a fresh processor's; the settings alone do not.
-            for (int i = 0; options == withSettings && i < std::min (rendered.getNumSamples(), expected.getNumSamples());
-                 ++i)
-                ASSERT_EQ (rendered.getSample (ch, i), expected.getSample (ch, i)) << "channel " << ch << " sample " << i;
+            for (int i = 0;
+                 options == withSettings && i < std::min (rendered.getNumSamples(), expected.getNumSamples()); ++i)
+                ASSERT_EQ (rendered.getSample (ch, i), expected.getSample (ch, i))
+                    << "channel " << ch << " sample " << i;
         }
     }
 }
@@ -259,7 +263,7 @@ TEST_F (RenderToolTest, DefaultTailEndsAfterOneQuietSecondAndMonoStaysMono)
 {
     writeWav (input, noiseBurst (1, 4800), 48000.0);
     const auto output = folder.getChildFile ("out.wav");
-    const auto result = runRenderer ({ input.getFullPathName(), output.getFullPathName(), "--set", "mix=0" });
+    const auto result = runRenderer ({input.getFullPathName(), output.getFullPathName(), "--set", "mix=0"});
     ASSERT_EQ (result.exitCode, 0) << result.output;
     double sampleRate = 0.0;
     const auto rendered = readWav (output, sampleRate);
@@ -276,16 +280,23 @@ TEST_F (RenderToolTest, ErrorsExplainThemselvesAndTouchNothing)
     const auto garbage = folder.getChildFile ("garbage.wav");
     garbage.replaceWithText ("RIFF....WAVEjunk");
 
-    const struct { juce::StringArray arguments; const char* message; } cases[] = {
-        { { folder.getChildFile ("missing.wav").getFullPathName(), existing.getFullPathName() }, "input file not found" },
-        { { garbage.getFullPathName(), existing.getFullPathName() }, "not a readable" },
-        { { input.getFullPathName(), input.getFullPathName() }, "output file is the input file" },
-        { { input.getFullPathName(), existing.getChildFile ("out.wav").getFullPathName() }, "cannot create the output folder" },
-        { { input.getFullPathName(), folder.getChildFile ("out.mp3").getFullPathName() }, "unsupported output format" },
-        { { input.getFullPathName(), existing.getFullPathName(), "--set", "bogus=1" }, "unknown parameter 'bogus'" },
-        { { input.getFullPathName(), existing.getFullPathName(), "--preset", folder.getChildFile ("none.vltp").getFullPathName() }, "none.vltp" },
-        { { input.getFullPathName(), existing.getFullPathName(), "--preset", garbage.getFullPathName() },
-          "not a valid .vltp preset or .vltb bank file" },
+    const struct
+    {
+        juce::StringArray arguments;
+        const char* message;
+    } cases[] = {
+        {{folder.getChildFile ("missing.wav").getFullPathName(), existing.getFullPathName()}, "input file not found"},
+        {{garbage.getFullPathName(), existing.getFullPathName()}, "not a readable"},
+        {{input.getFullPathName(), input.getFullPathName()}, "output file is the input file"},
+        {{input.getFullPathName(), existing.getChildFile ("out.wav").getFullPathName()},
+         "cannot create the output folder"},
+        {{input.getFullPathName(), folder.getChildFile ("out.mp3").getFullPathName()}, "unsupported output format"},
+        {{input.getFullPathName(), existing.getFullPathName(), "--set", "bogus=1"}, "unknown parameter 'bogus'"},
+        {{input.getFullPathName(), existing.getFullPathName(), "--preset",
+          folder.getChildFile ("none.vltp").getFullPathName()},
+         "none.vltp"},
+        {{input.getFullPathName(), existing.getFullPathName(), "--preset", garbage.getFullPathName()},
+         "not a valid .vltp preset or .vltb bank file"},
     };
     for (const auto& c : cases)
     {
@@ -299,11 +310,11 @@ TEST_F (RenderToolTest, ErrorsExplainThemselvesAndTouchNothing)
 
 TEST (RenderToolHelp, DocumentsEveryOption)
 {
-    const auto result = runRenderer ({ "--help" });
+    const auto result = runRenderer ({"--help"});
     EXPECT_EQ (result.exitCode, 0);
-    for (auto* option : { "--preset", "--preset-name", "--list-presets", "--set", "--bpm", "--tail", "--block",
-                          "--bit-depth", "-90 dBFS", "-o OUT_DIR", "--jobs", "--fail-on-clip", "--no-clobber",
-                          "An existing output file is replaced", "--channels 2", "--version", "is refused" })
+    for (auto* option : {"--preset", "--preset-name", "--list-presets", "--set", "--bpm", "--tail", "--block",
+                         "--bit-depth", "-90 dBFS", "-o OUT_DIR", "--jobs", "--fail-on-clip", "--no-clobber",
+                         "An existing output file is replaced", "--channels 2", "--version", "is refused"})
         EXPECT_TRUE (result.output.contains (option)) << option;
 }
 
@@ -318,22 +329,22 @@ TEST_F (RenderToolTest, AFolderRendersInParallelLikeSingleFilesAndABadFileDoesNo
     inputs.getChildFile ("notes.txt").replaceWithText ("not audio, not an input");
     const auto out = folder.getChildFile ("out");
     out.createDirectory();
-    const juce::StringArray settings { "--set", "mix=0.7", "--set", "delayMs=30 ms", "--set", "tempoSync=off",
-                                       "--tail", "0.2", "--bit-depth", "32f" };
+    const juce::StringArray settings{"--set",         "mix=0.7", "--set", "delayMs=30 ms", "--set",
+                                     "tempoSync=off", "--tail",  "0.2",   "--bit-depth",   "32f"};
 
-    const auto batch = runRenderer (withArguments ({ "-o", out.getFullPathName(), inputs.getFullPathName(),
-                                                     input.getFullPathName(), "--jobs", "3" },
-                                                   settings));
+    const auto batch = runRenderer (withArguments (
+        {"-o", out.getFullPathName(), inputs.getFullPathName(), input.getFullPathName(), "--jobs", "3"}, settings));
     EXPECT_EQ (batch.exitCode, 1) << batch.output; // one file failed
-    for (auto* line : { "[5/5]", "broken.wav", "not a readable", "in.wav -> in.wav", "4 of 5 files rendered", "1 failed" })
+    for (auto* line :
+         {"[5/5]", "broken.wav", "not a readable", "in.wav -> in.wav", "4 of 5 files rendered", "1 failed"})
         EXPECT_TRUE (batch.output.contains (line)) << line << " in\n" << batch.output;
     EXPECT_FALSE (out.getChildFile ("broken.wav").exists());
     EXPECT_FALSE (out.getChildFile ("notes.txt").exists());
 
-    for (auto* name : { "a.wav", "b.wav", "c.wav" })
+    for (auto* name : {"a.wav", "b.wav", "c.wav"})
     {
         const auto single = folder.getChildFile (juce::String ("single-") + name);
-        ASSERT_EQ (runRenderer (withArguments ({ inputs.getChildFile (name).getFullPathName(), single.getFullPathName() },
+        ASSERT_EQ (runRenderer (withArguments ({inputs.getChildFile (name).getFullPathName(), single.getFullPathName()},
                                                settings))
                        .exitCode,
                    0);
@@ -343,20 +354,19 @@ TEST_F (RenderToolTest, AFolderRendersInParallelLikeSingleFilesAndABadFileDoesNo
 
 TEST_F (RenderToolTest, ValueTextsAndBankPresetsRenderLikePlainValues)
 {
-    const juce::StringArray common { "--tail", "0.1", "--bit-depth", "32f" };
+    const juce::StringArray common{"--tail", "0.1", "--bit-depth", "32f"};
     const auto render = [&] (const char* output, const juce::StringArray& arguments)
     {
         const auto file = folder.getChildFile (output);
-        const auto result =
-            runRenderer (withArguments (withArguments ({ input.getFullPathName(), file.getFullPathName() }, arguments),
-                                        common));
+        const auto result = runRenderer (
+            withArguments (withArguments ({input.getFullPathName(), file.getFullPathName()}, arguments), common));
         EXPECT_EQ (result.exitCode, 0) << result.output;
         return file;
     };
-    expectSameAudio (render ("texts.wav", { "--set", "noteDivision=1/4D", "--set", "delayType=\"Gravity Bloom\"",
-                                            "--set", "outputGain=-6 dB", "--set", "mix=35%", "--set", "freeze=off" }),
-                     render ("plain.wav", { "--set", "noteDivision=5", "--set", "delayType=3", "--set",
-                                            "outputGain=-6", "--set", "mix=0.35", "--set", "freeze=0" }));
+    expectSameAudio (render ("texts.wav", {"--set", "noteDivision=1/4D", "--set", "delayType=\"Gravity Bloom\"",
+                                           "--set", "outputGain=-6 dB", "--set", "mix=35%", "--set", "freeze=off"}),
+                     render ("plain.wav", {"--set", "noteDivision=5", "--set", "delayType=3", "--set", "outputGain=-6",
+                                           "--set", "mix=0.35", "--set", "freeze=0"}));
 
     PresetRecord slap, wash;
     slap.name = "Slap";
@@ -366,13 +376,13 @@ TEST_F (RenderToolTest, ValueTextsAndBankPresetsRenderLikePlainValues)
     wash.delayType = wash.params.delayType = 2;
     wash.params.mix = 0.8f;
     const auto bank = folder.getChildFile ("pack.vltb");
-    ASSERT_TRUE (veltrane::writeTreeToFile (veltrane::buildBankTree ("Pack", { slap, wash }), bank));
+    ASSERT_TRUE (veltrane::writeTreeToFile (veltrane::buildBankTree ("Pack", {slap, wash}), bank));
     const auto single = folder.getChildFile ("wash.vltp");
     ASSERT_TRUE (veltrane::writeTreeToFile (veltrane::buildPresetTree (wash, "Pack"), single));
-    expectSameAudio (render ("from-bank.wav", { "--preset", bank.getFullPathName(), "--preset-name", "Wash" }),
-                     render ("from-file.wav", { "--preset", single.getFullPathName() }));
+    expectSameAudio (render ("from-bank.wav", {"--preset", bank.getFullPathName(), "--preset-name", "Wash"}),
+                     render ("from-file.wav", {"--preset", single.getFullPathName()}));
 
-    const auto listed = runRenderer ({ "--list-presets", bank.getFullPathName() });
+    const auto listed = runRenderer ({"--list-presets", bank.getFullPathName()});
     EXPECT_EQ (listed.exitCode, 0);
     EXPECT_EQ (listed.output, "Slap\nWash\n");
 
@@ -381,15 +391,15 @@ TEST_F (RenderToolTest, ValueTextsAndBankPresetsRenderLikePlainValues)
         juce::StringArray arguments;
         const char* message;
     } refused[] = {
-        { { "--set", "delayType=Tape" }, "Ceruvan Sync, Razo Zuvo, Diffusion Cloud, Gravity Bloom" },
-        { { "--set", "delayMs=2 s" }, "ms" },
-        { { "--preset", bank.getFullPathName() }, "--preset-name: Slap, Wash" },
-        { { "--preset", bank.getFullPathName(), "--preset-name", "Dub" }, "no preset named 'Dub'" },
+        {{"--set", "delayType=Tape"}, "Ceruvan Sync, Razo Zuvo, Diffusion Cloud, Gravity Bloom"},
+        {{"--set", "delayMs=2 s"}, "ms"},
+        {{"--preset", bank.getFullPathName()}, "--preset-name: Slap, Wash"},
+        {{"--preset", bank.getFullPathName(), "--preset-name", "Dub"}, "no preset named 'Dub'"},
     };
     for (const auto& c : refused)
     {
-        const auto result = runRenderer (
-            withArguments ({ input.getFullPathName(), folder.getChildFile ("refused.wav").getFullPathName() }, c.arguments));
+        const auto result = runRenderer (withArguments (
+            {input.getFullPathName(), folder.getChildFile ("refused.wav").getFullPathName()}, c.arguments));
         EXPECT_NE (result.exitCode, 0) << c.arguments.joinIntoString (" ");
         EXPECT_TRUE (result.output.contains (c.message)) << result.output;
         EXPECT_FALSE (folder.getChildFile ("refused.wav").exists());
@@ -398,7 +408,7 @@ TEST_F (RenderToolTest, ValueTextsAndBankPresetsRenderLikePlainValues)
 
 TEST_F (RenderToolTest, ClippingIsCountedAndReportedAndFailsOnlyWhenAsked)
 {
-    const juce::StringArray loud { "--set", "mix=0", "--set", "outputGain=12 dB", "--tail", "0" };
+    const juce::StringArray loud{"--set", "mix=0", "--set", "outputGain=12 dB", "--tail", "0"};
     const struct
     {
         juce::StringArray more;
@@ -407,24 +417,24 @@ TEST_F (RenderToolTest, ClippingIsCountedAndReportedAndFailsOnlyWhenAsked)
         bool warned;
         bool written;
     } cases[] = {
-        { { "--bit-depth", "24" }, "clipped.wav", 0, true, true },
-        { { "--bit-depth", "16", "--fail-on-clip" }, "refused.wav", 1, true, false },
-        { { "--bit-depth", "32f", "--fail-on-clip" }, "float.wav", 0, false, true },
+        {{"--bit-depth", "24"}, "clipped.wav", 0, true, true},
+        {{"--bit-depth", "16", "--fail-on-clip"}, "refused.wav", 1, true, false},
+        {{"--bit-depth", "32f", "--fail-on-clip"}, "float.wav", 0, false, true},
     };
     for (const auto& c : cases)
     {
         const auto output = folder.getChildFile (c.output);
         const auto result = runRenderer (
-            withArguments (withArguments ({ input.getFullPathName(), output.getFullPathName() }, loud), c.more));
+            withArguments (withArguments ({input.getFullPathName(), output.getFullPathName()}, loud), c.more));
         EXPECT_EQ (result.exitCode, c.exitCode) << result.output;
         EXPECT_EQ (output.exists(), c.written) << c.output;
-        for (auto* advice : { "samples above full scale", "--bit-depth 32f", "outputGain" })
+        for (auto* advice : {"samples above full scale", "--bit-depth 32f", "outputGain"})
             EXPECT_EQ (result.output.contains (advice), c.warned) << advice << " in\n" << result.output;
     }
     // Uniform noise up to 0.5, made 12 dB louder: about half of the burst's 2 x 1200 samples pass full scale.
     const auto warning = runRenderer (withArguments (
-        withArguments ({ input.getFullPathName(), folder.getChildFile ("again.wav").getFullPathName() }, loud),
-        { "--bit-depth", "24" }));
+        withArguments ({input.getFullPathName(), folder.getChildFile ("again.wav").getFullPathName()}, loud),
+        {"--bit-depth", "24"}));
     const auto count = warning.output.fromFirstOccurrenceOf ("warning: again.wav: ", false, false).getLargeIntValue();
     EXPECT_GT (count, 1000);
     EXPECT_LT (count, 1400);
@@ -434,8 +444,8 @@ TEST_F (RenderToolTest, NoClobberKeepsAnExistingOutput)
 {
     const auto output = folder.getChildFile ("taken.wav");
     output.replaceWithText ("someone's file");
-    const juce::StringArray arguments { input.getFullPathName(), output.getFullPathName(), "--tail", "0" };
-    const auto refused = runRenderer (withArguments (arguments, { "--no-clobber" }));
+    const juce::StringArray arguments{input.getFullPathName(), output.getFullPathName(), "--tail", "0"};
+    const auto refused = runRenderer (withArguments (arguments, {"--no-clobber"}));
     EXPECT_EQ (refused.exitCode, 1);
     EXPECT_TRUE (refused.output.contains ("--no-clobber")) << refused.output;
     EXPECT_EQ (output.loadFileAsString(), "someone's file");

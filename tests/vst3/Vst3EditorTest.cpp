@@ -9,10 +9,7 @@ namespace
 {
 using namespace vst3_test;
 
-void runMessageLoopFor (int milliseconds)
-{
-    juce::MessageManager::getInstance ()->runDispatchLoopUntil (milliseconds);
-}
+void runMessageLoopFor (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
 
 // Runs the message loop until `done` holds or the window deadline passes.
 bool runMessageLoopUntil (const std::function<bool()>& done)
@@ -22,13 +19,13 @@ bool runMessageLoopUntil (const std::function<bool()>& done)
 
 TEST (Vst3Editor, OpensInAHostWindowWithTheEditorsSizeAndLimits)
 {
-    auto plugin = loadVeltrane ();
+    auto plugin = loadVeltrane();
     ASSERT_NE (plugin, nullptr);
-    ASSERT_TRUE (plugin->hasEditor ());
-    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded ());
+    ASSERT_TRUE (plugin->hasEditor());
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
-    EXPECT_EQ (editor->getWidth (), 980);
-    EXPECT_EQ (editor->getHeight (), 640);
+    EXPECT_EQ (editor->getWidth(), 980);
+    EXPECT_EQ (editor->getHeight(), 640);
 
     editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
     editor->setVisible (true);
@@ -43,7 +40,7 @@ TEST (Vst3Editor, OpensInAHostWindowWithTheEditorsSizeAndLimits)
     };
     for (const auto& [asked, given] : requests)
     {
-        editor->setSize (asked.getWidth (), asked.getHeight ());
+        editor->setSize (asked.getWidth(), asked.getHeight());
         EXPECT_TRUE (runMessageLoopUntil ([&] { return editor->getLocalBounds() == given; }))
             << "asked for " << asked.toString() << ", has " << editor->getLocalBounds().toString();
     }
@@ -53,8 +50,8 @@ TEST (Vst3Editor, OpensInAHostWindowWithTheEditorsSizeAndLimits)
     // the window goes, or they would run on a deleted object.
     editor->setVisible (false);
     runMessageLoopFor (500);
-    editor.reset ();
+    editor.reset();
     runMessageLoopFor (100);
-    plugin->releaseResources ();
+    plugin->releaseResources();
 }
 } // namespace

@@ -76,8 +76,8 @@ float peakBetween (const juce::AudioBuffer<float>& audio, int start, int end)
 
 TEST (Vst3Module, DeclaresOneStereoDelayEffect)
 {
-    const auto found = scanVeltrane ();
-    ASSERT_EQ (found.size (), 1);
+    const auto found = scanVeltrane();
+    ASSERT_EQ (found.size(), 1);
     const auto& description = *found[0];
     EXPECT_EQ (description.name, "Veltrane");
     EXPECT_EQ (description.manufacturerName, "Orrinwood");
@@ -88,89 +88,89 @@ TEST (Vst3Module, DeclaresOneStereoDelayEffect)
     EXPECT_EQ (description.numInputChannels, 2);
     EXPECT_EQ (description.numOutputChannels, 2);
 
-    auto plugin = loadVeltrane ();
+    auto plugin = loadVeltrane();
     ASSERT_NE (plugin, nullptr);
-    EXPECT_EQ (plugin->getLatencySamples (), 0);
-    EXPECT_NEAR (plugin->getTailLengthSeconds (), 8.0, 1.0 / sampleRate);
-    EXPECT_EQ (plugin->getMainBusNumInputChannels (), 2);
-    EXPECT_EQ (plugin->getMainBusNumOutputChannels (), 2);
-    EXPECT_FALSE (plugin->acceptsMidi ());
-    ASSERT_NE (plugin->getBypassParameter (), nullptr);
-    EXPECT_EQ (plugin->getBypassParameter ()->getName (64), "Bypass");
+    EXPECT_EQ (plugin->getLatencySamples(), 0);
+    EXPECT_NEAR (plugin->getTailLengthSeconds(), 8.0, 1.0 / sampleRate);
+    EXPECT_EQ (plugin->getMainBusNumInputChannels(), 2);
+    EXPECT_EQ (plugin->getMainBusNumOutputChannels(), 2);
+    EXPECT_FALSE (plugin->acceptsMidi());
+    ASSERT_NE (plugin->getBypassParameter(), nullptr);
+    EXPECT_EQ (plugin->getBypassParameter()->getName (64), "Bypass");
 }
 
 // Saved VST3 sessions name the plug-in by its class id and each parameter by its VST3 id:
 // a build that changed either would load old sessions without their settings.
 TEST (Vst3Module, IdentifiersOfSavedSessionsNeverChange)
 {
-    const auto found = scanVeltrane ();
-    ASSERT_EQ (found.size (), 1);
+    const auto found = scanVeltrane();
+    ASSERT_EQ (found.size(), 1);
     EXPECT_EQ (found[0]->uniqueId, pinnedUniqueId);
 
-    auto plugin = loadVeltrane ();
+    auto plugin = loadVeltrane();
     ASSERT_NE (plugin, nullptr);
     std::map<juce::String, juce::String> ids;
-    for (auto* parameter : plugin->getParameters ())
+    for (auto* parameter : plugin->getParameters())
         if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
-            ids[hosted->getName (128)] = hosted->getParameterID ();
+            ids[hosted->getName (128)] = hosted->getParameterID();
     EXPECT_EQ (ids, pinnedParameterIds);
 }
 
 // The same parameters, in the same order, with the same texts as the CLAP module.
 TEST (Vst3Module, ParametersMatchTheClapModule)
 {
-    clap_test::TestHost clap (clap_test::veltraneLibrary ().factory ());
-    ASSERT_NE (clap.create (), nullptr);
-    const auto& clapParams = clap.params ();
-    const auto count = clapParams.count (clap.plugin ());
+    clap_test::TestHost clap (clap_test::veltraneLibrary().factory());
+    ASSERT_NE (clap.create(), nullptr);
+    const auto& clapParams = clap.params();
+    const auto count = clapParams.count (clap.plugin());
 
-    auto plugin = loadVeltrane ();
+    auto plugin = loadVeltrane();
     ASSERT_NE (plugin, nullptr);
-    const auto& parameters = plugin->getParameters ();
-    ASSERT_EQ (parameters.size (), 36);
-    ASSERT_EQ ((uint32_t)parameters.size (), count);
+    const auto& parameters = plugin->getParameters();
+    ASSERT_EQ (parameters.size(), 36);
+    ASSERT_EQ ((uint32_t)parameters.size(), count);
     for (uint32_t i = 0; i < count; ++i)
     {
         clap_abi::clap_param_info info{};
-        ASSERT_TRUE (clapParams.get_info (clap.plugin (), i, &info));
+        ASSERT_TRUE (clapParams.get_info (clap.plugin(), i, &info));
         char text[256] = {};
-        ASSERT_TRUE (clapParams.value_to_text (clap.plugin (), info.id, info.default_value, text, sizeof (text)));
+        ASSERT_TRUE (clapParams.value_to_text (clap.plugin(), info.id, info.default_value, text, sizeof (text)));
 
         auto& parameter = *parameters[(int)i];
         SCOPED_TRACE (info.name);
         EXPECT_EQ (parameter.getName (128), juce::String (info.name));
-        EXPECT_EQ (parameter.getCurrentValueAsText (), juce::String (text));
-        EXPECT_FLOAT_EQ (parameter.getValue (), parameter.getDefaultValue ());
-        EXPECT_EQ (parameter.isDiscrete (), (info.flags & clap_abi::paramIsStepped) != 0);
+        EXPECT_EQ (parameter.getCurrentValueAsText(), juce::String (text));
+        EXPECT_FLOAT_EQ (parameter.getValue(), parameter.getDefaultValue());
+        EXPECT_EQ (parameter.isDiscrete(), (info.flags & clap_abi::paramIsStepped) != 0);
     }
 }
 
 TEST (Vst3Processing, AnImpulseEchoesAfterTheDefaultDelay)
 {
-    auto plugin = loadVeltrane ();
+    auto plugin = loadVeltrane();
     ASSERT_NE (plugin, nullptr);
     const auto out = render (*plugin, impulse (24000));
     // 375 ms at 48 kHz: a dotted eighth at the default 120 BPM.
-    EXPECT_EQ (loudestSampleFrom (out, 1, out.getNumSamples ()), 18000);
+    EXPECT_EQ (loudestSampleFrom (out, 1, out.getNumSamples()), 18000);
     EXPECT_LT (peakBetween (out, 100, 17990), 1e-4f);
 }
 
 TEST (Vst3Processing, TempoSyncedTimesFollowTheHostTempo)
 {
-    auto plugin = loadVeltrane ();
+    auto plugin = loadVeltrane();
     ASSERT_NE (plugin, nullptr);
     PlayingTransport transport;
     transport.bpm = 90.0; // a dotted eighth is 0.5 s
     plugin->setPlayHead (&transport);
     const auto out = render (*plugin, impulse (30000));
-    EXPECT_EQ (loudestSampleFrom (out, 1, out.getNumSamples ()), 24000);
+    EXPECT_EQ (loudestSampleFrom (out, 1, out.getNumSamples()), 24000);
     plugin->setPlayHead (nullptr);
 }
 
 // The host moves Delay Time and Mix while audio runs: the echo moves, then the wet signal goes.
 TEST (Vst3Processing, AutomationDuringARenderTakesEffect)
 {
-    auto plugin = loadVeltrane ();
+    auto plugin = loadVeltrane();
     ASSERT_NE (plugin, nullptr);
     auto& tempoSync = parameterNamed (*plugin, "Tempo Sync");
     auto& delayTime = parameterNamed (*plugin, "Delay Time");
@@ -195,7 +195,7 @@ TEST (Vst3Processing, AutomationDuringARenderTakesEffect)
 // A session's state reloads byte for byte, and a second instance from it renders the same.
 TEST (Vst3State, RoundTripsAndRendersTheSame)
 {
-    auto first = loadVeltrane ();
+    auto first = loadVeltrane();
     ASSERT_NE (first, nullptr);
     setFromText (parameterNamed (*first, "Delay Type"), "Gravity Bloom");
     setFromText (parameterNamed (*first, "Mix"), "70%");
@@ -205,24 +205,24 @@ TEST (Vst3State, RoundTripsAndRendersTheSame)
 
     juce::MemoryBlock saved;
     first->getStateInformation (saved);
-    auto second = loadVeltrane ();
+    auto second = loadVeltrane();
     ASSERT_NE (second, nullptr);
-    second->setStateInformation (saved.getData (), (int)saved.getSize ());
+    second->setStateInformation (saved.getData(), (int)saved.getSize());
     juce::MemoryBlock resaved;
     second->getStateInformation (resaved);
     EXPECT_EQ (saved, resaved);
-    EXPECT_EQ (parameterNamed (*second, "Delay Type").getCurrentValueAsText (), "Gravity Bloom");
+    EXPECT_EQ (parameterNamed (*second, "Delay Type").getCurrentValueAsText(), "Gravity Bloom");
 
     // Both start from silence with the same settings.
-    for (auto* plugin : {first.get (), second.get ()})
+    for (auto* plugin : {first.get(), second.get()})
     {
-        plugin->releaseResources ();
+        plugin->releaseResources();
         plugin->prepareToPlay (sampleRate, blockSize);
     }
     const auto input = noise (96000, 24000);
     const auto a = render (*first, input), b = render (*second, input);
     for (int channel = 0; channel < 2; ++channel)
-        for (int i = 0; i < a.getNumSamples (); ++i)
+        for (int i = 0; i < a.getNumSamples(); ++i)
             ASSERT_EQ (a.getSample (channel, i), b.getSample (channel, i)) << "channel " << channel << ", sample " << i;
     EXPECT_GT (a.getMagnitude (0, 48000), 0.01f);
 }
@@ -235,41 +235,40 @@ TEST (Vst3State, ClapStateRendersAsInTheClapModule)
         const char* name;
         double value;
     };
-    const Setting settings[] = {{"Tempo Sync", 0.0},  {"Delay Time", 123.4},     {"Delay Type", 3.0},
-                                {"Stereo Mode", 2.0}, {"Feedback Engine", 1.0}, {"Bloom", 0.7},
-                                {"Density", 0.6},     {"Smear", 0.5},           {"Drive", 0.4},
-                                {"Diffusion", 0.8},   {"Epic Engine", 0.6},     {"Low Cut", 120.0},
-                                {"High Cut", 9000.0}, {"Duck", 0.3},            {"Mix", 0.7},
-                                {"Output", -4.5}};
+    const Setting settings[] = {
+        {"Tempo Sync", 0.0},      {"Delay Time", 123.4}, {"Delay Type", 3.0},  {"Stereo Mode", 2.0},
+        {"Feedback Engine", 1.0}, {"Bloom", 0.7},        {"Density", 0.6},     {"Smear", 0.5},
+        {"Drive", 0.4},           {"Diffusion", 0.8},    {"Epic Engine", 0.6}, {"Low Cut", 120.0},
+        {"High Cut", 9000.0},     {"Duck", 0.3},         {"Mix", 0.7},         {"Output", -4.5}};
     std::vector<uint8_t> clapState;
     {
-        clap_test::TestHost setter (clap_test::veltraneLibrary ().factory ());
-        ASSERT_NE (setter.create (), nullptr);
+        clap_test::TestHost setter (clap_test::veltraneLibrary().factory());
+        ASSERT_NE (setter.create(), nullptr);
         clap_test::InputEvents events;
         for (const auto& s : settings)
             events.addParamValue (0, setter.paramId (s.name), s.value);
-        setter.params ().flush (setter.plugin (), events.list (), nullptr);
-        clapState = setter.saveState ();
-        ASSERT_FALSE (clapState.empty ());
+        setter.params().flush (setter.plugin(), events.list(), nullptr);
+        clapState = setter.saveState();
+        ASSERT_FALSE (clapState.empty());
     }
 
-    clap_test::TestHost clap (clap_test::veltraneLibrary ().factory ());
-    ASSERT_NE (clap.create (), nullptr);
+    clap_test::TestHost clap (clap_test::veltraneLibrary().factory());
+    ASSERT_NE (clap.create(), nullptr);
     ASSERT_TRUE (clap.loadState (clapState));
     ASSERT_TRUE (clap.activate (sampleRate, blockSize));
 
-    auto plugin = loadVeltrane ();
+    auto plugin = loadVeltrane();
     ASSERT_NE (plugin, nullptr);
-    const auto hostedState = asHostedComponentState (juce::MemoryBlock (clapState.data (), clapState.size ()));
-    plugin->setStateInformation (hostedState.getData (), (int)hostedState.getSize ());
-    EXPECT_EQ (parameterNamed (*plugin, "Delay Type").getCurrentValueAsText (), "Gravity Bloom");
-    plugin->releaseResources ();
+    const auto hostedState = asHostedComponentState (juce::MemoryBlock (clapState.data(), clapState.size()));
+    plugin->setStateInformation (hostedState.getData(), (int)hostedState.getSize());
+    EXPECT_EQ (parameterNamed (*plugin, "Delay Type").getCurrentValueAsText(), "Gravity Bloom");
+    plugin->releaseResources();
     plugin->prepareToPlay (sampleRate, blockSize);
 
     const auto input = noise (96000, 24000);
     const auto vst3 = render (*plugin, input);
     int differing = 0;
-    for (int start = 0; start < input.getNumSamples (); start += blockSize)
+    for (int start = 0; start < input.getNumSamples(); start += blockSize)
     {
         std::vector<std::vector<float>> audio (2);
         for (int channel = 0; channel < 2; ++channel)
@@ -295,34 +294,34 @@ TEST (Vst3SavedSession, LoadsToTheValuesAndSoundOfTheVersionThatWroteIt)
 {
     std::ifstream file (savedPath ("state.vst3"), std::ios::binary);
     const std::vector<char> bytes ((std::istreambuf_iterator<char> (file)), std::istreambuf_iterator<char>());
-    ASSERT_GT (bytes.size (), 8u);
+    ASSERT_GT (bytes.size(), 8u);
 
-    auto plugin = loadVeltrane ();
+    auto plugin = loadVeltrane();
     ASSERT_NE (plugin, nullptr);
-    const auto hostedState = asHostedComponentState (juce::MemoryBlock (bytes.data (), bytes.size ()));
-    plugin->setStateInformation (hostedState.getData (), (int)hostedState.getSize ());
+    const auto hostedState = asHostedComponentState (juce::MemoryBlock (bytes.data(), bytes.size()));
+    plugin->setStateInformation (hostedState.getData(), (int)hostedState.getSize());
 
     // The texts the CLAP module gives the plain values that version read back.
-    clap_test::TestHost clap (clap_test::veltraneLibrary ().factory ());
-    ASSERT_NE (clap.create (), nullptr);
+    clap_test::TestHost clap (clap_test::veltraneLibrary().factory());
+    ASSERT_NE (clap.create(), nullptr);
     const auto expected = readParameterFile (savedPath ("state.vst3.params"));
-    ASSERT_EQ (expected.size (), 36u);
+    ASSERT_EQ (expected.size(), 36u);
     for (const auto& [id, parameter] : expected)
     {
         char text[256] = {};
         ASSERT_TRUE (
-            clap.params ().value_to_text (clap.plugin (), clap.paramId (parameter.name), parameter.value, text, 256));
-        EXPECT_EQ (parameterNamed (*plugin, parameter.name).getCurrentValueAsText (), juce::String (text)) << id;
+            clap.params().value_to_text (clap.plugin(), clap.paramId (parameter.name), parameter.value, text, 256));
+        EXPECT_EQ (parameterNamed (*plugin, parameter.name).getCurrentValueAsText(), juce::String (text)) << id;
     }
 
-    plugin->releaseResources ();
+    plugin->releaseResources();
     plugin->prepareToPlay (renderRate, renderBlock);
     // The corpus keeps its audio channel after channel, as the buffer below is read.
-    auto input = renderInput ();
-    float* channels[] = {input.data (), input.data () + renderFrames};
+    auto input = renderInput();
+    float* channels[] = {input.data(), input.data() + renderFrames};
     const auto output = render (*plugin, juce::AudioBuffer<float> (channels, 2, renderFrames), {}, renderBlock);
     std::vector<float> rendered (output.getReadPointer (0), output.getReadPointer (0) + renderFrames);
-    rendered.insert (rendered.end (), output.getReadPointer (1), output.getReadPointer (1) + renderFrames);
+    rendered.insert (rendered.end(), output.getReadPointer (1), output.getReadPointer (1) + renderFrames);
     EXPECT_EQ (movedSamples (rendered, readRender (savedPath ("state.vst3.f32"))), 0u);
 }
 } // namespace

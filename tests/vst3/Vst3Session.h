@@ -11,15 +11,15 @@ constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 480;
 
 // The build's bundle, or the one named by the environment variable VELTRANE_VST3_PATH.
-juce::String bundlePath ();
+juce::String bundlePath();
 
 // What the VST3 bundle declares, scanned as a host's plug-in scanner sees it:
 // every class the module offers.
-juce::OwnedArray<juce::PluginDescription> scanVeltrane ();
+juce::OwnedArray<juce::PluginDescription> scanVeltrane();
 
 // A new instance of the plug-in from the built bundle, through JUCE's own VST3 hosting,
 // prepared for stereo at sampleRate and blockSize.
-std::unique_ptr<juce::AudioPluginInstance> loadVeltrane ();
+std::unique_ptr<juce::AudioPluginInstance> loadVeltrane();
 
 juce::AudioProcessorParameter& parameterNamed (juce::AudioPluginInstance& plugin, const juce::String& name);
 
@@ -30,7 +30,7 @@ void setFromText (juce::AudioProcessorParameter& parameter, const juce::String& 
 struct PlayingTransport final : juce::AudioPlayHead
 {
     double bpm = 120.0;
-    juce::Optional<PositionInfo> getPosition () const override;
+    juce::Optional<PositionInfo> getPosition() const override;
 };
 
 // Runs input through the plug-in in blocks of framesPerBlock; beforeBlock(index) runs before

@@ -17,7 +17,7 @@ TEST_F (ClapAudioThread, ProcessAllocatesNothing)
     ASSERT_TRUE (host.activate (44100.0, frames));
 
     std::vector<std::vector<float>> audio (2, std::vector<float> (frames, 0.25f));
-    float* channels[] = {audio[0].data (), audio[1].data ()};
+    float* channels[] = {audio[0].data(), audio[1].data()};
     clap_audio_buffer buffer{channels, nullptr, 2, 0, 0};
 
     clap_test::InputEvents in;
@@ -39,10 +39,10 @@ TEST_F (ClapAudioThread, ProcessAllocatesNothing)
     process.transport = &transport;
     process.audio_inputs = process.audio_outputs = &buffer;
     process.audio_inputs_count = process.audio_outputs_count = 1;
-    process.in_events = in.list ();
-    process.out_events = out.list ();
+    process.in_events = in.list();
+    process.out_events = out.list();
 
-    const auto* plugin = host.plugin ();
+    const auto* plugin = host.plugin();
     plugin->process (plugin, &process); // first block outside the count
 
     processor->setParameterValue ("duck", 0.5f); // an edit waiting to be sent
@@ -51,9 +51,9 @@ TEST_F (ClapAudioThread, ProcessAllocatesNothing)
         const veltrane::testing::AllocationCounter counter;
         for (int i = 0; i < 8; ++i)
             plugin->process (plugin, &process);
-        allocations = counter.allocations ();
+        allocations = counter.allocations();
     }
     EXPECT_EQ (allocations, 0u);
-    EXPECT_EQ (out.events.size (), 3u) << "the waiting edit was sent";
+    EXPECT_EQ (out.events.size(), 3u) << "the waiting edit was sent";
 }
 } // namespace

@@ -18,10 +18,10 @@ protected:
         *static_cast<const clap_abi::clap_plugin_factory*> (veltrane::clap::getFactory (clap_abi::pluginFactoryId))};
     VeltraneAudioProcessor* processor = nullptr;
 
-    void SetUp () override
+    void SetUp() override
     {
-        ASSERT_NE (host.create (), nullptr);
-        processor = veltrane::clap::PluginInstance::from (host.plugin ())->getProcessor ();
+        ASSERT_NE (host.create(), nullptr);
+        processor = veltrane::clap::PluginInstance::from (host.plugin())->getProcessor();
         ASSERT_NE (processor, nullptr);
     }
 

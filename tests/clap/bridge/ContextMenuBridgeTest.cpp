@@ -18,28 +18,28 @@ protected:
     std::unique_ptr<VeltraneAudioProcessorEditor> editor;
     std::unique_ptr<veltrane::clap::EditorHostContext> context;
 
-    void SetUp () override
+    void SetUp() override
     {
-        BridgeFixture::SetUp ();
-        extensions.query (host.clapHost ());
-        editor.reset (dynamic_cast<VeltraneAudioProcessorEditor*> (processor->createEditor ()));
+        BridgeFixture::SetUp();
+        extensions.query (host.clapHost());
+        editor.reset (dynamic_cast<VeltraneAudioProcessorEditor*> (processor->createEditor()));
         ASSERT_NE (editor, nullptr);
         context = std::make_unique<veltrane::clap::EditorHostContext> (extensions, *editor);
-        editor->setHostContext (context.get ());
+        editor->setHostContext (context.get());
     }
 
-    void TearDown () override
+    void TearDown() override
     {
         if (editor != nullptr)
             editor->setHostContext (nullptr);
-        editor.reset ();
+        editor.reset();
     }
 
     static void rightClick (juce::Slider& control)
     {
         const juce::Point<float> at (10.0f, 10.0f);
-        const auto now = juce::Time::getCurrentTime ();
-        const juce::MouseEvent event (juce::Desktop::getInstance ().getMainMouseSource (), at,
+        const auto now = juce::Time::getCurrentTime();
+        const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), at,
                                       juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier), 0.0f, 0.0f, 0.0f,
                                       0.0f, 0.0f, &control, &control, now, at, now, 1, false);
         control.mouseDown (event);
@@ -50,11 +50,11 @@ protected:
     static void list (const juce::PopupMenu& menu, const std::string& path,
                       std::vector<std::pair<std::string, const juce::PopupMenu::Item*>>& items)
     {
-        for (juce::PopupMenu::MenuItemIterator it (menu); it.next ();)
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
         {
-            const auto& item = it.getItem ();
+            const auto& item = it.getItem();
             const auto text =
-                path + (item.isSeparator ? "---" : item.text.toStdString ()) + (item.isTicked ? " [x]" : "");
+                path + (item.isSeparator ? "---" : item.text.toStdString()) + (item.isTicked ? " [x]" : "");
             items.emplace_back (text, &item);
             if (item.subMenu != nullptr)
                 list (*item.subMenu, text + "/", items);
@@ -65,21 +65,21 @@ protected:
 TEST_F (ClapEditorMenus, ARightClickAsksTheHostToPopUpItsMenuForThatParameter)
 {
     host.hostCanPopUpMenus = true;
-    const float before = processor->parameters.getRawParameterValue ("tail")->load ();
+    const float before = processor->parameters.getRawParameterValue ("tail")->load();
     rightClick (editor->tail.knob);
-    ASSERT_EQ (host.menuPopups.size (), 1u);
+    ASSERT_EQ (host.menuPopups.size(), 1u);
     EXPECT_EQ (host.menuPopups[0].kind, (uint32_t)contextMenuTargetParam);
     EXPECT_EQ (host.menuPopups[0].id, veltrane::clap::parameterIdFor ("tail"));
 
     rightClick (editor->outputGainFader);
-    ASSERT_EQ (host.menuPopups.size (), 2u);
+    ASSERT_EQ (host.menuPopups.size(), 2u);
     EXPECT_EQ (host.menuPopups[1].id, veltrane::clap::parameterIdFor ("outputGain"));
 
     // The click is the menu's, not a drag's: no value change, no gesture for the host.
-    EXPECT_EQ (processor->parameters.getRawParameterValue ("tail")->load (), before);
+    EXPECT_EQ (processor->parameters.getRawParameterValue ("tail")->load(), before);
     clap_test::OutputEvents out;
-    host.params ().flush (host.plugin (), nullptr, out.list ());
-    EXPECT_TRUE (out.events.empty ());
+    host.params().flush (host.plugin(), nullptr, out.list());
+    EXPECT_TRUE (out.events.empty());
 }
 
 TEST_F (ClapEditorMenus, WithoutTheHostsPopupTheEditorMergesTheHostsItemsWithItsOwn)
@@ -96,33 +96,33 @@ TEST_F (ClapEditorMenus, WithoutTheHostsPopupTheEditorMergesTheHostsItemsWithIts
     EXPECT_EQ (texts, (std::vector<std::string>{"Show automation", "Controller", "Controller/Learn [x]", "---",
                                                 "Set to default"}));
 
-    items[0].second->action ();
-    ASSERT_EQ (host.menuActions.size (), 1u);
+    items[0].second->action();
+    ASSERT_EQ (host.menuActions.size(), 1u);
     EXPECT_EQ (host.menuActions[0].first.id, veltrane::clap::parameterIdFor ("damping"));
     EXPECT_EQ (host.menuActions[0].second, clap_test::TestHost::showAutomationAction);
-    items[2].second->action ();
+    items[2].second->action();
     EXPECT_EQ (host.menuActions.at (1).second, clap_test::TestHost::learnControllerAction);
 
-    items[4].second->action ();
-    EXPECT_FLOAT_EQ (processor->parameters.getRawParameterValue ("damping")->load (), 20000.0f);
+    items[4].second->action();
+    EXPECT_FLOAT_EQ (processor->parameters.getRawParameterValue ("damping")->load(), 20000.0f);
 }
 
 TEST (ClapEditorMenusWithoutHostMenus, LeaveTheEditorToShowItsOwnItems)
 {
     clap_test::TestHost host (*static_cast<const clap_plugin_factory*> (veltrane::clap::getFactory (pluginFactoryId)),
                               {.contextMenu = false});
-    ASSERT_NE (host.create (), nullptr);
-    auto* processor = veltrane::clap::PluginInstance::from (host.plugin ())->getProcessor ();
+    ASSERT_NE (host.create(), nullptr);
+    auto* processor = veltrane::clap::PluginInstance::from (host.plugin())->getProcessor();
     veltrane::clap::HostExtensions extensions;
-    extensions.query (host.clapHost ());
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor ());
+    extensions.query (host.clapHost());
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
     const veltrane::clap::EditorHostContext context (extensions, *editor);
     EXPECT_EQ (context.getContextMenuForParameter (processor->parameters.getParameter ("mix")), nullptr);
 
     const auto menu = veltrane::clap::mergedParameterMenu (extensions, *processor->parameters.getParameter ("mix"));
     juce::PopupMenu::MenuItemIterator it (menu);
-    ASSERT_TRUE (it.next ());
-    EXPECT_EQ (it.getItem ().text, "Set to default");
-    EXPECT_FALSE (it.next ());
+    ASSERT_TRUE (it.next());
+    EXPECT_EQ (it.getItem().text, "Set to default");
+    EXPECT_FALSE (it.next());
 }
 } // namespace

@@ -14,7 +14,7 @@ protected:
     std::vector<Recorded> flushed (size_t capacity = 1u << 20)
     {
         clap_test::OutputEvents out (capacity);
-        host.params ().flush (host.plugin (), nullptr, out.list ());
+        host.params().flush (host.plugin(), nullptr, out.list());
         return out.events;
     }
 
@@ -22,10 +22,10 @@ protected:
     void drag (const char* id, std::initializer_list<float> plainValues)
     {
         auto& p = parameter (id);
-        p.beginChangeGesture ();
+        p.beginChangeGesture();
         for (float v : plainValues)
             p.setValueNotifyingHost (p.convertTo0to1 (v));
-        p.endChangeGesture ();
+        p.endChangeGesture();
     }
 
     static std::string describe (const std::vector<Recorded>& events)
@@ -44,26 +44,26 @@ TEST_F (ClapGestures, EditorDragsReachTheHostAsBeginValuesEnd)
     drag ("mix", {0.5f, 0.625f});
     EXPECT_GT (host.requestFlushCalls, 0) << "the host must be asked to flush while not processing";
 
-    const auto events = flushed ();
+    const auto events = flushed();
     EXPECT_EQ (describe (events), "begin value:0.500 value:0.625 end ");
     for (const auto& e : events)
     {
         EXPECT_EQ (e.paramId, host.paramId ("Mix"));
         EXPECT_NE (e.flags & eventIsLive, 0u);
     }
-    EXPECT_TRUE (flushed ().empty ()) << "each edit is told once";
+    EXPECT_TRUE (flushed().empty()) << "each edit is told once";
 }
 
 TEST_F (ClapGestures, ChangesWithoutAGestureAreWrappedInOne)
 {
     processor->setParameterValue ("duck", 0.25f);
-    EXPECT_EQ (describe (flushed ()), "begin value:0.250 end ");
+    EXPECT_EQ (describe (flushed()), "begin value:0.250 end ");
 
     // A preset or the built-in program: every parameter but bypass, each as its own gesture.
     processor->loadFactoryProgram (0);
-    const auto events = flushed ();
-    ASSERT_EQ (events.size (), 35u * 3);
-    for (size_t i = 0; i < events.size (); i += 3)
+    const auto events = flushed();
+    ASSERT_EQ (events.size(), 35u * 3);
+    for (size_t i = 0; i < events.size(); i += 3)
     {
         EXPECT_EQ (events[i].type, eventParamGestureBegin);
         EXPECT_EQ (events[i + 1].type, eventParamValue);
@@ -111,18 +111,18 @@ TEST_F (ClapGestures, HostValuesReachTheEditorButNeverEchoBack)
     clap_test::OutputEvents out;
     host.process (audio, &in, &out);
     EXPECT_NEAR (veltrane::plainValueSource (processor->parameters, "mix")->load(), 0.9f, 1e-6f);
-    EXPECT_TRUE (listener.values.empty ()) << "listeners are told on the main thread, not the audio thread";
+    EXPECT_TRUE (listener.values.empty()) << "listeners are told on the main thread, not the audio thread";
 
-    host.runMainLoop ();
-    ASSERT_EQ (listener.values.size (), 1u);
+    host.runMainLoop();
+    ASSERT_EQ (listener.values.size(), 1u);
     EXPECT_NEAR (listener.values[0], 0.9f, 1e-6f);
-    EXPECT_NEAR ((float)processor->parameters.copyState ().getChildWithProperty ("id", "mix").getProperty ("value"),
+    EXPECT_NEAR ((float)processor->parameters.copyState().getChildWithProperty ("id", "mix").getProperty ("value"),
                  0.9f, 1e-6f);
 
     host.process (audio, nullptr, &out);
-    EXPECT_TRUE (out.events.empty ());
+    EXPECT_TRUE (out.events.empty());
     EXPECT_EQ (host.requestFlushCalls, 0);
-    EXPECT_FALSE (processor->undo ()) << "host automation is not an undoable edit";
+    EXPECT_FALSE (processor->undo()) << "host automation is not an undoable edit";
     mix.removeListener (&listener);
 }
 } // namespace

@@ -9,9 +9,9 @@ using namespace clap_abi;
 class ClapTransport : public clap_test::BridgeFixture
 {
 protected:
-    void SetUp () override
+    void SetUp() override
     {
-        BridgeFixture::SetUp ();
+        BridgeFixture::SetUp();
         ASSERT_TRUE (host.activate (48000.0, 64));
     }
 
@@ -19,7 +19,7 @@ protected:
     {
         std::vector<std::vector<float>> audio (2, std::vector<float> (64, 0.0f));
         host.process (audio, events, nullptr, transport);
-        return processor->captureEngineParameters ().hostBpm;
+        return processor->captureEngineParameters().hostBpm;
     }
 
     static clap_event_transport transportAt (double tempo, uint32_t flags = transportHasTempo | transportIsPlaying)
@@ -75,11 +75,11 @@ TEST_F (ClapTransport, PositionAndPlayStateArePassedOn)
     t.tsig_num = 7;
     t.tsig_denom = 8;
     bpmAfter (&t);
-    const auto position = processor->getPlayHead ()->getPosition ();
-    ASSERT_TRUE (position.hasValue ());
-    EXPECT_TRUE (position->getIsPlaying ());
-    EXPECT_EQ (*position->getPpqPosition (), 6.5);
-    EXPECT_EQ (position->getTimeSignature ()->numerator, 7);
-    EXPECT_EQ (position->getTimeSignature ()->denominator, 8);
+    const auto position = processor->getPlayHead()->getPosition();
+    ASSERT_TRUE (position.hasValue());
+    EXPECT_TRUE (position->getIsPlaying());
+    EXPECT_EQ (*position->getPpqPosition(), 6.5);
+    EXPECT_EQ (position->getTimeSignature()->numerator, 7);
+    EXPECT_EQ (position->getTimeSignature()->denominator, 8);
 }
 } // namespace

@@ -22,17 +22,17 @@ XParentWindow::XParentWindow (int width, int height)
     XSync (display, False);
 }
 
-XParentWindow::~XParentWindow ()
+XParentWindow::~XParentWindow()
 {
     XDestroyWindow (display, window);
     XCloseDisplay (display);
 }
 
-void XParentWindow::sync () { XSync (display, False); }
+void XParentWindow::sync() { XSync (display, False); }
 
-std::vector<unsigned long> XParentWindow::children ()
+std::vector<unsigned long> XParentWindow::children()
 {
-    sync ();
+    sync();
     Window root = 0, parent = 0, *list = nullptr;
     unsigned count = 0;
     std::vector<unsigned long> result;
@@ -68,7 +68,7 @@ int XParentWindow::colourCount (unsigned long child)
         for (int x = 0; x < g.width; x += 8)
             colours.insert (XGetPixel (image, x, y));
     XDestroyImage (image);
-    return (int)colours.size ();
+    return (int)colours.size();
 }
 
 bool XParentWindow::savePicture (unsigned long child, const char* path)

@@ -12,10 +12,10 @@ class XParentWindow
 {
 public:
     XParentWindow (int width, int height);
-    ~XParentWindow ();
+    ~XParentWindow();
 
-    unsigned long id () const { return window; }
-    std::vector<unsigned long> children ();
+    unsigned long id() const { return window; }
+    std::vector<unsigned long> children();
     struct Geometry
     {
         int width = 0, height = 0;
@@ -29,7 +29,7 @@ public:
     void click (unsigned long child, int x, int y, unsigned button);
     // Writes the child's pixels as a binary PPM file (24-bit visuals).
     bool savePicture (unsigned long child, const char* path);
-    void sync ();
+    void sync();
 
 private:
     _XDisplay* display = nullptr;

@@ -6,15 +6,15 @@ namespace clap_test
 {
 using namespace clap_abi;
 
-InputEvents::InputEvents ()
+InputEvents::InputEvents()
 {
     interface.ctx = this;
     interface.size = [] (const clap_input_events* l)
-    { return (uint32_t) static_cast<const InputEvents*> (l->ctx)->events.size (); };
+    { return (uint32_t) static_cast<const InputEvents*> (l->ctx)->events.size(); };
     interface.get = [] (const clap_input_events* l, uint32_t index) -> const clap_event_header*
     {
         const auto& events = static_cast<const InputEvents*> (l->ctx)->events;
-        return index < events.size () ? events[index] : nullptr;
+        return index < events.size() ? events[index] : nullptr;
     };
 }
 
@@ -62,7 +62,7 @@ OutputEvents::OutputEvents (size_t c) : capacity (c)
     interface.try_push = [] (const clap_output_events* l, const clap_event_header* header)
     {
         auto& self = *static_cast<OutputEvents*> (l->ctx);
-        if (self.events.size () >= self.capacity)
+        if (self.events.size() >= self.capacity)
             return false;
         Recorded recorded{header->type, invalidId, 0.0, header->flags};
         if (header->type == eventParamValue)

@@ -11,13 +11,13 @@ namespace clap_test
 class InputEvents
 {
 public:
-    InputEvents ();
+    InputEvents();
     void addParamValue (uint32_t time, clap_abi::clap_id id, double value, uint16_t space = clap_abi::coreEventSpace);
     // A modulation amount; a note id other than -1 aims it at one voice.
     void addParamMod (uint32_t time, clap_abi::clap_id id, double amount, int32_t noteId = -1);
     void addTransport (uint32_t time, double tempo);
-    const clap_abi::clap_input_events* list () const { return &interface; }
-    size_t size () const { return events.size (); }
+    const clap_abi::clap_input_events* list() const { return &interface; }
+    size_t size() const { return events.size(); }
 
 private:
     template <typename Event> void add (const Event& event);
@@ -41,7 +41,7 @@ public:
     };
 
     explicit OutputEvents (size_t capacity = 1u << 20);
-    const clap_abi::clap_output_events* list () const { return &interface; }
+    const clap_abi::clap_output_events* list() const { return &interface; }
     std::vector<Recorded> events;
     size_t capacity;
 

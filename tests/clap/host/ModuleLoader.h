@@ -12,5 +12,5 @@ void* findSymbol (void* module, const char* name);
 void closeModule (void* module);
 
 // Where the build put the module under test.
-std::string veltraneModulePath ();
+std::string veltraneModulePath();
 } // namespace clap_test

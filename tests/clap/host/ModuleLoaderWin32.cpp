@@ -8,9 +8,9 @@ namespace clap_test
 {
 void* openModule (const std::string& path)
 {
-    HMODULE module = LoadLibraryA (path.c_str ());
+    HMODULE module = LoadLibraryA (path.c_str());
     if (module == nullptr)
-        throw std::runtime_error ("LoadLibrary failed for " + path + ": error " + std::to_string (GetLastError ()));
+        throw std::runtime_error ("LoadLibrary failed for " + path + ": error " + std::to_string (GetLastError()));
     return module;
 }
 
@@ -21,7 +21,7 @@ void* findSymbol (void* module, const char* name)
 
 void closeModule (void* module) { FreeLibrary (static_cast<HMODULE> (module)); }
 
-std::string veltraneModulePath ()
+std::string veltraneModulePath()
 {
     // The module's place relative to the test program, so the build folder can move (or be
     // seen through another drive letter, as under Wine).

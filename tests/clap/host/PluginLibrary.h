@@ -11,12 +11,12 @@ class PluginLibrary
 {
 public:
     explicit PluginLibrary (const std::string& path);
-    ~PluginLibrary ();
+    ~PluginLibrary();
     PluginLibrary (const PluginLibrary&) = delete;
     PluginLibrary& operator= (const PluginLibrary&) = delete;
 
-    const clap_abi::clap_plugin_entry& entry () const { return *entryPoint; }
-    const clap_abi::clap_plugin_factory& factory () const { return *pluginFactory; }
+    const clap_abi::clap_plugin_entry& entry() const { return *entryPoint; }
+    const clap_abi::clap_plugin_factory& factory() const { return *pluginFactory; }
 
 private:
     void* handle = nullptr;
@@ -25,5 +25,5 @@ private:
 };
 
 // The module under test, from the path the build gives the test programs.
-PluginLibrary& veltraneLibrary ();
+PluginLibrary& veltraneLibrary();
 } // namespace clap_test

@@ -25,7 +25,7 @@ Receiving& from (const clap_preset_discovery_metadata_receiver* r)
 
 PresetIndexer::Preset& current (const clap_preset_discovery_metadata_receiver* r)
 {
-    return from (r).metadata.presets.back ();
+    return from (r).metadata.presets.back();
 }
 } // namespace
 
@@ -54,13 +54,13 @@ PresetIndexer::PresetIndexer (const clap_preset_discovery_factory& factory)
             provider = factory.create (&factory, &indexer, descriptor->id);
 }
 
-PresetIndexer::~PresetIndexer ()
+PresetIndexer::~PresetIndexer()
 {
     if (provider != nullptr)
         provider->destroy (provider);
 }
 
-bool PresetIndexer::init () { return provider != nullptr && provider->init (provider); }
+bool PresetIndexer::init() { return provider != nullptr && provider->init (provider); }
 
 PresetIndexer::Metadata PresetIndexer::read (uint32_t kind, const char* location)
 {
@@ -93,37 +93,37 @@ PresetIndexer::Metadata PresetIndexer::read (uint32_t kind, const char* location
     return metadata;
 }
 
-PresetIndexer::Metadata PresetIndexer::crawl ()
+PresetIndexer::Metadata PresetIndexer::crawl()
 {
     namespace fs = std::filesystem;
     Metadata all{true, {}, {}};
     const auto add = [&all] (Metadata&& one)
     {
         all.succeeded = all.succeeded && one.succeeded;
-        std::move (one.presets.begin (), one.presets.end (), std::back_inserter (all.presets));
-        std::move (one.errors.begin (), one.errors.end (), std::back_inserter (all.errors));
+        std::move (one.presets.begin(), one.presets.end(), std::back_inserter (all.presets));
+        std::move (one.errors.begin(), one.errors.end(), std::back_inserter (all.errors));
     };
     const auto declared = [this] (const fs::path& file)
     {
-        const auto extension = file.extension ().string ();
-        return !extension.empty () &&
-               std::find (extensions.begin (), extensions.end (), extension.substr (1)) != extensions.end ();
+        const auto extension = file.extension().string();
+        return !extension.empty() &&
+               std::find (extensions.begin(), extensions.end(), extension.substr (1)) != extensions.end();
     };
     for (const auto& location : locations)
     {
         if (location.kind == presetLocationPlugin)
             add (read (presetLocationPlugin, nullptr));
         else if (fs::is_regular_file (location.path))
-            add (read (presetLocationFile, location.path.c_str ()));
+            add (read (presetLocationFile, location.path.c_str()));
         else if (fs::is_directory (location.path))
         {
             std::vector<fs::path> files;
             for (const auto& entry : fs::recursive_directory_iterator (location.path))
-                if (entry.is_regular_file () && declared (entry.path ()))
-                    files.push_back (entry.path ());
-            std::sort (files.begin (), files.end ());
+                if (entry.is_regular_file() && declared (entry.path()))
+                    files.push_back (entry.path());
+            std::sort (files.begin(), files.end());
             for (const auto& file : files)
-                add (read (presetLocationFile, file.string ().c_str ()));
+                add (read (presetLocationFile, file.string().c_str()));
         }
     }
     return all;

@@ -34,15 +34,15 @@ public:
     };
 
     explicit PresetIndexer (const clap_abi::clap_preset_discovery_factory& factory);
-    ~PresetIndexer ();
+    ~PresetIndexer();
 
-    bool created () const { return provider != nullptr; }
-    bool init ();
+    bool created() const { return provider != nullptr; }
+    bool init();
 
     // get_metadata for one location, as the host calls it for each file it finds.
     Metadata read (uint32_t kind, const char* location);
     // Every declared location, folders walked for the declared file types.
-    Metadata crawl ();
+    Metadata crawl();
 
     std::vector<std::string> extensions;
     std::vector<Location> locations;

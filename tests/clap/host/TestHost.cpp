@@ -17,11 +17,11 @@ thread_local bool onAudioThread = false;
 std::string orNull (const char* text) { return text != nullptr ? text : "(null)"; }
 } // namespace
 
-TestHost::AudioThreadScope::AudioThreadScope () { onAudioThread = true; }
-TestHost::AudioThreadScope::~AudioThreadScope () { onAudioThread = false; }
+TestHost::AudioThreadScope::AudioThreadScope() { onAudioThread = true; }
+TestHost::AudioThreadScope::~AudioThreadScope() { onAudioThread = false; }
 
 TestHost::TestHost (const clap_plugin_factory& f, HostFeatures hostFeatures)
-    : factory (f), features (hostFeatures), mainThread (std::this_thread::get_id ())
+    : factory (f), features (hostFeatures), mainThread (std::this_thread::get_id())
 {
     host.clap_version = {1, 2, 0};
     host.host_data = this;
@@ -35,13 +35,13 @@ TestHost::TestHost (const clap_plugin_factory& f, HostFeatures hostFeatures)
     host.request_callback = [] (const clap_host* h) { from (h).callbackRequested = true; };
 }
 
-TestHost::~TestHost () { destroy (); }
+TestHost::~TestHost() { destroy(); }
 
 TestHost& TestHost::from (const clap_host* h) { return *static_cast<TestHost*> (h->host_data); }
 
 void TestHost::onMainThreadOnly (const char* call)
 {
-    if (std::this_thread::get_id () != mainThread || onAudioThread)
+    if (std::this_thread::get_id() != mainThread || onAudioThread)
     {
         const std::lock_guard lock (violationsLock);
         threadViolations.push_back (call);
@@ -78,7 +78,7 @@ const void* TestHost::getExtension (const clap_host* h, const char* id)
     static const clap_host_latency latency{[] (const clap_host* h) { from (h).onMainThreadOnly ("latency.changed"); }};
     static const clap_host_tail tail{[] (const clap_host* h) { from (h).notOnAudioThread ("tail.changed"); }};
     static const clap_host_thread_check threadCheck{
-        [] (const clap_host* h) { return std::this_thread::get_id () == from (h).mainThread && !onAudioThread; },
+        [] (const clap_host* h) { return std::this_thread::get_id() == from (h).mainThread && !onAudioThread; },
         [] (const clap_host*) { return onAudioThread; },
     };
     static const clap_host_timer_support timerSupport{
@@ -212,23 +212,23 @@ const void* TestHost::getExtension (const clap_host* h, const char* id)
 
 const clap_plugin* TestHost::create (const char* pluginId)
 {
-    destroy ();
+    destroy();
     instance = factory.create_plugin (&factory, &host, pluginId);
     if (instance != nullptr && !instance->init (instance))
-        destroy ();
+        destroy();
     return instance;
 }
 
-void TestHost::destroy ()
+void TestHost::destroy()
 {
     if (instance == nullptr)
         return;
-    deactivate ();
+    deactivate();
     instance->destroy (instance);
     instance = nullptr;
 }
 
-const clap_plugin_params& TestHost::params () const
+const clap_plugin_params& TestHost::params() const
 {
     const auto* p = extension<clap_plugin_params> (extParams);
     if (p == nullptr)
@@ -244,7 +244,7 @@ bool TestHost::activate (double sampleRate, uint32_t maxFrames)
     return activated;
 }
 
-void TestHost::deactivate ()
+void TestHost::deactivate()
 {
     if (!activated)
         return;
@@ -270,35 +270,35 @@ int32_t TestHost::run (std::vector<std::vector<float>>& inputAudio, std::vector<
 {
     std::vector<float*> inputChannels, outputChannels;
     for (auto& channel : inputAudio)
-        inputChannels.push_back (channel.data ());
+        inputChannels.push_back (channel.data());
     for (auto& channel : outputAudio)
-        outputChannels.push_back (channel.data ());
-    clap_audio_buffer input{inputChannels.data (), nullptr, (uint32_t)inputChannels.size (), 0, 0};
-    clap_audio_buffer output{outputChannels.data (), nullptr, (uint32_t)outputChannels.size (), 0, ~0ull};
+        outputChannels.push_back (channel.data());
+    clap_audio_buffer input{inputChannels.data(), nullptr, (uint32_t)inputChannels.size(), 0, 0};
+    clap_audio_buffer output{outputChannels.data(), nullptr, (uint32_t)outputChannels.size(), 0, ~0ull};
     auto& audio = outputAudio;
 
     const InputEvents noEvents;
     OutputEvents discarded;
     clap_process process{};
     process.steady_time = -1;
-    process.frames_count = audio.empty () ? 0 : (uint32_t)audio[0].size ();
+    process.frames_count = audio.empty() ? 0 : (uint32_t)audio[0].size();
     process.transport = transport;
     process.audio_inputs = &input;
     process.audio_outputs = &output;
     process.audio_inputs_count = process.audio_outputs_count = 1;
-    process.in_events = (in != nullptr ? in : &noEvents)->list ();
-    process.out_events = (out != nullptr ? out : &discarded)->list ();
+    process.in_events = (in != nullptr ? in : &noEvents)->list();
+    process.out_events = (out != nullptr ? out : &discarded)->list();
 
     const AudioThreadScope audioThread;
     if (beforeProcess)
-        beforeProcess ();
+        beforeProcess();
     const int32_t status = instance->process (instance, &process);
     if (afterProcess)
-        afterProcess ();
+        afterProcess();
     return status;
 }
 
-void TestHost::runMainLoop ()
+void TestHost::runMainLoop()
 {
     const auto* timerSupport = extension<clap_plugin_timer_support> (extTimerSupport);
     for (const auto& [id, period] : std::map (timers))
@@ -310,7 +310,7 @@ void TestHost::runMainLoop ()
         instance->on_main_thread (instance);
 }
 
-std::vector<uint8_t> TestHost::saveState () const
+std::vector<uint8_t> TestHost::saveState() const
 {
     std::vector<uint8_t> bytes;
     clap_abi::clap_ostream stream{};
@@ -318,11 +318,11 @@ std::vector<uint8_t> TestHost::saveState () const
     stream.write = [] (const clap_abi::clap_ostream* s, const void* buffer, uint64_t size) -> int64_t
     {
         auto& data = *static_cast<std::vector<uint8_t>*> (s->ctx);
-        data.insert (data.end (), static_cast<const uint8_t*> (buffer), static_cast<const uint8_t*> (buffer) + size);
+        data.insert (data.end(), static_cast<const uint8_t*> (buffer), static_cast<const uint8_t*> (buffer) + size);
         return (int64_t)size;
     };
     if (!extension<clap_abi::clap_plugin_state> (clap_abi::extState)->save (instance, &stream))
-        bytes.clear ();
+        bytes.clear();
     return bytes;
 }
 
@@ -338,9 +338,9 @@ bool TestHost::loadState (const std::vector<uint8_t>& bytes)
     stream.read = [] (const clap_abi::clap_istream* s, void* buffer, uint64_t size) -> int64_t
     {
         auto& r = *static_cast<Reader*> (s->ctx);
-        const auto n = std::min<uint64_t> (size, r.bytes.size () - r.position);
+        const auto n = std::min<uint64_t> (size, r.bytes.size() - r.position);
         if (n > 0) // an empty vector's data () may be null, which memcpy must not get
-            std::memcpy (buffer, r.bytes.data () + r.position, n);
+            std::memcpy (buffer, r.bytes.data() + r.position, n);
         r.position += n;
         return (int64_t)n;
     };
@@ -350,7 +350,7 @@ bool TestHost::loadState (const std::vector<uint8_t>& bytes)
 double TestHost::paramValue (const std::string& name) const
 {
     double value = 0.0;
-    if (!params ().get_value (instance, paramId (name), &value))
+    if (!params().get_value (instance, paramId (name), &value))
         throw std::runtime_error ("no value for " + name);
     return value;
 }
@@ -358,7 +358,7 @@ double TestHost::paramValue (const std::string& name) const
 clap_id TestHost::paramId (const std::string& name) const
 {
     // Parameters are found by their display name, as a host's user would.
-    const auto& p = params ();
+    const auto& p = params();
     clap_param_info info{};
     for (uint32_t i = 0; i < p.count (instance); ++i)
         if (p.get_info (instance, i, &info) && name == info.name)

@@ -45,22 +45,22 @@ class TestHost
 {
 public:
     explicit TestHost (const clap_abi::clap_plugin_factory& factory, HostFeatures features = {});
-    ~TestHost ();
+    ~TestHost();
 
     // Creates and initialises the plug-in; null if either step fails.
     const clap_abi::clap_plugin* create (const char* pluginId = "com.orrinwood.veltrane");
-    void destroy ();
-    const clap_abi::clap_plugin* plugin () const { return instance; }
-    const clap_abi::clap_host& clapHost () const { return host; }
+    void destroy();
+    const clap_abi::clap_plugin* plugin() const { return instance; }
+    const clap_abi::clap_host& clapHost() const { return host; }
 
     template <typename Interface> const Interface* extension (const char* id) const
     {
         return static_cast<const Interface*> (instance->get_extension (instance, id));
     }
-    const clap_abi::clap_plugin_params& params () const;
+    const clap_abi::clap_plugin_params& params() const;
 
     bool activate (double sampleRate, uint32_t maxFrames);
-    void deactivate ();
+    void deactivate();
 
     // Stereo (or mono) block in place or out of place; returns the process status.
     int32_t process (std::vector<std::vector<float>>& audio, const InputEvents* in = nullptr,
@@ -70,15 +70,15 @@ public:
 
     // Called on the processing thread right before and right after the plug-in's process;
     // a benchmark times what lies between.
-    std::function<void ()> beforeProcess, afterProcess;
+    std::function<void()> beforeProcess, afterProcess;
 
     // One turn of the host's main loop: due timers, ready file descriptors (Linux) or the
     // thread's window messages (Windows), callbacks.
-    void runMainLoop ();
+    void runMainLoop();
 
     // The plug-in's state through host streams that take and give everything at once;
     // saveState is empty when the plug-in refuses to save.
-    std::vector<uint8_t> saveState () const;
+    std::vector<uint8_t> saveState() const;
     bool loadState (const std::vector<uint8_t>& bytes);
 
     double paramValue (const std::string& name) const;
@@ -86,8 +86,8 @@ public:
 
     struct AudioThreadScope
     {
-        AudioThreadScope ();
-        ~AudioThreadScope ();
+        AudioThreadScope();
+        ~AudioThreadScope();
     };
 
     // What the plug-in asked of the host.
