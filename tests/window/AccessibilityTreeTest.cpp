@@ -49,7 +49,9 @@ TEST (EditorWindow, EveryControlHasATitleRoleAndValueThatFollowItsParameter)
         auto* parameter =
             control.parameterId != nullptr ? processor.parameters.getParameter (control.parameterId) : nullptr;
         if (parameter != nullptr && control.title == nullptr)
+        {
             EXPECT_EQ (handler->getTitle(), parameter->getName (64));
+        }
 
         const auto role = handler->getRole();
         if (auto* slider = dynamic_cast<juce::Slider*> (component))
@@ -73,9 +75,11 @@ TEST (EditorWindow, EveryControlHasATitleRoleAndValueThatFollowItsParameter)
             ASSERT_NE (handler->getValueInterface(), nullptr) << handler->getTitle();
             EXPECT_EQ (handler->getValueInterface()->getCurrentValueAsString(), box->getText()) << handler->getTitle();
             if (parameter != nullptr && control.parameterId != juce::String ("noteDivision"))
+            {
                 EXPECT_EQ (box->getSelectedItemIndex(),
                            juce::roundToInt (parameter->convertFrom0to1 (parameter->getValue())))
                     << handler->getTitle();
+            }
         }
         else if (auto* button = dynamic_cast<juce::Button*> (component); button != nullptr)
         {
