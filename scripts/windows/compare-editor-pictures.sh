@@ -3,12 +3,13 @@
 # (Win32 parent, under Wine), both on the X server of $DISPLAY, and compares them.
 #   compare-editor-pictures.sh LINUX_BUILD WINDOWS_BUILD WORK_FOLDER
 # Both builds draw every text from the typeface compiled into them, with JUCE's own renderer,
-# whatever fonts the machine or Wine offer, so the pictures differ only by rounding; a wrong
-# layout, colour, text or a missing control moves the figure far more than the limit.
+# whatever fonts the machine or Wine offer: on a machine with many fonts the two pictures were
+# identical (RMSE 0). The limit leaves room for last-bit rounding of other maths libraries only;
+# a wrong layout, colour, text or a missing control moves the figure far more.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 linux=$1 cross=$2 work=$3
-limit=${VELTRANE_PICTURE_LIMIT:-0.015}
+limit=${VELTRANE_PICTURE_LIMIT:-0.002}
 
 (cd "$work" && "$linux/tests/clap/clap_editor_picture" linux.ppm)
 (cd "$work" && VELTRANE_EDITOR_PICTURE=windows.ppm "$here/scripts/windows/wine-run.sh" \
