@@ -19,7 +19,12 @@ if ! cmake --build "$build" -j "$(nproc)" >"$build/build.log" 2>&1; then
 fi
 
 source "$here/scripts/sanitizer-options.sh"
-# MetersRepaintOnlyTheirAreas counts paints in a real X window; under LeakSanitizer it reports
-# allocations made inside the X libraries JUCE loads and unloads at run time, which no
-# suppression can name (their module is gone when the report is made). It runs in the main stage.
-bash "$here/scripts/run-ctest-quietly.sh" "$build" -E "${VELTRANE_ASAN_EXCLUDE:-^MetersRepaintOnlyTheirAreas$}"
+# Left out here, run in the main stage:
+# - the tests that open real X windows (MetersRepaintOnlyTheirAreas, AccessibilityTreeNamesEveryControl,
+#   ConfirmBoxIconStaysInsideItsFrame): under LeakSanitizer they report allocations made inside the
+#   X libraries JUCE loads and unloads at run time, which no suppression can name (their module is
+#   gone when the report is made);
+# - Lv2IsValidInAudacity: Audacity, which is not instrumented, loads the LV2 module itself, and an
+#   instrumented module cannot start without the sanitizer runtime loaded first.
+asan_exclude='^(MetersRepaintOnlyTheirAreas|AccessibilityTreeNamesEveryControl|ConfirmBoxIconStaysInsideItsFrame|Lv2IsValidInAudacity)$'
+bash "$here/scripts/run-ctest-quietly.sh" "$build" -E "${VELTRANE_ASAN_EXCLUDE:-$asan_exclude}"
