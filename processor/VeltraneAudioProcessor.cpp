@@ -107,13 +107,21 @@ float VeltraneAudioProcessor::rawValue (int parameterIndex) const noexcept
     return rawValues[(size_t)parameterIndex]->load (std::memory_order_relaxed);
 }
 
-EngineParameters VeltraneAudioProcessor::captureEngineParameters() const noexcept
+EngineParameters VeltraneAudioProcessor::captureEngineParameters() const noexcept { return captureRecord (false); }
+
+EngineParameters VeltraneAudioProcessor::captureHeardParameters() const noexcept { return captureRecord (true); }
+
+// One pass over the rows: each value is read once, with its modulation offset added when asked.
+EngineParameters VeltraneAudioProcessor::captureRecord (bool withModulation) const noexcept
 {
     EngineParameters p;
     for (const auto index : recordOrder)
     {
         const auto& row = parameterTable[index];
-        const float plain = veltrane::engine::isFixedInEngine (row) ? row.fixedValue : rawValue ((int)index);
+        float plain = veltrane::engine::isFixedInEngine (row) ? row.fixedValue : rawValue ((int)index);
+        if (withModulation && veltrane::engine::isModulatable (row))
+            if (const float offset = modulation[index].load (std::memory_order_relaxed); offset != 0.0f)
+                plain = std::clamp (plain + offset, row.range.low, row.range.high);
         veltrane::engine::storePlainValue (row.field, plain, p);
     }
     p.hostBpm = getHostTempo();
@@ -129,20 +137,6 @@ double VeltraneAudioProcessor::publishPlayHeadTempo() noexcept
                 bpm = *reported;
     hostTempo.store (bpm, std::memory_order_relaxed);
     return bpm;
-}
-
-EngineParameters VeltraneAudioProcessor::captureHeardParameters() const noexcept
-{
-    auto p = captureEngineParameters();
-    for (const auto index : recordOrder)
-    {
-        const auto& row = parameterTable[index];
-        const float offset = modulation[index].load (std::memory_order_relaxed);
-        if (offset != 0.0f && veltrane::engine::isModulatable (row))
-            veltrane::engine::storePlainValue (
-                row.field, std::clamp (rawValue ((int)index) + offset, row.range.low, row.range.high), p);
-    }
-    return p;
 }
 
 void VeltraneAudioProcessor::setModulation (size_t parameterIndex, double amount) noexcept

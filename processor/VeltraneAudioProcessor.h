@@ -79,6 +79,8 @@ private:
     void updateMeters (float inL, float inR, float outL, float outR) noexcept;
     void resetMeters() noexcept;
     float rawValue (int parameterIndex) const noexcept;
+    // The record from the parameters' values, with the hosts' modulation offsets when asked.
+    veltrane::engine::EngineParameters captureRecord (bool withModulation) const noexcept;
     // Audio thread, or prepare: the host's tempo from the play head (120 when it reports none),
     // published for getHostTempo. The only place the play head is read.
     double publishPlayHeadTempo() noexcept;
