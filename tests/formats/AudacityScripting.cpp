@@ -141,20 +141,22 @@ void SettingsFile::save() const
 AudacityProcess::AudacityProcess (const AudacitySetup& setup, const std::string& logName)
     : home (setup.home), log (setup.home / logName)
 {
-    const auto home = setup.home.string();
+    // Everything the child needs is made before the fork.
+    const auto folder = setup.home.string(), config = folder + "/.config", data = folder + "/.local/share",
+               cache = folder + "/.cache";
     pid = fork();
     if (pid == 0)
     {
         prctl (PR_SET_PDEATHSIG, SIGKILL);
-        setenv ("HOME", home.c_str(), 1);
-        setenv ("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-        setenv ("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
-        setenv ("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
+        setenv ("HOME", folder.c_str(), 1);
+        setenv ("XDG_CONFIG_HOME", config.c_str(), 1);
+        setenv ("XDG_DATA_HOME", data.c_str(), 1);
+        setenv ("XDG_CACHE_HOME", cache.c_str(), 1);
         setenv ("LV2_PATH", setup.lv2Folder.c_str(), 1);
-        setenv ("TMPDIR", home.c_str(), 1); // its crash reports, if any
+        setenv ("TMPDIR", folder.c_str(), 1); // its crash reports, if any
         // Audacity also searches ./lv2 for bundles, and a plain file there makes lilv crash at
         // start (a source checkout has one): start it where nothing else is.
-        if (chdir (home.c_str()) != 0)
+        if (chdir (folder.c_str()) != 0)
             _exit (126);
         // GTK's warnings about the bare X server go to the log, shown only when a step fails.
         const int out = open (log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
