@@ -9,7 +9,9 @@
 
 #include <cmath>
 
-using namespace veltrane::engine;
+namespace veltrane::bench
+{
+using namespace engine;
 
 namespace
 {
@@ -91,3 +93,4 @@ BENCHMARK (diffusion);
 BENCHMARK (stereoBlock<BloomNetwork>)->Name ("bloomNetwork");
 BENCHMARK (stereoBlock<DensityTaps>)->Name ("densityTaps");
 BENCHMARK (epic)->Name ("epicNetwork");
+} // namespace veltrane::bench

@@ -9,12 +9,13 @@
 
 #include <algorithm>
 #include <array>
-#include <vector>
-
-using namespace veltrane::engine;
-
 #include <cmath>
 #include <cstdint>
+#include <vector>
+
+namespace veltrane::bench
+{
+using namespace engine;
 
 namespace
 {
@@ -143,5 +144,6 @@ BENCHMARK_CAPTURE (runEngine, "Gravity Bloom, feedback engine, everything at 1",
 BENCHMARK_CAPTURE (runEngine, "Classic model, epic 1", classicEpic, false)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (runEngine, "Gravity Bloom, everything automated every block", fullFeedbackEngine, true)
     ->Unit (benchmark::kMillisecond);
+} // namespace veltrane::bench
 
 BENCHMARK_MAIN();

@@ -4,6 +4,8 @@
 #include <xmmintrin.h>
 #endif
 
+namespace veltrane::bench
+{
 // Sets the CPU's flush-to-zero and denormals-are-zero modes for its lifetime, as the
 // processor does around every audio callback, so the engine is measured as it runs there.
 class ScopedFlushDenormals
@@ -32,3 +34,4 @@ private:
     static constexpr unsigned denormalsAreZero = 0x0040;
     unsigned saved = 0;
 };
+} // namespace veltrane::bench

@@ -8,6 +8,8 @@
 
 #include <limits>
 
+namespace veltrane::bench
+{
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -96,3 +98,4 @@ BENCHMARK_CAPTURE (processBlocks, SubnormalEpicFeedbackEngine, Input::subnormal,
     ->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (processBlocks, SilenceAfterTailEpicFeedbackEngine, Input::silenceAfterTail, 1.0f, true)
     ->Unit (benchmark::kMicrosecond);
+} // namespace veltrane::bench

@@ -11,12 +11,11 @@
 #include <memory>
 #include <vector>
 
-class VeltraneAudioProcessor;
-
 namespace veltrane
 {
 class PlainFloatParameter;
-}
+class VeltraneAudioProcessor;
+} // namespace veltrane
 
 namespace veltrane::clap
 {

@@ -13,7 +13,10 @@
 #include <atomic>
 #include <memory>
 
+namespace veltrane
+{
 class VeltraneAudioProcessor;
+} // namespace veltrane
 
 namespace veltrane::clap
 {

@@ -5,7 +5,9 @@
 #include "processor/ParameterIds.h"
 #include "processor/VeltraneAudioProcessor.h"
 
-using veltrane::param::id;
+namespace veltrane
+{
+using param::id;
 
 std::vector<VeltraneAudioProcessorEditor::AccessibleControl> VeltraneAudioProcessorEditor::accessibleControls()
 {
@@ -73,3 +75,4 @@ void VeltraneAudioProcessorEditor::configureAccessibility()
     outputGainCaption.setAccessible (false);
     presetCaption.setAccessible (false);
 }
+} // namespace veltrane

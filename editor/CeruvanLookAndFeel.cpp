@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace veltrane
+{
 namespace
 {
 using juce::Colour;
@@ -98,7 +100,7 @@ void CeruvanLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int 
     {
         const float theta = startAngle + ((float)i / 10.0f) * (endAngle - startAngle);
         const bool end = i == 0 || i == 10;
-        g.setColour (veltrane::palette::azure.withAlpha ((juce::uint8) (end ? 0x52 : 0x21)));
+        g.setColour (palette::azure.withAlpha ((juce::uint8) (end ? 0x52 : 0x21)));
         g.drawLine ({polar (cx, cy, 0.51f * d, theta), polar (cx, cy, 0.56f * d, theta)}, end ? 1.0f : 0.7f);
     }
 
@@ -115,13 +117,13 @@ void CeruvanLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int 
     const float t = clampf (0.044f * s, 1.8f, 3.8f);
     g.setColour (Colour (0x3D2DD3CD));
     g.fillEllipse (juce::Rectangle<float> (3.0f * t, 3.0f * t).withCentre (pointerEnd));
-    g.setColour (veltrane::palette::sky);
+    g.setColour (palette::sky);
     g.fillEllipse (juce::Rectangle<float> (1.35f * t, 1.35f * t).withCentre (pointerEnd));
 
     g.setColour (Colour (0x333C8BA9));
     g.drawEllipse (kx + 0.13f * d, ky + 0.13f * d, 0.74f * d, 0.74f * d, 1.0f);
 
-    veltrane::drawKnobHostState (g, slider, {cx, cy}, r, s, startAngle, endAngle);
+    drawKnobHostState (g, slider, {cx, cy}, r, s, startAngle, endAngle);
 }
 
 void CeruvanLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
@@ -169,7 +171,7 @@ void CeruvanLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int 
     const float thumbTop = ty - 5.5f;
     g.setColour (Colour (0x59000000));
     g.fillRoundedRectangle (thumbLeft, thumbTop + 1.0f, 5.5f, 16.0f, 3.5f);
-    g.setColour (veltrane::palette::ice);
+    g.setColour (palette::ice);
     g.fillRoundedRectangle (thumbLeft, thumbTop, 5.5f, 16.0f, 3.5f);
     g.setColour (trackColour.withAlpha ((juce::uint8)0x6B));
     g.drawRoundedRectangle (thumbLeft - 2.0f, thumbTop - 1.0f, 9.5f, 18.0f, 4.0f, 1.0f);
@@ -186,10 +188,10 @@ void CeruvanLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& 
                                                const juce::Colour& backgroundColour, bool highlighted, bool down)
 {
     const auto id = button.getComponentID();
-    if (id == veltrane::componentIds::timeModeSwitch)
-        veltrane::drawTimeModeSwitch (g, button, highlighted, down);
-    else if (id == veltrane::componentIds::feedbackEngineSwitch)
-        veltrane::drawFeedbackEngineSwitch (g, button, highlighted, down);
+    if (id == componentIds::timeModeSwitch)
+        drawTimeModeSwitch (g, button, highlighted, down);
+    else if (id == componentIds::feedbackEngineSwitch)
+        drawFeedbackEngineSwitch (g, button, highlighted, down);
     else
         LookAndFeel_V4::drawButtonBackground (g, button, backgroundColour, highlighted, down);
 }
@@ -197,11 +199,11 @@ void CeruvanLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& 
 void CeruvanLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
     const auto id = button.getComponentID();
-    if (id == veltrane::componentIds::timeModeSwitch)
+    if (id == componentIds::timeModeSwitch)
         return; // the background draws both labels
-    if (id == veltrane::componentIds::feedbackEngineSwitch)
+    if (id == componentIds::feedbackEngineSwitch)
     {
-        veltrane::drawFeedbackEngineSwitchText (g, button);
+        drawFeedbackEngineSwitchText (g, button);
         return;
     }
     g.setFont (getTextButtonFont (button, button.getHeight()));
@@ -243,15 +245,15 @@ juce::Font CeruvanLookAndFeel::getLabelFont (juce::Label& label)
 
 void CeruvanLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool down)
 {
-    if (button.getComponentID().startsWith (veltrane::componentIds::noteModifierPrefix))
-        veltrane::drawNoteModifier (g, button, highlighted, down);
+    if (button.getComponentID().startsWith (componentIds::noteModifierPrefix))
+        drawNoteModifier (g, button, highlighted, down);
     else
         LookAndFeel_V4::drawToggleButton (g, button, highlighted, down);
 }
 
 juce::Font CeruvanLookAndFeel::getComboBoxFont (juce::ComboBox& box)
 {
-    if (box.getComponentID() == veltrane::componentIds::syncNoteSelector)
+    if (box.getComponentID() == componentIds::syncNoteSelector)
         return juce::Font (31.0f, juce::Font::bold);
     return juce::Font (14.0f, juce::Font::plain);
 }
@@ -288,3 +290,4 @@ void CeruvanLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label&
     label.setBorderSize ({0, 4, 0, 2});
     label.setFont (getComboBoxFont (box));
 }
+} // namespace veltrane

@@ -4,9 +4,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace veltrane
+{
 // The editor's own drawing of knobs, the output fader, the switches and the note modifiers.
 // Everything else is LookAndFeel_V4 with the colours each control sets, in the embedded typeface.
-class CeruvanLookAndFeel : public veltrane::fonts::EmbeddedTypefaceLookAndFeel
+class CeruvanLookAndFeel : public fonts::EmbeddedTypefaceLookAndFeel
 {
 public:
     CeruvanLookAndFeel();
@@ -54,3 +56,4 @@ public:
     // max(2, round(|a1 - a0| / 0.035)) segments.
     static juce::Path buildArcPath (float centreX, float centreY, float radius, float a0, float a1);
 };
+} // namespace veltrane

@@ -7,8 +7,9 @@
 #include "editor/VeltraneAudioProcessorEditor.h"
 #include "processor/VeltraneAudioProcessor.h"
 
-namespace palette = veltrane::palette;
-using namespace veltrane::styling;
+namespace veltrane
+{
+using namespace styling;
 
 namespace
 {
@@ -61,7 +62,7 @@ void VeltraneAudioProcessorEditor::configureSwitchesAndSelectors()
     stereoModeSelector.addItemList ({"STRAIGHT", "CROSS", "PING"}, 1);
 
     styleButton (feedbackEngineSwitch, plainColours, true);
-    feedbackEngineSwitch.setComponentID (veltrane::componentIds::feedbackEngineSwitch);
+    feedbackEngineSwitch.setComponentID (componentIds::feedbackEngineSwitch);
     const juce::Colour killRed{0xFF1A0409}, killText{0xFFFFD2DA};
     styleButton (killButton, {killRed, killRed, killText, killText}, false);
     styleButton (freezeButton, {palette::navy, juce::Colour (0x522DD3CD), palette::slate, palette::ice}, true);
@@ -69,16 +70,16 @@ void VeltraneAudioProcessorEditor::configureSwitchesAndSelectors()
     styleButton (panicButton, {palette::navy, palette::navy, palette::ice, palette::ice}, false);
 
     styleButton (timeModeSwitch, plainColours, true);
-    timeModeSwitch.setComponentID (veltrane::componentIds::timeModeSwitch);
-    noteSelector.setComponentID (veltrane::componentIds::syncNoteSelector);
+    timeModeSwitch.setComponentID (componentIds::timeModeSwitch);
+    noteSelector.setComponentID (componentIds::syncNoteSelector);
     styleComboBox (noteSelector, juce::Colours::transparentBlack, juce::Colours::transparentBlack, palette::sky,
                    palette::teal, juce::Justification::centred);
-    for (size_t row = 0; row < veltrane::notes::baseDivisions.size(); ++row)
-        noteSelector.addItem (veltrane::notes::baseDivisions[row].text, (int)row + 1);
+    for (size_t row = 0; row < notes::baseDivisions.size(); ++row)
+        noteSelector.addItem (notes::baseDivisions[row].text, (int)row + 1);
     noteSelector.setTextWhenNothingSelected ("1/8");
     noteSelector.setSelectedId (4, juce::dontSendNotification);
-    noteDotButton.setComponentID (veltrane::componentIds::noteModifierDot);
-    noteTripletButton.setComponentID (veltrane::componentIds::noteModifierTriplet);
+    noteDotButton.setComponentID (componentIds::noteModifierDot);
+    noteTripletButton.setComponentID (componentIds::noteModifierTriplet);
     for (auto* modifier : {&noteDotButton, &noteTripletButton})
     {
         modifier->setClickingTogglesState (true);
@@ -152,3 +153,4 @@ void VeltraneAudioProcessorEditor::addChildren()
     delayMs.knob.setVisible (false);
     delayMs.caption.setVisible (false);
 }
+} // namespace veltrane

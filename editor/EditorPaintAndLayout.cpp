@@ -9,11 +9,11 @@
 
 #include <algorithm>
 
-namespace palette = veltrane::palette;
-
+namespace veltrane
+{
 namespace
 {
-void place (LabelledKnob& knob, const veltrane::CaptionedBounds& bounds)
+void place (LabelledKnob& knob, const CaptionedBounds& bounds)
 {
     knob.caption.setBounds (bounds.caption);
     knob.knob.setBounds (bounds.control);
@@ -23,9 +23,9 @@ void place (LabelledKnob& knob, const veltrane::CaptionedBounds& bounds)
 void VeltraneAudioProcessorEditor::resized()
 {
     // The arrangement follows the parameter, which may already differ from the shown mode.
-    const auto* syncValue = processor.parameters.getRawParameterValue (veltrane::param::id ("tempoSync"));
+    const auto* syncValue = processor.parameters.getRawParameterValue (param::id ("tempoSync"));
     const bool sync = syncValue == nullptr || syncValue->load() > 0.5f;
-    const auto layout = veltrane::computeEditorLayout (getWidth(), getHeight(), sync);
+    const auto layout = computeEditorLayout (getWidth(), getHeight(), sync);
 
     presetCaption.setBounds (layout.presetCaption);
     bankSelector.setBounds (layout.bankSelector);
@@ -76,8 +76,8 @@ void VeltraneAudioProcessorEditor::resized()
     outputGainCaption.setBounds (layout.outputGain.caption);
     outputGainFader.setBounds (layout.outputGain.control);
 
-    inputMeterArea = veltrane::meterGroupPaintArea (layout.inputMeters);
-    outputMeterArea = veltrane::meterGroupPaintArea (layout.outputMeters);
+    inputMeterArea = meterGroupPaintArea (layout.inputMeters);
+    outputMeterArea = meterGroupPaintArea (layout.outputMeters);
 }
 
 juce::String VeltraneAudioProcessorEditor::getTempoText() const
@@ -110,36 +110,35 @@ void VeltraneAudioProcessorEditor::paint (juce::Graphics& g)
                 juce::Justification::centredLeft, false);
 
     const int boxSpan = std::min (w, 500);
-    veltrane::drawFilledBox (
+    drawFilledBox (
         g, {w - boxSpan + 22, 19, std::max (0, std::max (0, boxSpan - 44) - 264), std::max (0, headerSpace - 14)}, 6.0f,
         juce::Colour (0xC7040F18), juce::Colour (0x3D2DD3CD));
 
-    const auto layout = veltrane::computeEditorLayout (w, h, !msModeShown);
-    veltrane::drawSectionPanel (g, layout.leftPanel, {});
-    veltrane::drawSectionPanel (g, layout.feedbackEnginePanel, "FEEDBACK ENGINE");
-    veltrane::drawSectionPanel (g, layout.epicEnginePanel, "EPIC ENGINE");
-    veltrane::drawSectionPanel (g, layout.spacePanel, "SPACE / SAFETY / MIX");
-    veltrane::drawSectionPanel (g, layout.rightPanel, "TAIL / OUTPUT");
+    const auto layout = computeEditorLayout (w, h, !msModeShown);
+    drawSectionPanel (g, layout.leftPanel, {});
+    drawSectionPanel (g, layout.feedbackEnginePanel, "FEEDBACK ENGINE");
+    drawSectionPanel (g, layout.epicEnginePanel, "EPIC ENGINE");
+    drawSectionPanel (g, layout.spacePanel, "SPACE / SAFETY / MIX");
+    drawSectionPanel (g, layout.rightPanel, "TAIL / OUTPUT");
 
-    veltrane::drawSubsectionTitle (g, layout.delayTypeTitle, "DELAY TYPE");
-    veltrane::drawFilledBox (g, layout.delayTypeBox, 6.0f, juce::Colour (0xF0020910), juce::Colour (0x473C8BA9));
-    veltrane::drawSubsectionTitle (g, layout.stereoModeTitle, "STEREO MODE");
-    veltrane::drawFilledBox (g, layout.stereoModeBox.reduced (10, 4), 6.0f, juce::Colour (0xF0020910),
-                             juce::Colour (0x3D3C8BA9));
-    veltrane::drawSubsectionTitle (g, layout.feedbackToneTitle, "FEEDBACK TONE");
+    drawSubsectionTitle (g, layout.delayTypeTitle, "DELAY TYPE");
+    drawFilledBox (g, layout.delayTypeBox, 6.0f, juce::Colour (0xF0020910), juce::Colour (0x473C8BA9));
+    drawSubsectionTitle (g, layout.stereoModeTitle, "STEREO MODE");
+    drawFilledBox (g, layout.stereoModeBox.reduced (10, 4), 6.0f, juce::Colour (0xF0020910), juce::Colour (0x3D3C8BA9));
+    drawSubsectionTitle (g, layout.feedbackToneTitle, "FEEDBACK TONE");
     const auto& position = meters.meterPosition;
     const auto& decibels = meters.meterDecibels;
-    veltrane::drawMeterGroup (g, layout.inputMeters, "INPUT", position[0], position[1], decibels[0], decibels[1]);
+    drawMeterGroup (g, layout.inputMeters, "INPUT", position[0], position[1], decibels[0], decibels[1]);
 
-    veltrane::drawFilledBox (g, layout.timeBlock, 7.0f, juce::Colour (0xEB020910), juce::Colour (0x734AA4FF));
+    drawFilledBox (g, layout.timeBlock, 7.0f, juce::Colour (0xEB020910), juce::Colour (0x734AA4FF));
     g.setColour (palette::ice);
     g.setFont (juce::Font (11.5f, juce::Font::plain));
     g.drawText (getTempoText(), layout.tempoText, juce::Justification::centred, false);
 
-    veltrane::drawInsetBox (g, layout.tailDuckBox, palette::blue);
-    veltrane::drawSubsectionTitle (g, layout.tailDuckTitle, "TAIL / DUCK");
-    veltrane::drawInsetBox (g, layout.outputBox, palette::blue);
-    veltrane::drawMeterGroup (g, layout.outputMeters, "OUTPUT", position[2], position[3], decibels[2], decibels[3]);
+    drawInsetBox (g, layout.tailDuckBox, palette::blue);
+    drawSubsectionTitle (g, layout.tailDuckTitle, "TAIL / DUCK");
+    drawInsetBox (g, layout.outputBox, palette::blue);
+    drawMeterGroup (g, layout.outputMeters, "OUTPUT", position[2], position[3], decibels[2], decibels[3]);
 
     if (w - 22 > 22)
     {
@@ -147,3 +146,4 @@ void VeltraneAudioProcessorEditor::paint (juce::Graphics& g)
         g.fillRect (22, h - 1, w - 44, 1);
     }
 }
+} // namespace veltrane

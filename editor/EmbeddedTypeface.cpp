@@ -8,10 +8,10 @@
 #include <vector>
 
 // The font files compiled in by juce_add_binary_data (cmake/EmbeddedFont.cmake).
-namespace VeltraneFonts
+namespace veltrane::fontfiles
 {
 const char* getNamedResource (const char* resourceNameUTF8, int& dataSizeInBytes);
-}
+} // namespace veltrane::fontfiles
 
 namespace veltrane::fonts
 {
@@ -20,7 +20,7 @@ namespace
 juce::Typeface::Ptr embeddedTypeface (const char* resourceName, const char* style)
 {
     int size = 0;
-    const char* data = VeltraneFonts::getNamedResource (resourceName, size);
+    const char* data = fontfiles::getNamedResource (resourceName, size);
     jassert (data != nullptr);
     return createTrueTypeOutlineTypeface (data, data != nullptr ? (size_t)size : 0, style);
 }

@@ -7,14 +7,14 @@
 #include <utility>
 #include <vector>
 
-class VeltraneAudioProcessor;
-
 // What the host does to a knob's parameter, drawn on the knob: the value the host's modulation
 // makes of it (a second, thinner ring from the set value to the modulated one), the colour of a
 // hardware control mapped to it (a ring around the dial) and the state of its automation (a dot
 // above the dial: playing, recording, overriding).
 namespace veltrane
 {
+class VeltraneAudioProcessor;
+
 // Message thread, from the editor's timer: copies each knob's host state into the knob (its
 // component properties) and repaints the knobs whose state changed.
 void refreshKnobHostStates (const std::vector<std::pair<ParameterSlider*, const char*>>& knobs,

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace veltrane
+{
 // A slider that hands a context click (right button, or ctrl-click) to onContextMenu instead
 // of starting a drag, so the click neither moves the value nor opens a change gesture. Holding
 // Shift while dragging moves the value ten times more finely; once a drag went fine, the rest
@@ -60,3 +62,4 @@ private:
     bool relativeDrag = false;
     juce::Point<float> lastDragPosition;
 };
+} // namespace veltrane

@@ -5,6 +5,8 @@
 #include "presets/JucePresetDialogs.h"
 #include "processor/VeltraneAudioProcessor.h"
 
+namespace veltrane
+{
 void VeltraneAudioProcessorEditor::connectPresetBar()
 {
     presetStore = std::make_unique<PresetStore> (processor, bankSelector, presetSelector,
@@ -22,3 +24,4 @@ void VeltraneAudioProcessorEditor::connectPresetBar()
     presetStore->refreshPresetSelector();
     presetStore->refreshBankSelector();
 }
+} // namespace veltrane

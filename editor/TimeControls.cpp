@@ -10,8 +10,9 @@
 
 #include <algorithm>
 
-using veltrane::param::id;
-namespace notes = veltrane::notes;
+namespace veltrane
+{
+using param::id;
 
 void VeltraneAudioProcessorEditor::syncEditorFromParameters()
 {
@@ -64,7 +65,7 @@ void VeltraneAudioProcessorEditor::switchTimeMode()
     {
         // Leaving sync keeps the musical time: the note at the current tempo, in milliseconds.
         const int division = notes::limitDivision (juce::roundToInt (readRaw (id ("noteDivision"))));
-        const double ms = 60000.0 / readHostBpm() * veltrane::engine::noteDivisionBeats (division);
+        const double ms = 60000.0 / readHostBpm() * engine::noteDivisionBeats (division);
         setParameterAsGesture (id ("delayMs"), (float)std::clamp (ms, 1.0, 8000.0));
     }
     syncEditorFromParameters();
@@ -108,3 +109,4 @@ void VeltraneAudioProcessorEditor::applyDelayTypeChoice()
     setParameterAsGesture (id ("feedbackEngine"), (float)row.feedbackEngine);
     refreshFeedbackEngineControls();
 }
+} // namespace veltrane

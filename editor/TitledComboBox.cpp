@@ -1,5 +1,7 @@
 #include "editor/TitledComboBox.h"
 
+namespace veltrane
+{
 namespace
 {
 class ChosenItemText : public juce::AccessibilityTextValueInterface
@@ -31,3 +33,4 @@ std::unique_ptr<juce::AccessibilityHandler> TitledComboBox::createAccessibilityH
 {
     return std::make_unique<TitledComboBoxHandler> (*this);
 }
+} // namespace veltrane

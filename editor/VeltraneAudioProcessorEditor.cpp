@@ -12,13 +12,15 @@
 
 #include <cmath>
 
-using veltrane::param::id;
+namespace veltrane
+{
+using param::id;
 
 VeltraneAudioProcessorEditor::VeltraneAudioProcessorEditor (VeltraneAudioProcessor& p)
     : juce::AudioProcessorEditor (p), processor (p)
 {
     setOpaque (true);
-    veltrane::styling::refuseFocus (*this);
+    styling::refuseFocus (*this);
     setLookAndFeel (&lookAndFeel);
 
     configurePresetBar();
@@ -35,13 +37,13 @@ VeltraneAudioProcessorEditor::VeltraneAudioProcessorEditor (VeltraneAudioProcess
     delayTypeSelector.onChange = [this] { applyDelayTypeChoice(); };
     connectPresetBar();
     configureAccessibility();
-    audioDeviceMissing = veltrane::standaloneHasNoAudioDevice;
-    audioDeviceNotice.setText (veltrane::noAudioDeviceText, juce::dontSendNotification);
+    audioDeviceMissing = standaloneHasNoAudioDevice;
+    audioDeviceNotice.setText (noAudioDeviceText, juce::dontSendNotification);
     audioDeviceNotice.setFont (juce::Font (12.0f, juce::Font::bold));
     audioDeviceNotice.setColour (juce::Label::textColourId, juce::Colour (0xFFFFD2A0));
     audioDeviceNotice.setJustificationType (juce::Justification::centred);
     audioDeviceNotice.setInterceptsMouseClicks (false, false);
-    veltrane::styling::refuseFocus (audioDeviceNotice);
+    styling::refuseFocus (audioDeviceNotice);
     addChildComponent (audioDeviceNotice);
 
     syncEditorFromParameters();
@@ -88,14 +90,14 @@ void VeltraneAudioProcessorEditor::showParameterMenu (const juce::String& parame
         }
     }
     juce::PopupMenu menu;
-    veltrane::parameter_menu::addItems (menu, *parameter);
+    parameter_menu::addItems (menu, *parameter);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&control).withMousePosition());
 }
 
 void VeltraneAudioProcessorEditor::installValueTexts()
 {
     for (auto& [slider, parameterId] : attachedSliders())
-        slider->textFromValueFunction = veltrane::valueText::forParameter (parameterId);
+        slider->textFromValueFunction = valueText::forParameter (parameterId);
     for (auto& [slider, parameterId] : attachedSliders())
         slider->updateText();
 }
@@ -107,7 +109,7 @@ void VeltraneAudioProcessorEditor::createAttachments()
     {
         if (auto* parameter = tree.getParameter (parameterId))
             sliderAttachments.push_back (
-                std::make_unique<veltrane::PlainSliderAttachment> (*parameter, *slider, tree.undoManager));
+                std::make_unique<PlainSliderAttachment> (*parameter, *slider, tree.undoManager));
         slider->onContextMenu = [this, slider = slider, parameterId = juce::String (parameterId)] (auto position)
         { showParameterMenu (parameterId, *slider, position); };
     }
@@ -145,7 +147,7 @@ void VeltraneAudioProcessorEditor::setParameterAsGesture (const juce::String& pa
     if (parameter == nullptr || !std::isfinite (plainValue))
         return;
     parameter->beginChangeGesture();
-    veltrane::setPlainValueNotifyingHost (*parameter, plainValue);
+    setPlainValueNotifyingHost (*parameter, plainValue);
     parameter->endChangeGesture();
 }
 
@@ -174,7 +176,7 @@ void VeltraneAudioProcessorEditor::timerCallback()
     if (moved.output)
         repaint (outputMeterArea);
 
-    veltrane::refreshKnobHostStates (attachedSliders(), processor);
+    refreshKnobHostStates (attachedSliders(), processor);
 
     const int feedbackEngineState = readRaw (id ("feedbackEngine")) > 0.5f ? 1 : 0;
     if (feedbackEngineState != lastFeedbackEngine)
@@ -187,8 +189,9 @@ void VeltraneAudioProcessorEditor::timerCallback()
     timerTicks = 0;
     refreshAudioDeviceNotice();
     const double bpm = readHostBpm();
-    const int division = veltrane::notes::limitDivision (juce::roundToInt (readRaw (id ("noteDivision"))));
+    const int division = notes::limitDivision (juce::roundToInt (readRaw (id ("noteDivision"))));
     const bool sync = readTempoSync();
     if (std::abs (bpm - displayBpm) > 0.05 || sync != lastTempoSync || division != lastNoteDivision)
         syncEditorFromParameters();
 }
+} // namespace veltrane

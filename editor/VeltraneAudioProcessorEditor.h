@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+namespace veltrane
+{
 class VeltraneAudioProcessor;
 
 // A rotary knob with its caption label above it.
@@ -54,7 +56,7 @@ public:
 
     double getDisplayBpm() const noexcept { return displayBpm; }
     bool isMsModeShown() const noexcept { return msModeShown; }
-    const veltrane::MeterDisplay& getMeterDisplay() const noexcept { return meters; }
+    const MeterDisplay& getMeterDisplay() const noexcept { return meters; }
     // What a meter tick repaints: the input group's area, then the output group's.
     std::array<juce::Rectangle<int>, 2> getMeterRepaintAreas() const noexcept
     {
@@ -66,7 +68,7 @@ public:
 private:
     VeltraneAudioProcessor& processor;
     // First, so every text the editor and its dialogs measure or draw uses the embedded face.
-    veltrane::fonts::DefaultTypefaceScope typefaceScope;
+    fonts::DefaultTypefaceScope typefaceScope;
     CeruvanLookAndFeel lookAndFeel;
 
 public:
@@ -110,7 +112,7 @@ public:
 
 private:
     using Apvts = juce::AudioProcessorValueTreeState;
-    std::vector<std::unique_ptr<veltrane::PlainSliderAttachment>> sliderAttachments;
+    std::vector<std::unique_ptr<PlainSliderAttachment>> sliderAttachments;
     std::vector<std::unique_ptr<Apvts::ButtonAttachment>> buttonAttachments;
     std::vector<std::unique_ptr<Apvts::ComboBoxAttachment>> comboBoxAttachments;
 
@@ -123,7 +125,7 @@ private:
     int lastFeedbackEngine = -1;
     int timerTicks = 0;
     juce::Rectangle<int> inputMeterArea, outputMeterArea;
-    veltrane::MeterDisplay meters;
+    MeterDisplay meters;
 
     // Knobs with the parameter each one is attached to, in attachment order.
     std::vector<std::pair<ParameterSlider*, const char*>> attachedSliders();
@@ -154,3 +156,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeltraneAudioProcessorEditor)
 };
+} // namespace veltrane

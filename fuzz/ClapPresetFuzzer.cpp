@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace veltrane::fuzzing
+{
 namespace
 {
 using namespace clap_abi;
@@ -71,14 +73,14 @@ struct Browser
 Browser* browser = nullptr;
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize (int*, char***)
+int initialise()
 {
     browser = new Browser();
     std::atexit ([] { delete browser; });
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+int testOneInput (const uint8_t* data, size_t size)
 {
     // The first byte picks the file's extension and the key a host might try on a refused file.
     const uint8_t choice = size > 0 ? data[0] : 0;
@@ -103,4 +105,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     VELTRANE_FUZZ_CHECK (!browser->load (path, (choice & 2) != 0 ? key.c_str() : nullptr));
     VELTRANE_FUZZ_CHECK (browser->values() == before);
     return 0;
+}
+} // namespace veltrane::fuzzing
+
+// libFuzzer calls its entry points by their global C names.
+extern "C" int LLVMFuzzerInitialize (int*, char***) { return veltrane::fuzzing::initialise(); }
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    return veltrane::fuzzing::testOneInput (data, size);
 }

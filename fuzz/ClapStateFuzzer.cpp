@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+namespace veltrane::fuzzing
+{
 namespace
 {
 using namespace clap_abi;
@@ -106,7 +108,7 @@ void checkSameParameterValues (Instance& a, Instance& b)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize (int*, char***)
+int initialise()
 {
     loaded = new Instance();
     reloaded = new Instance();
@@ -121,7 +123,7 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+int testOneInput (const uint8_t* data, size_t size)
 {
     const size_t piece = size % 3 == 0 ? size + 1 : 1 + size % 61;
     const bool accepted = load (*loaded, data, size, piece);
@@ -137,4 +139,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     reloaded->host.runMainLoop();
     checkSameParameterValues (*loaded, *reloaded);
     return 0;
+}
+} // namespace veltrane::fuzzing
+
+// libFuzzer calls its entry points by their global C names.
+extern "C" int LLVMFuzzerInitialize (int*, char***) { return veltrane::fuzzing::initialise(); }
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    return veltrane::fuzzing::testOneInput (data, size);
 }

@@ -7,9 +7,11 @@
 
 #include <cstdio>
 
+namespace veltrane::fuzzing
+{
 namespace
 {
-PresetRecord record (const char* name, int delayType, void (*adjust) (veltrane::engine::EngineParameters&))
+PresetRecord record (const char* name, int delayType, void (*adjust) (engine::EngineParameters&))
 {
     PresetRecord r;
     r.name = name;
@@ -22,9 +24,9 @@ PresetRecord record (const char* name, int delayType, void (*adjust) (veltrane::
 std::vector<PresetRecord> examples()
 {
     return {
-        record ("Init", 0, [] (veltrane::engine::EngineParameters&) {}),
+        record ("Init", 0, [] (engine::EngineParameters&) {}),
         record ("Frozen Bloom", 3,
-                [] (veltrane::engine::EngineParameters& p)
+                [] (engine::EngineParameters& p)
                 {
                     p.tempoSync = false;
                     p.delayMs = 8000.0f;
@@ -35,7 +37,7 @@ std::vector<PresetRecord> examples()
                     p.stereoMode = 2;
                 }),
         record ("Epic Throw", 2,
-                [] (veltrane::engine::EngineParameters& p)
+                [] (engine::EngineParameters& p)
                 {
                     p.epicEngine = 1.0f;
                     p.epicEngineMode = 1;
@@ -45,7 +47,7 @@ std::vector<PresetRecord> examples()
                     p.noteDivision = 17;
                 }),
         record ("Dark Tape \xc3\xa9", 1,
-                [] (veltrane::engine::EngineParameters& p)
+                [] (engine::EngineParameters& p)
                 {
                     p.lowCutHz = 1000.0f;
                     p.highCutHz = 1000.0f;
@@ -60,14 +62,14 @@ std::vector<PresetRecord> examples()
 
 bool write (const juce::ValueTree& tree, const juce::File& file)
 {
-    if (veltrane::writeTreeToFile (tree, file))
+    if (writeTreeToFile (tree, file))
         return true;
     std::fprintf (stderr, "cannot write %s\n", file.getFullPathName().toRawUTF8());
     return false;
 }
 } // namespace
 
-int main (int argc, char** argv)
+int runCommandLine (int argc, char** argv)
 {
     if (argc != 2)
     {
@@ -78,10 +80,14 @@ int main (int argc, char** argv)
     const auto presets = examples();
     bool ok = true;
     for (size_t i = 0; i < presets.size(); ++i)
-        ok &= write (veltrane::buildPresetTree (presets[i], "User"),
+        ok &= write (buildPresetTree (presets[i], "User"),
                      corpus.getChildFile ("preset_fuzzer").getChildFile ("preset-" + juce::String ((int)i) + ".vltp"));
-    ok &= write (veltrane::buildBankTree ("Expansion", presets), corpus.getChildFile ("bank_fuzzer/expansion.vltb"));
-    ok &= write (veltrane::buildBankTree ("User", {presets[0]}), corpus.getChildFile ("bank_fuzzer/one.vltb"));
-    ok &= write (veltrane::buildBankTree ("Empty", {}), corpus.getChildFile ("bank_fuzzer/empty.vltb"));
+    ok &= write (buildBankTree ("Expansion", presets), corpus.getChildFile ("bank_fuzzer/expansion.vltb"));
+    ok &= write (buildBankTree ("User", {presets[0]}), corpus.getChildFile ("bank_fuzzer/one.vltb"));
+    ok &= write (buildBankTree ("Empty", {}), corpus.getChildFile ("bank_fuzzer/empty.vltb"));
     return ok ? 0 : 1;
 }
+} // namespace veltrane::fuzzing
+
+// A program's entry point is global.
+int main (int argc, char** argv) { return veltrane::fuzzing::runCommandLine (argc, argv); }

@@ -6,7 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    PresetRecord record;
+    veltrane::PresetRecord record;
     if (!veltrane::readPresetTree (veltrane::fuzzing::loadTreeFromBytes (data, size), record))
         return 0;
     VELTRANE_FUZZ_CHECK (record.params.delayType == record.delayType);

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <limits>
 
+namespace veltrane::fuzzing
+{
 namespace
 {
 // Same program and same parameter values. Values are compared with a tolerance: a value
@@ -24,7 +26,7 @@ bool sameSettings (VeltraneAudioProcessor& a, VeltraneAudioProcessor& b)
         std::fprintf (stderr, "programs differ: %d then %d\n", a.getCurrentProgram(), b.getCurrentProgram());
         return false;
     }
-    for (const auto* id : veltrane::param::allIds)
+    for (const auto* id : param::allIds)
     {
         const float x = a.parameters.getRawParameterValue (id)->load();
         const float y = b.parameters.getRawParameterValue (id)->load();
@@ -38,13 +40,13 @@ bool sameSettings (VeltraneAudioProcessor& a, VeltraneAudioProcessor& b)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+int testOneInput (const uint8_t* data, size_t size)
 {
     if (size > (size_t)std::numeric_limits<int>::max())
         return 0;
-    auto& processor = veltrane::fuzzing::preparedProcessor();
+    auto& processor = preparedProcessor();
     processor.setStateInformation (data, (int)size);
-    veltrane::fuzzing::processAndCheckFinite (processor);
+    processAndCheckFinite (processor);
 
     juce::MemoryBlock saved;
     processor.getStateInformation (saved);
@@ -53,4 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     reloaded.setStateInformation (saved.getData(), (int)saved.getSize());
     VELTRANE_FUZZ_CHECK (sameSettings (processor, reloaded));
     return 0;
+}
+} // namespace veltrane::fuzzing
+
+// libFuzzer calls its entry points by their global C names.
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    return veltrane::fuzzing::testOneInput (data, size);
 }

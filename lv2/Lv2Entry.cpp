@@ -23,8 +23,11 @@
 #include <memory>
 #include <vector>
 
+// JUCE's LV2 entry point under its new name; a C symbol, so global.
 extern "C" const LV2_Descriptor* veltrane_juce_lv2_descriptor (uint32_t index);
 
+namespace veltrane::lv2
+{
 namespace
 {
 const LV2_Descriptor& juceDescriptor() { return *veltrane_juce_lv2_descriptor (0); }
@@ -69,8 +72,8 @@ struct PropertyAnswers
     LV2_Atom_Sequence* notify = nullptr;
     LV2_URID get = 0, set = 0, property = 0, value = 0, object = 0, blank = 0;
     LV2_Atom_Forge forge{};
-    std::array<LV2_URID, veltrane::engine::parameterCount> parameterUrids{};
-    std::array<juce::RangedAudioParameter*, veltrane::engine::parameterCount> parameters{};
+    std::array<LV2_URID, engine::parameterCount> parameterUrids{};
+    std::array<juce::RangedAudioParameter*, engine::parameterCount> parameters{};
 };
 
 // Instances by JUCE's handle. The audio thread finds its entry with atomic loads only; an
@@ -103,9 +106,9 @@ std::unique_ptr<PropertyAnswers> makeAnswers (LV2_Handle handle, VeltraneAudioPr
     answers->object = urid (LV2_ATOM__Object);
     answers->blank = urid (LV2_ATOM__Blank);
     lv2_atom_forge_init (&answers->forge, const_cast<LV2_URID_Map*> (&map));
-    for (size_t i = 0; i < veltrane::engine::parameterCount; ++i)
+    for (size_t i = 0; i < engine::parameterCount; ++i)
     {
-        const auto* id = veltrane::engine::parameterTable[i].id;
+        const auto* id = engine::parameterTable[i].id;
         answers->parameterUrids[i] = urid ((juce::String (JucePlugin_LV2URI) + ":" + id).toRawUTF8());
         answers->parameters[i] = processor.parameters.getParameter (id);
     }
@@ -147,7 +150,7 @@ void answerWithEveryValue (PropertyAnswers& answers, uint32_t capacity) noexcept
                           lv2_atom_forge_key (forge, answers.property) != 0 &&
                           lv2_atom_forge_urid (forge, answers.parameterUrids[i]) != 0 &&
                           lv2_atom_forge_key (forge, answers.value) != 0 &&
-                          lv2_atom_forge_float (forge, veltrane::plainValueOf (*answers.parameters[i])) != 0;
+                          lv2_atom_forge_float (forge, plainValueOf (*answers.parameters[i])) != 0;
         if (!fits)
             break;
         lv2_atom_forge_pop (forge, &frame);
@@ -231,7 +234,9 @@ void cleanup (LV2_Handle handle)
     juceDescriptor().cleanup (handle);
 }
 } // namespace
+} // namespace veltrane::lv2
 
+// The library's exported entry: hosts look it up by this global C name.
 extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor (uint32_t index)
 {
     const auto* juce = veltrane_juce_lv2_descriptor (index);
@@ -240,10 +245,10 @@ extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor (uint32_t inde
     static const LV2_Descriptor descriptor = [juce]
     {
         auto own = *juce;
-        own.instantiate = instantiate;
-        own.connect_port = connectPort;
-        own.run = run;
-        own.cleanup = cleanup;
+        own.instantiate = veltrane::lv2::instantiate;
+        own.connect_port = veltrane::lv2::connectPort;
+        own.run = veltrane::lv2::run;
+        own.cleanup = veltrane::lv2::cleanup;
         return own;
     }();
     return &descriptor;

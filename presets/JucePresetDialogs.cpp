@@ -2,8 +2,8 @@
 
 #include "processor/ParameterLayout.h"
 
-namespace text = veltrane::preset_text;
-
+namespace veltrane
+{
 JucePresetDialogs::JucePresetDialogs (juce::Component& o, juce::Component& m) : owner (o), menuButton (m) {}
 
 JucePresetDialogs::~JucePresetDialogs() = default;
@@ -32,52 +32,53 @@ void JucePresetDialogs::launchChooser (const FileRequest& request, std::function
     fileChooser->launchAsync (flags, [onChosen] (const juce::FileChooser& chooser) { onChosen (chooser.getResult()); });
 }
 
-void JucePresetDialogs::showMessage (const text::Message& message)
+void JucePresetDialogs::showMessage (const preset_text::Message& message)
 {
-    juce::AlertWindow::showMessageBoxAsync (message.icon, message.title, message.message, text::okButton, &owner);
+    juce::AlertWindow::showMessageBoxAsync (message.icon, message.title, message.message, preset_text::okButton,
+                                            &owner);
 }
 
-void JucePresetDialogs::confirm (const text::Message& message, std::function<void (bool)> onAnswer)
+void JucePresetDialogs::confirm (const preset_text::Message& message, std::function<void (bool)> onAnswer)
 {
     const auto options = juce::MessageBoxOptions()
                              .withIconType (message.icon)
                              .withTitle (message.title)
                              .withMessage (message.message)
-                             .withButton (text::yesButton)
-                             .withButton (text::noButton)
+                             .withButton (preset_text::yesButton)
+                             .withButton (preset_text::noButton)
                              .withAssociatedComponent (&owner);
     juce::AlertWindow::showAsync (options, [onAnswer] (int result) { onAnswer (result == 1); });
 }
 
 std::unique_ptr<juce::AlertWindow> JucePresetDialogs::createSaveDialog (const SaveFields& initial)
 {
-    auto dialog = std::make_unique<juce::AlertWindow> (text::saveDialogTitle, text::saveDialogMessage,
+    auto dialog = std::make_unique<juce::AlertWindow> (preset_text::saveDialogTitle, preset_text::saveDialogMessage,
                                                        juce::MessageBoxIconType::NoIcon);
     dialog->addComboBox ("bankType", {"Factory", "User"}, "Bank Type");
     dialog->getComboBoxComponent ("bankType")->setSelectedId (initial.bankTypeId, juce::dontSendNotification);
     dialog->addTextEditor ("bankName", initial.bankName, "Bank Name");
     dialog->addTextEditor ("presetName", initial.presetName, "Preset Name");
-    dialog->addComboBox ("delayType", veltrane::delayTypeChoices(), "Delay Type");
+    dialog->addComboBox ("delayType", delayTypeChoices(), "Delay Type");
     dialog->getComboBoxComponent ("delayType")->setSelectedId (initial.delayTypeId, juce::dontSendNotification);
-    dialog->addButton (text::saveButton, 1, juce::KeyPress (juce::KeyPress::returnKey));
-    dialog->addButton (text::cancelButton, 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    dialog->addButton (preset_text::saveButton, 1, juce::KeyPress (juce::KeyPress::returnKey));
+    dialog->addButton (preset_text::cancelButton, 0, juce::KeyPress (juce::KeyPress::escapeKey));
     return dialog;
 }
 
 std::unique_ptr<juce::AlertWindow> JucePresetDialogs::createRenameDialog (const juce::String& initial)
 {
-    auto dialog = std::make_unique<juce::AlertWindow> (text::renameDialogTitle, text::renameDialogMessage,
+    auto dialog = std::make_unique<juce::AlertWindow> (preset_text::renameDialogTitle, preset_text::renameDialogMessage,
                                                        juce::MessageBoxIconType::NoIcon);
     dialog->addTextEditor ("bankName", initial, "Expansion Name");
-    dialog->addButton (text::renameButton, 1, juce::KeyPress (juce::KeyPress::returnKey));
-    dialog->addButton (text::cancelButton, 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    dialog->addButton (preset_text::renameButton, 1, juce::KeyPress (juce::KeyPress::returnKey));
+    dialog->addButton (preset_text::cancelButton, 0, juce::KeyPress (juce::KeyPress::escapeKey));
     return dialog;
 }
 
 juce::PopupMenu JucePresetDialogs::createMenu()
 {
     juce::PopupMenu menu;
-    for (const auto& entry : text::menuEntries)
+    for (const auto& entry : preset_text::menuEntries)
     {
         if (entry.id == 0)
             menu.addSeparator();
@@ -136,3 +137,4 @@ void JucePresetDialogs::showMenu (std::function<void (int)> onChosen)
 {
     createMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&menuButton), onChosen);
 }
+} // namespace veltrane

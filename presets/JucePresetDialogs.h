@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace veltrane
+{
 // The preset dialogs as the window shows them: asynchronous file choosers, message boxes and
 // alert windows associated with the editor, and the expansion menu under the MENU button.
 // Owns at most one file chooser, one save dialog and one rename dialog; a new chooser replaces
@@ -15,8 +17,8 @@ public:
     ~JucePresetDialogs() override;
 
     void chooseFile (const FileRequest& request, std::function<void (const juce::File&)> onChosen) override;
-    void showMessage (const veltrane::preset_text::Message& message) override;
-    void confirm (const veltrane::preset_text::Message& message, std::function<void (bool)> onAnswer) override;
+    void showMessage (const preset_text::Message& message) override;
+    void confirm (const preset_text::Message& message, std::function<void (bool)> onAnswer) override;
     void askSaveFields (const SaveFields& initial, std::function<void (int, const SaveFields&)> onResult) override;
     void askExpansionName (const juce::String& initial,
                            std::function<void (int, const juce::String&)> onResult) override;
@@ -39,3 +41,4 @@ private:
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (JucePresetDialogs)
 };
+} // namespace veltrane

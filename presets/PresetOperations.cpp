@@ -10,20 +10,20 @@
 #include "presets/UserBankFiles.h"
 #include "processor/VeltraneAudioProcessor.h"
 
-namespace text = veltrane::preset_text;
-
+namespace veltrane
+{
 namespace
 {
 juce::File importFolder()
 {
-    const auto folder = veltrane::userBankFile().getParentDirectory();
+    const auto folder = userBankFile().getParentDirectory();
     return folder.isDirectory() ? folder : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
 }
 
 // Expansions start where the installed collections are, when there are any.
 juce::File expansionImportFolder()
 {
-    const auto installed = veltrane::installedExpansionsFolder();
+    const auto installed = installedExpansionsFolder();
     return installed.isDirectory() ? installed : importFolder();
 }
 
@@ -49,7 +49,7 @@ template <typename Callback> auto PresetStore::whileAlive (Callback callback)
 
 void PresetStore::importPreset()
 {
-    dialogs->chooseFile ({text::importPresetTitle, text::presetPattern, importFolder(), false},
+    dialogs->chooseFile ({preset_text::importPresetTitle, preset_text::presetPattern, importFolder(), false},
                          whileAlive ([this] (const juce::File& file) { importPresetFrom (file); }));
 }
 
@@ -58,9 +58,9 @@ void PresetStore::importPresetFrom (const juce::File& file)
     if (file == juce::File() || !file.existsAsFile())
         return;
     PresetRecord record;
-    if (!veltrane::readPresetTree (veltrane::loadTreeFromFile (file), record))
+    if (!readPresetTree (loadTreeFromFile (file), record))
     {
-        dialogs->showMessage (text::presetImportFailed);
+        dialogs->showMessage (preset_text::presetImportFailed);
         return;
     }
     if (userBankName.isEmpty())
@@ -87,13 +87,13 @@ void PresetStore::savePreset()
                                                  return;
                                              if (fields.bankTypeId == 1)
                                              {
-                                                 dialogs->showMessage (text::factoryBankReadOnly);
+                                                 dialogs->showMessage (preset_text::factoryBankReadOnly);
                                                  return;
                                              }
                                              const auto bankName = fields.bankName.trim();
                                              const auto presetName = fields.presetName.trim();
                                              const int delayType = juce::jlimit (0, 3, fields.delayTypeId - 1);
-                                             dialogs->confirm (text::confirmSave,
+                                             dialogs->confirm (preset_text::confirmSave,
                                                                whileAlive (
                                                                    [this, bankName, presetName, delayType] (bool yes)
                                                                    {
@@ -130,22 +130,22 @@ void PresetStore::runMenuItem (int id)
 {
     switch (id)
     {
-    case text::aboutItem:
+    case preset_text::aboutItem:
         showAbout();
         break;
-    case text::importExpansionItem:
+    case preset_text::importExpansionItem:
         importExpansion();
         break;
-    case text::exportExpansionItem:
+    case preset_text::exportExpansionItem:
         exportExpansion();
         break;
-    case text::renameExpansionItem:
+    case preset_text::renameExpansionItem:
         renameExpansion();
         break;
-    case text::deleteExpansionItem:
+    case preset_text::deleteExpansionItem:
         deleteExpansion();
         break;
-    case text::exportPresetItem:
+    case preset_text::exportPresetItem:
         exportPreset();
         break;
     default:
@@ -153,11 +153,11 @@ void PresetStore::runMenuItem (int id)
     }
 }
 
-void PresetStore::showAbout() { dialogs->showMessage (text::about()); }
+void PresetStore::showAbout() { dialogs->showMessage (preset_text::about()); }
 
 void PresetStore::importExpansion()
 {
-    dialogs->chooseFile ({text::importExpansionTitle, text::bankPattern, expansionImportFolder(), false},
+    dialogs->chooseFile ({preset_text::importExpansionTitle, preset_text::bankPattern, expansionImportFolder(), false},
                          whileAlive ([this] (const juce::File& file) { importExpansionFrom (file); }));
 }
 
@@ -165,23 +165,23 @@ void PresetStore::importExpansionFrom (const juce::File& file)
 {
     if (file == juce::File() || !file.existsAsFile())
         return;
-    if (!veltrane::loadTreeFromFile (file).hasType ("VeltraneBank"))
+    if (!loadTreeFromFile (file).hasType ("VeltraneBank"))
     {
-        dialogs->showMessage (text::bankImportFailed);
+        dialogs->showMessage (preset_text::bankImportFailed);
         return;
     }
-    dialogs->confirm (text::confirmImportExpansion, whileAlive (
-                                                        [this, file] (bool yes)
-                                                        {
-                                                            if (yes)
-                                                                replaceUserBankWith (file);
-                                                        }));
+    dialogs->confirm (preset_text::confirmImportExpansion, whileAlive (
+                                                               [this, file] (bool yes)
+                                                               {
+                                                                   if (yes)
+                                                                       replaceUserBankWith (file);
+                                                               }));
 }
 
 void PresetStore::replaceUserBankWith (const juce::File& file)
 {
     // Copied byte for byte, replacing the old bank file only once the copy is complete.
-    veltrane::copyFileReplacing (file, veltrane::userBankFile());
+    copyFileReplacing (file, userBankFile());
     // The bank is shown, but nothing of it plays until the user picks a preset.
     loadUserBank();
     shownBankId = userBankId;
@@ -191,21 +191,21 @@ void PresetStore::replaceUserBankWith (const juce::File& file)
 
 void PresetStore::exportExpansion()
 {
-    dialogs->chooseFile (
-        {text::exportExpansionTitle, text::bankPattern, exportSuggestion (shownBankName(), text::bankExtension), true},
-        whileAlive (
-            [this] (const juce::File& chosen)
-            {
-                writeExport (chosen, text::bankExtension,
-                             [] (const juce::File& target)
-                             { veltrane::copyFileReplacing (veltrane::userBankFile(), target); });
-            }));
+    dialogs->chooseFile ({preset_text::exportExpansionTitle, preset_text::bankPattern,
+                          exportSuggestion (shownBankName(), preset_text::bankExtension), true},
+                         whileAlive (
+                             [this] (const juce::File& chosen)
+                             {
+                                 writeExport (chosen, preset_text::bankExtension,
+                                              [] (const juce::File& target)
+                                              { copyFileReplacing (userBankFile(), target); });
+                             }));
 }
 
 void PresetStore::writeExport (const juce::File& chosen, const char* extension,
                                std::function<void (const juce::File&)> write)
 {
-    const auto target = veltrane::withExtension (chosen, extension);
+    const auto target = withExtension (chosen, extension);
     if (target == juce::File())
         return;
     // The chooser warned about the name as typed; a file the added extension lands on is asked about here.
@@ -214,12 +214,12 @@ void PresetStore::writeExport (const juce::File& chosen, const char* extension,
         write (target);
         return;
     }
-    dialogs->confirm (text::confirmReplace (target.getFileName()), whileAlive (
-                                                                       [write, target] (bool yes)
-                                                                       {
-                                                                           if (yes)
-                                                                               write (target);
-                                                                       }));
+    dialogs->confirm (preset_text::confirmReplace (target.getFileName()), whileAlive (
+                                                                              [write, target] (bool yes)
+                                                                              {
+                                                                                  if (yes)
+                                                                                      write (target);
+                                                                              }));
 }
 
 void PresetStore::renameExpansion()
@@ -238,18 +238,18 @@ void PresetStore::renameExpansion()
 
 void PresetStore::deleteExpansion()
 {
-    dialogs->confirm (text::confirmDeleteExpansion, whileAlive (
-                                                        [this] (bool yes)
-                                                        {
-                                                            if (yes)
-                                                                forgetUserBank();
-                                                        }));
+    dialogs->confirm (preset_text::confirmDeleteExpansion, whileAlive (
+                                                               [this] (bool yes)
+                                                               {
+                                                                   if (yes)
+                                                                       forgetUserBank();
+                                                               }));
 }
 
 void PresetStore::forgetUserBank()
 {
-    veltrane::userBankFile().deleteFile();
-    veltrane::legacyUserBankFile().deleteFile();
+    userBankFile().deleteFile();
+    legacyUserBankFile().deleteFile();
     forgetAppliedPresetOf (userBankId);
     userBankName = "User";
     userPresets.clear();
@@ -275,13 +275,14 @@ PresetRecord PresetStore::currentSettingsAsPreset() const
 void PresetStore::exportPreset()
 {
     const auto record = currentSettingsAsPreset();
-    dialogs->chooseFile (
-        {text::exportPresetTitle, text::presetPattern, exportSuggestion (record.name, text::presetExtension), true},
-        whileAlive (
-            [this, record] (const juce::File& chosen)
-            {
-                writeExport (chosen, text::presetExtension,
-                             [document = veltrane::buildPresetTree (record, userBankName)] (const juce::File& target)
-                             { veltrane::writeTreeToFile (document, target); });
-            }));
+    dialogs->chooseFile ({preset_text::exportPresetTitle, preset_text::presetPattern,
+                          exportSuggestion (record.name, preset_text::presetExtension), true},
+                         whileAlive (
+                             [this, record] (const juce::File& chosen)
+                             {
+                                 writeExport (chosen, preset_text::presetExtension,
+                                              [document = buildPresetTree (record, userBankName)] (
+                                                  const juce::File& target) { writeTreeToFile (document, target); });
+                             }));
 }
+} // namespace veltrane

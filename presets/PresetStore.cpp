@@ -7,6 +7,8 @@
 #include "processor/PlainFloatParameter.h"
 #include "processor/VeltraneAudioProcessor.h"
 
+namespace veltrane
+{
 namespace
 {
 // The text the preset selector shows while the preset that plays is not in the shown bank.
@@ -63,7 +65,7 @@ const std::vector<PresetRecord>* PresetStore::presetsOfBank (int bankId) const
 void PresetStore::loadCollections()
 {
     collections.clear();
-    const auto folder = veltrane::installedExpansionsFolder();
+    const auto folder = installedExpansionsFolder();
     if (folder.getFullPathName().isEmpty() || !folder.isDirectory())
         return;
     auto files = folder.findChildFiles (juce::File::findFiles, false, "*.vltb");
@@ -71,8 +73,8 @@ void PresetStore::loadCollections()
     for (const auto& file : files)
     {
         // Unreadable, oversized and malformed files and banks without presets are left out.
-        veltrane::BankContent content;
-        if (!veltrane::readBankTree (veltrane::loadTreeFromFile (file), content) || content.presets.empty())
+        BankContent content;
+        if (!readBankTree (loadTreeFromFile (file), content) || content.presets.empty())
             continue;
         const auto name = content.name.trim().isNotEmpty() ? content.name.trim() : file.getFileNameWithoutExtension();
         collections.push_back ({name, std::move (content.presets)});
@@ -171,10 +173,9 @@ void PresetStore::initPreset() { applyPreset (factoryBankId, 0); }
 std::vector<float> PresetStore::currentValues() const
 {
     std::vector<float> values;
-    for (const auto row : veltrane::engine::recordOrder)
+    for (const auto row : engine::recordOrder)
     {
-        const auto* source =
-            veltrane::plainValueSource (processor.parameters, veltrane::engine::parameterTable[row].id);
+        const auto* source = plainValueSource (processor.parameters, engine::parameterTable[row].id);
         values.push_back (source != nullptr ? source->load() : 0.0f);
     }
     return values;
@@ -182,17 +183,17 @@ std::vector<float> PresetStore::currentValues() const
 
 bool PresetStore::holdsValuesOf (const PresetRecord& record) const
 {
-    for (const auto row : veltrane::engine::recordOrder)
+    for (const auto row : engine::recordOrder)
     {
-        const auto& entry = veltrane::engine::parameterTable[row];
+        const auto& entry = engine::parameterTable[row];
         const auto* parameter = processor.parameters.getParameter (entry.id);
-        const auto* source = veltrane::plainValueSource (processor.parameters, entry.id);
+        const auto* source = plainValueSource (processor.parameters, entry.id);
         if (parameter == nullptr || source == nullptr)
             continue;
         const auto& range = parameter->getNormalisableRange();
-        const float stored = entry.use == veltrane::engine::EngineUse::fixedEverywhere
+        const float stored = entry.use == engine::EngineUse::fixedEverywhere
                                  ? entry.fixedValue
-                                 : veltrane::engine::plainValueOf (entry.field, record.params);
+                                 : engine::plainValueOf (entry.field, record.params);
         const float expected = range.snapToLegalValue (juce::jlimit (range.start, range.end, stored));
         if (std::abs (source->load() - expected) > 1.0e-4f * (range.end - range.start))
             return false;
@@ -253,15 +254,15 @@ void PresetStore::loadUserBank()
     userBankName = "User";
     userPresets.clear();
 
-    auto file = veltrane::userBankFile();
+    auto file = userBankFile();
     if (file.getFullPathName().isEmpty() || !file.existsAsFile())
     {
-        file = veltrane::legacyUserBankFile();
+        file = legacyUserBankFile();
         if (file.getFullPathName().isEmpty() || !file.existsAsFile())
             return;
     }
-    veltrane::BankContent content;
-    if (!veltrane::readBankTree (veltrane::loadTreeFromFile (file), content))
+    BankContent content;
+    if (!readBankTree (loadTreeFromFile (file), content))
         return;
     userBankName = content.name;
     userPresets = std::move (content.presets);
@@ -271,10 +272,7 @@ void PresetStore::loadUserBank()
         saveUserBank();
 }
 
-void PresetStore::saveUserBank()
-{
-    veltrane::writeTreeToFile (veltrane::buildBankTree (userBankName, userPresets), veltrane::userBankFile());
-}
+void PresetStore::saveUserBank() { writeTreeToFile (buildBankTree (userBankName, userPresets), userBankFile()); }
 
 int PresetStore::replaceOrAppend (const PresetRecord& record)
 {
@@ -292,8 +290,6 @@ int PresetStore::replaceOrAppend (const PresetRecord& record)
 
 void PresetStore::showAndApplyUserPreset (int index) { applyPreset (userBankId, index); }
 
-namespace veltrane
-{
 juce::File withExtension (const juce::File& file, const juce::String& extension)
 {
     if (file == juce::File() || file.hasFileExtension (extension))

@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+namespace veltrane
+{
 class VeltraneAudioProcessor;
 
 // The editor's preset state: the factory bank (the processor's one built-in program), the user
@@ -125,8 +127,6 @@ private:
     JUCE_DECLARE_NON_COPYABLE (PresetStore)
 };
 
-namespace veltrane
-{
 // Gives file the extension (".vltp") unless it already has it in any letter case; empty stays empty.
 juce::File withExtension (const juce::File& file, const juce::String& extension);
 } // namespace veltrane

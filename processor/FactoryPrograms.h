@@ -4,14 +4,14 @@
 
 #include <juce_core/juce_core.h>
 
+namespace veltrane
+{
 struct FactoryProgram
 {
     juce::String name;
-    veltrane::engine::EngineParameters values;
+    engine::EngineParameters values;
 };
 
-namespace veltrane
-{
 // The built-in programs offered to hosts; built once and shared by every instance.
 const juce::Array<FactoryProgram>& factoryPrograms();
 } // namespace veltrane

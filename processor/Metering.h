@@ -9,6 +9,8 @@
 #include <emmintrin.h>
 #endif
 
+namespace veltrane
+{
 struct MeterLevels
 {
     float inputLeft = 0.0f;
@@ -17,8 +19,6 @@ struct MeterLevels
     float outputRight = 0.0f;
 };
 
-namespace veltrane
-{
 // Largest magnitude, compared as 32-bit floats, of samples[from..count) and `peak`; a NaN
 // never wins the comparison.
 template <typename Sample> float largestMagnitudeFrom (const Sample* samples, int from, int count, float peak) noexcept

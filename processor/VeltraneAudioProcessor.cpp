@@ -10,13 +10,15 @@
 #include <algorithm>
 #include <cmath>
 
+namespace veltrane
+{
 namespace
 {
 thread_local VeltraneAudioProcessor* lastConstructed = nullptr;
 
-using veltrane::engine::EngineParameters;
-using veltrane::engine::parameterTable;
-using veltrane::engine::recordOrder;
+using engine::EngineParameters;
+using engine::parameterTable;
+using engine::recordOrder;
 } // namespace
 
 juce::AudioProcessor::BusesProperties VeltraneAudioProcessor::stereoBuses()
@@ -28,11 +30,11 @@ juce::AudioProcessor::BusesProperties VeltraneAudioProcessor::stereoBuses()
 
 VeltraneAudioProcessor::VeltraneAudioProcessor()
     : juce::AudioProcessor (stereoBuses()),
-      parameters (*this, &undoManager, "VeltraneParameters", veltrane::createParameterLayout())
+      parameters (*this, &undoManager, "VeltraneParameters", createParameterLayout())
 {
     for (size_t i = 0; i < rawValues.size(); ++i)
-        rawValues[i] = veltrane::plainValueSource (parameters, veltrane::param::allIds[i]);
-    bypassValue = rawValues[veltrane::engine::parameterIndex ("bypass")];
+        rawValues[i] = plainValueSource (parameters, param::allIds[i]);
+    bypassValue = rawValues[engine::parameterIndex ("bypass")];
     lastConstructed = this;
 }
 
@@ -44,7 +46,7 @@ VeltraneAudioProcessor::~VeltraneAudioProcessor()
 
 VeltraneAudioProcessor* VeltraneAudioProcessor::lastConstructedOnThisThread() noexcept { return lastConstructed; }
 
-const juce::String VeltraneAudioProcessor::getName() const { return veltrane::plugin_info::name; }
+const juce::String VeltraneAudioProcessor::getName() const { return plugin_info::name; }
 
 void VeltraneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
@@ -80,8 +82,8 @@ template <typename Sample> void VeltraneAudioProcessor::processAudio (juce::Audi
         engine.reset();
 
     const int rightChannel = buffer.getNumChannels() > 1 ? 1 : 0;
-    const float inL = veltrane::measurePeak (buffer, 0);
-    const float inR = veltrane::measurePeak (buffer, rightChannel);
+    const float inL = measurePeak (buffer, 0);
+    const float inR = measurePeak (buffer, rightChannel);
 
     // The play head is read here, on the audio thread: the editor and the preset operations
     // take the tempo this block publishes.
@@ -99,7 +101,7 @@ template <typename Sample> void VeltraneAudioProcessor::processAudio (juce::Audi
     for (int channel = numInputs; channel < numOutputs; ++channel)
         buffer.clear (channel, 0, numSamples);
 
-    updateMeters (inL, inR, veltrane::measurePeak (buffer, 0), veltrane::measurePeak (buffer, rightChannel));
+    updateMeters (inL, inR, measurePeak (buffer, 0), measurePeak (buffer, rightChannel));
 }
 
 float VeltraneAudioProcessor::rawValue (int parameterIndex) const noexcept
@@ -118,11 +120,11 @@ EngineParameters VeltraneAudioProcessor::captureRecord (bool withModulation) con
     for (const auto index : recordOrder)
     {
         const auto& row = parameterTable[index];
-        float plain = veltrane::engine::isFixedInEngine (row) ? row.fixedValue : rawValue ((int)index);
-        if (withModulation && veltrane::engine::isModulatable (row))
+        float plain = engine::isFixedInEngine (row) ? row.fixedValue : rawValue ((int)index);
+        if (withModulation && engine::isModulatable (row))
             if (const float offset = modulation[index].load (std::memory_order_relaxed); offset != 0.0f)
                 plain = std::clamp (plain + offset, row.range.low, row.range.high);
-        veltrane::engine::storePlainValue (row.field, plain, p);
+        engine::storePlainValue (row.field, plain, p);
     }
     p.hostBpm = getHostTempo();
     return p;
@@ -141,7 +143,7 @@ double VeltraneAudioProcessor::publishPlayHeadTempo() noexcept
 
 void VeltraneAudioProcessor::setModulation (size_t parameterIndex, double amount) noexcept
 {
-    if (parameterIndex >= modulation.size() || !veltrane::engine::isModulatable (parameterTable[parameterIndex]))
+    if (parameterIndex >= modulation.size() || !engine::isModulatable (parameterTable[parameterIndex]))
         return;
     const auto& range = parameterTable[parameterIndex].range;
     if (!std::isfinite (amount) || std::abs (amount) > (double)range.high - (double)range.low)
@@ -165,15 +167,15 @@ void VeltraneAudioProcessor::applyEngineParameters (const EngineParameters& valu
     for (const auto index : recordOrder)
     {
         const auto& row = parameterTable[index];
-        const bool hostFixed = row.use == veltrane::engine::EngineUse::fixedEverywhere;
-        setParameterValue (row.id, hostFixed ? row.fixedValue : veltrane::engine::plainValueOf (row.field, values));
+        const bool hostFixed = row.use == engine::EngineUse::fixedEverywhere;
+        setParameterValue (row.id, hostFixed ? row.fixedValue : engine::plainValueOf (row.field, values));
     }
 }
 
 void VeltraneAudioProcessor::setParameterValue (const juce::String& parameterId, float plainValue)
 {
     if (auto* parameter = parameters.getParameter (parameterId))
-        veltrane::setPlainValueNotifyingHost (*parameter, plainValue);
+        setPlainValueNotifyingHost (*parameter, plainValue);
 }
 
 double VeltraneAudioProcessor::getHostTempo() const noexcept { return hostTempo.load (std::memory_order_relaxed); }
@@ -189,7 +191,7 @@ void VeltraneAudioProcessor::updateMeters (float inL, float inR, float outL, flo
 {
     const float values[] = {inL, inR, outL, outR};
     for (size_t i = 0; i < meterLevels.size(); ++i)
-        meterLevels[i].store (veltrane::foldMeterLevel (meterLevels[i].load(), values[i]));
+        meterLevels[i].store (foldMeterLevel (meterLevels[i].load(), values[i]));
 }
 
 void VeltraneAudioProcessor::resetMeters() noexcept
@@ -200,13 +202,13 @@ void VeltraneAudioProcessor::resetMeters() noexcept
 
 void VeltraneAudioProcessor::loadFactoryProgram (int index)
 {
-    currentProgram = juce::jlimit (0, veltrane::factoryPrograms().size() - 1, index);
+    currentProgram = juce::jlimit (0, factoryPrograms().size() - 1, index);
     applyEngineParameters (getFactoryProgram (currentProgram).values);
 }
 
 FactoryProgram VeltraneAudioProcessor::getFactoryProgram (int index)
 {
-    const auto& table = veltrane::factoryPrograms();
+    const auto& table = factoryPrograms();
     return table.getReference (juce::jlimit (0, table.size() - 1, index));
 }
 
@@ -220,13 +222,13 @@ bool VeltraneAudioProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorParameter* VeltraneAudioProcessor::getBypassParameter() const
 {
-    return parameters.getParameter (veltrane::param::id ("bypass"));
+    return parameters.getParameter (param::id ("bypass"));
 }
 
 juce::AudioProcessorEditor* VeltraneAudioProcessor::createEditor() { return new VeltraneAudioProcessorEditor (*this); }
 bool VeltraneAudioProcessor::hasEditor() const { return true; }
 
-int VeltraneAudioProcessor::getNumPrograms() { return veltrane::factoryPrograms().size(); }
+int VeltraneAudioProcessor::getNumPrograms() { return factoryPrograms().size(); }
 int VeltraneAudioProcessor::getCurrentProgram() { return currentProgram; }
 void VeltraneAudioProcessor::setCurrentProgram (int index) { loadFactoryProgram (index); }
 
@@ -235,13 +237,13 @@ void VeltraneAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void VeltraneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    veltrane::saveState (parameters, currentProgram, destData);
+    saveState (parameters, currentProgram, destData);
 }
 
 void VeltraneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (auto program = veltrane::loadState (parameters, data, sizeInBytes, currentProgram))
-        currentProgram = juce::jlimit (0, veltrane::factoryPrograms().size() - 1, *program);
+    if (auto program = loadState (parameters, data, sizeInBytes, currentProgram))
+        currentProgram = juce::jlimit (0, factoryPrograms().size() - 1, *program);
 }
 
 bool VeltraneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -252,5 +254,7 @@ bool VeltraneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
         return false;
     return in == out;
 }
+} // namespace veltrane
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new VeltraneAudioProcessor(); }
+// Global: JUCE's format wrappers create the plug-in through this name.
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new veltrane::VeltraneAudioProcessor(); }

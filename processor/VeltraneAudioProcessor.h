@@ -11,6 +11,8 @@
 #include <array>
 #include <atomic>
 
+namespace veltrane
+{
 class VeltraneAudioProcessor : public juce::AudioProcessor
 {
 public:
@@ -44,14 +46,14 @@ public:
 
     void loadFactoryProgram (int index);
     static FactoryProgram getFactoryProgram (int index);
-    void applyEngineParameters (const veltrane::engine::EngineParameters& values);
+    void applyEngineParameters (const engine::EngineParameters& values);
     void setParameterValue (const juce::String& parameterId, float plainValue);
     bool undo();
     bool redo();
 
     // Any thread (the audio thread every block): the parameters' values and the tempo of
     // getHostTempo. Lock- and allocation-free; reads no play head.
-    veltrane::engine::EngineParameters captureEngineParameters() const noexcept;
+    engine::EngineParameters captureEngineParameters() const noexcept;
     // Host modulation: an offset in plain units that the audio callback adds to a modulatable
     // parameter's value (the two clamped together to the range). It never changes the value, so
     // neither the saved state nor what hosts and presets read. Amounts that are not finite or
@@ -61,7 +63,7 @@ public:
     // Any thread: the offset in force (0 without modulation).
     float getModulation (size_t parameterIndex) const noexcept;
     // Audio thread: the record the engine hears, captureEngineParameters with the modulation added.
-    veltrane::engine::EngineParameters captureHeardParameters() const noexcept;
+    engine::EngineParameters captureHeardParameters() const noexcept;
     // The processor most recently constructed on the calling thread, if it still lives: the LV2
     // entry point finds the one JUCE's client has just created this way.
     static VeltraneAudioProcessor* lastConstructedOnThisThread() noexcept;
@@ -71,7 +73,7 @@ public:
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState parameters;
     // Main thread: what the host showed of each parameter (layout order), drawn on the controls.
-    veltrane::HostIndications hostIndications{};
+    HostIndications hostIndications{};
 
 private:
     static BusesProperties stereoBuses();
@@ -80,22 +82,23 @@ private:
     void resetMeters() noexcept;
     float rawValue (int parameterIndex) const noexcept;
     // The record from the parameters' values, with the hosts' modulation offsets when asked.
-    veltrane::engine::EngineParameters captureRecord (bool withModulation) const noexcept;
+    engine::EngineParameters captureRecord (bool withModulation) const noexcept;
     // Audio thread, or prepare: the host's tempo from the play head (120 when it reports none),
     // published for getHostTempo. The only place the play head is read.
     double publishPlayHeadTempo() noexcept;
 
-    veltrane::engine::DelayEngine engine;
+    engine::DelayEngine engine;
     std::atomic<bool> panicRequested{false};
-    std::atomic<double> hostTempo{veltrane::engine::EngineParameters{}.hostBpm};
+    std::atomic<double> hostTempo{engine::EngineParameters{}.hostBpm};
     std::array<std::atomic<float>, 4> meterLevels{};
     int currentProgram = 0;
 
     // The parameters' atomic plain values, in layout order, looked up once.
-    std::array<std::atomic<float>*, veltrane::engine::parameterCount> rawValues{};
+    std::array<std::atomic<float>*, engine::parameterCount> rawValues{};
     std::atomic<float>* bypassValue = nullptr;
     // Host modulation offsets in plain units, in layout order.
-    std::array<std::atomic<float>, veltrane::engine::parameterCount> modulation{};
+    std::array<std::atomic<float>, engine::parameterCount> modulation{};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeltraneAudioProcessor)
 };
+} // namespace veltrane

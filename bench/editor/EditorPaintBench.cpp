@@ -19,6 +19,8 @@
 #include <memory>
 #include <vector>
 
+namespace veltrane::bench
+{
 namespace
 {
 constexpr double ticksPerSecond = 1000.0 / 66.0;
@@ -135,7 +137,7 @@ void meterTicks (benchmark::State& state, EditorOnScreen& screen, bool wholeEdit
 }
 } // namespace
 
-int main (int argc, char** argv)
+int runCommandLine (int argc, char** argv)
 {
     benchmark::Initialize (&argc, argv);
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
@@ -157,3 +159,7 @@ int main (int argc, char** argv)
     benchmark::Shutdown();
     return 0;
 }
+} // namespace veltrane::bench
+
+// A program's entry point is global.
+int main (int argc, char** argv) { return veltrane::bench::runCommandLine (argc, argv); }

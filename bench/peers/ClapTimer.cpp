@@ -18,10 +18,10 @@
 #include <utility>
 #include <vector>
 
+namespace veltrane::bench
+{
 namespace
 {
-using namespace veltrane::bench;
-
 struct Request
 {
     std::vector<std::pair<std::string, double>> parameters;
@@ -85,7 +85,7 @@ int play (const Request& request)
 }
 } // namespace
 
-int main (int argc, char** argv)
+int runCommandLine (int argc, char** argv)
 {
     Request request;
     try
@@ -104,3 +104,7 @@ int main (int argc, char** argv)
         return 1;
     }
 }
+} // namespace veltrane::bench
+
+// A program's entry point is global.
+int main (int argc, char** argv) { return veltrane::bench::runCommandLine (argc, argv); }

@@ -22,10 +22,10 @@
 #include <utility>
 #include <vector>
 
+namespace veltrane::bench
+{
 namespace
 {
-using namespace veltrane::bench;
-
 struct Request
 {
     std::string pluginUri;
@@ -126,7 +126,7 @@ int play (LilvWorld* world, const LilvPlugin* plugin, const Request& request)
 }
 } // namespace
 
-int main (int argc, char** argv)
+int runCommandLine (int argc, char** argv)
 {
     Request request;
     if (!parse (argc, argv, request))
@@ -150,3 +150,7 @@ int main (int argc, char** argv)
     lilv_world_free (world);
     return result;
 }
+} // namespace veltrane::bench
+
+// A program's entry point is global.
+int main (int argc, char** argv) { return veltrane::bench::runCommandLine (argc, argv); }

@@ -70,7 +70,7 @@ TEST (ArcPath, SweepsFromA0ToA1InShortStraightSegments)
     for (const auto& c : {Case{1.2f * pi, 2.8f * pi, 144}, Case{1.2f * pi, 1.2f * pi, 2}, Case{0.0f, 0.05f, 2},
                           Case{0.0f, 0.35f, 10}, Case{2.0f, 1.0f, 29}})
     {
-        const auto arc = pointsOf (CeruvanLookAndFeel::buildArcPath (50.0f, 40.0f, 20.0f, c.a0, c.a1));
+        const auto arc = pointsOf (veltrane::CeruvanLookAndFeel::buildArcPath (50.0f, 40.0f, 20.0f, c.a0, c.a1));
         EXPECT_EQ (arc.subPaths, 1);
         ASSERT_EQ (arc.points.size(), c.segments + 1) << c.a0 << ".." << c.a1;
         const juce::Point<float> first{50.0f + 20.0f * std::cos (c.a0), 40.0f + 20.0f * std::sin (c.a0)};
@@ -92,7 +92,7 @@ TEST_F (EditorTest, DialIsSixteenLessThanTheSmallerSideAndCentred)
     for (const auto& c : {Case{0, 0, 84, 50, 34, 42, 25}, Case{10, 20, 100, 100, 84, 60, 70},
                           Case{0, 0, 119, 104, 88, 59.5f, 52}, Case{0, 0, 12, 40, 0, 8, 22}, Case{0, 0, 0, 0, 0, 8, 8}})
     {
-        const auto g = CeruvanLookAndFeel::knobGeometry (c.x, c.y, c.w, c.h);
+        const auto g = veltrane::CeruvanLookAndFeel::knobGeometry (c.x, c.y, c.w, c.h);
         EXPECT_FLOAT_EQ (g.dial, c.dial) << c.w << "x" << c.h;
         EXPECT_FLOAT_EQ (g.centreX, c.centreX) << c.w << "x" << c.h;
         EXPECT_FLOAT_EQ (g.centreY, c.centreY) << c.w << "x" << c.h;
@@ -136,7 +136,7 @@ TEST_F (EditorTest, FaderThumbNeverLeavesTheTrack)
     {
         image.clear (image.getBounds());
         juce::Graphics g (image);
-        static_cast<CeruvanLookAndFeel&> (editor->getLookAndFeel())
+        static_cast<veltrane::CeruvanLookAndFeel&> (editor->getLookAndFeel())
             .drawLinearSlider (g, 0, 0, 176, 41, position, 0.0f, 0.0f, juce::Slider::LinearHorizontal,
                                editor->outputGainFader);
         const auto thumb = centroid (image.getClippedImage ({0, 0, 116, 41}), [] (juce::Colour c)

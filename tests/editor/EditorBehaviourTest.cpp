@@ -263,18 +263,18 @@ namespace
 TEST (EditorCreation, TheProcessorCreatesTheEditorEachTimeTheHostOpensIt)
 {
     juce::ScopedJuceInitialiser_GUI gui;
-    VeltraneAudioProcessor processor;
+    veltrane::VeltraneAudioProcessor processor;
     ASSERT_TRUE (processor.hasEditor());
     for (int opening = 0; opening < 2; ++opening)
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
-        ASSERT_NE (dynamic_cast<VeltraneAudioProcessorEditor*> (editor.get()), nullptr);
+        ASSERT_NE (dynamic_cast<veltrane::VeltraneAudioProcessorEditor*> (editor.get()), nullptr);
         EXPECT_EQ (processor.getActiveEditor(), editor.get());
         EXPECT_EQ (editor->getWidth(), 980);
         EXPECT_EQ (editor->getHeight(), 640);
         EXPECT_TRUE (editor->isOpaque());
-        EXPECT_TRUE (static_cast<VeltraneAudioProcessorEditor&> (*editor).isTimerRunning());
-        EXPECT_EQ (static_cast<VeltraneAudioProcessorEditor&> (*editor).getTimerInterval(), 66);
+        EXPECT_TRUE (static_cast<veltrane::VeltraneAudioProcessorEditor&> (*editor).isTimerRunning());
+        EXPECT_EQ (static_cast<veltrane::VeltraneAudioProcessorEditor&> (*editor).getTimerInterval(), 66);
         editor.reset();
         EXPECT_EQ (processor.getActiveEditor(), nullptr);
     }

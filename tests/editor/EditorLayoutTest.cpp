@@ -10,7 +10,7 @@ namespace
 {
 using juce::Rectangle;
 using veltrane::test::EditorTest;
-using Editor = VeltraneAudioProcessorEditor;
+using Editor = veltrane::VeltraneAudioProcessorEditor;
 
 struct ExpectedBounds
 {
@@ -132,7 +132,7 @@ TEST_F (EditorTest, LargestWindowGrowsOnlyTheRightColumn)
     const auto large = veltrane::computeEditorLayout (1600, 1040, true);
 
     // Left and middle columns keep their height, so their knobs keep their y.
-    const std::pair<LabelledKnob*, Rectangle<int>> steady[] = {
+    const std::pair<veltrane::LabelledKnob*, Rectangle<int>> steady[] = {
         {&editor->drive, atDefault.drive.control}, {&editor->lowCut, atDefault.lowCut.control},
         {&editor->bloom, atDefault.bloom.control}, {&editor->epic, atDefault.epic.control},
         {&editor->mix, atDefault.mix.control},

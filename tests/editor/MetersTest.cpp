@@ -83,7 +83,7 @@ TEST (MeterBallistics, TellsWhichGroupMoved)
     struct Case
     {
         const char* what;
-        MeterLevels levels;
+        veltrane::MeterLevels levels;
         bool input, output;
     };
     veltrane::MeterDisplay display;
@@ -101,7 +101,8 @@ TEST (MeterBallistics, TellsWhichGroupMoved)
 }
 
 // Plays blocks of a sine at the given peak, then runs one timer tick of the editor.
-void playAndTick (VeltraneAudioProcessor& processor, VeltraneAudioProcessorEditor& editor, float peak, int blocks)
+void playAndTick (veltrane::VeltraneAudioProcessor& processor, veltrane::VeltraneAudioProcessorEditor& editor,
+                  float peak, int blocks)
 {
     juce::AudioBuffer<float> buffer (2, 256);
     for (int c = 0; c < 2; ++c)

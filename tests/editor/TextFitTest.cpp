@@ -28,7 +28,10 @@ juce::String where (const juce::Component& component, const WindowSize& size)
 class TextFitTest : public EditorTest
 {
 protected:
-    CeruvanLookAndFeel& lookAndFeel() { return dynamic_cast<CeruvanLookAndFeel&> (editor->getLookAndFeel()); }
+    veltrane::CeruvanLookAndFeel& lookAndFeel()
+    {
+        return dynamic_cast<veltrane::CeruvanLookAndFeel&> (editor->getLookAndFeel());
+    }
 
     // A text fits when its width in the font is within the box's and the font within its height.
     void expectFits (const juce::String& text, const juce::Font& font, juce::Rectangle<int> area,
@@ -60,7 +63,7 @@ protected:
             else if (auto* button = dynamic_cast<juce::TextButton*> (child);
                      button != nullptr && button != &editor->timeModeSwitch && button != &editor->feedbackEngineSwitch)
                 expectFits (button->getButtonText(), lookAndFeel().getTextButtonFont (*button, button->getHeight()),
-                            CeruvanLookAndFeel::textButtonArea (*button), where (*button, size));
+                            veltrane::CeruvanLookAndFeel::textButtonArea (*button), where (*button, size));
             expectAllTextsFit (*child, size);
         }
     }
@@ -128,7 +131,7 @@ TEST_F (TextFitTest, HeaderButtonsAreNotShortenedWithAnEllipsis)
                              &editor->undoButton, &editor->redoButton, &editor->bypassButton, &editor->menuButton})
         {
             const auto font = lookAndFeel().getTextButtonFont (*button, button->getHeight());
-            const auto area = CeruvanLookAndFeel::textButtonArea (*button);
+            const auto area = veltrane::CeruvanLookAndFeel::textButtonArea (*button);
             juce::GlyphArrangement glyphs;
             glyphs.addFittedText (font, button->getButtonText(), 0.0f, 0.0f, (float)area.getWidth(),
                                   (float)area.getHeight(), juce::Justification::centred, 1, 1.0f);

@@ -55,21 +55,21 @@ class PresetDialogWindowTest : public ::testing::Test
 protected:
     juce::ScopedJuceInitialiser_GUI gui;
     TemporaryHome home;
-    VeltraneAudioProcessor processor;
-    std::unique_ptr<VeltraneAudioProcessorEditor> editor;
+    veltrane::VeltraneAudioProcessor processor;
+    std::unique_ptr<veltrane::VeltraneAudioProcessorEditor> editor;
 
     void SetUp() override
     {
         if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
             GTEST_SKIP() << "needs an X display";
-        editor = std::make_unique<VeltraneAudioProcessorEditor> (processor);
+        editor = std::make_unique<veltrane::VeltraneAudioProcessorEditor> (processor);
         editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
         editor->setVisible (true);
     }
 
     void TearDown() override { editor.reset(); }
 
-    PresetStore& store() { return *editor->presetStore; }
+    veltrane::PresetStore& store() { return *editor->presetStore; }
 };
 } // namespace
 

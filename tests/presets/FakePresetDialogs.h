@@ -7,7 +7,7 @@
 #include <optional>
 
 // Stands in for the window's dialogs: remembers what was asked and lets the test answer.
-class FakePresetDialogs : public PresetDialogs
+class FakePresetDialogs : public veltrane::PresetDialogs
 {
 public:
     struct Log

@@ -13,7 +13,7 @@ protected:
     juce::File collectionsFolder() const { return veltrane::installedExpansionsFolder(); }
 
     juce::File writeCollection (const juce::String& fileName, const juce::String& name,
-                                const std::vector<PresetRecord>& presets)
+                                const std::vector<veltrane::PresetRecord>& presets)
     {
         return writeBank (collectionsFolder().getChildFile (fileName), name, presets);
     }
@@ -27,9 +27,9 @@ protected:
     }
 
     // What a host's state load does: the whole parameter state replaced, on its own thread.
-    void loadStateWith (const PresetRecord& record)
+    void loadStateWith (const veltrane::PresetRecord& record)
     {
-        VeltraneAudioProcessor other;
+        veltrane::VeltraneAudioProcessor other;
         other.applyEngineParameters (record.params);
         juce::MemoryBlock state;
         other.getStateInformation (state);
@@ -112,7 +112,8 @@ TEST_F (InstalledCollectionsTest, ChoosingACollectionPresetAppliesItAndArrowsSte
 
     // Collections are read-only: SAVE stores into the user bank, the collection's file stays.
     store->savePreset();
-    answer (dialogs.pendingSave, 1, PresetDialogs::SaveFields{2, "Mine", dialogs.saveDialogs.back().presetName, 1});
+    answer (dialogs.pendingSave, 1,
+            veltrane::PresetDialogs::SaveFields{2, "Mine", dialogs.saveDialogs.back().presetName, 1});
     answer (dialogs.pendingConfirmation, true);
     EXPECT_EQ (userPresetNames(), juce::StringArray ({"Wash"}));
     EXPECT_EQ (file.loadFileAsString(), before);
@@ -152,7 +153,7 @@ TEST_F (InstalledCollectionsTest, TheNameShownIsAlwaysThePresetThatPlays)
     store->followParameters();
     EXPECT_EQ (presetSelector.getText(), "Wash");
     EXPECT_EQ (bankSelector.getSelectedId(), 3);
-    loadStateWith (PresetRecord{});
+    loadStateWith (veltrane::PresetRecord{});
     store->followParameters();
     EXPECT_EQ (presetSelector.getText(), "Factory Init");
     EXPECT_EQ (bankSelector.getSelectedId(), 1);

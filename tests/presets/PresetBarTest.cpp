@@ -18,16 +18,16 @@ class PresetBarTest : public ::testing::Test
 protected:
     juce::ScopedJuceInitialiser_GUI gui;
     TemporaryHome home;
-    VeltraneAudioProcessor processor;
-    std::unique_ptr<VeltraneAudioProcessorEditor> editor;
+    veltrane::VeltraneAudioProcessor processor;
+    std::unique_ptr<veltrane::VeltraneAudioProcessorEditor> editor;
     FakePresetDialogs::Log dialogs;
 
     void writeUserBank (int presets)
     {
-        std::vector<PresetRecord> records;
+        std::vector<veltrane::PresetRecord> records;
         for (int i = 1; i <= presets; ++i)
         {
-            PresetRecord r;
+            veltrane::PresetRecord r;
             r.name = "U" + juce::String (i);
             r.params.mix = 0.1f * (float)i;
             records.push_back (r);
@@ -37,12 +37,12 @@ protected:
 
     void openEditor (bool answeredByTest = true)
     {
-        editor = std::make_unique<VeltraneAudioProcessorEditor> (processor);
+        editor = std::make_unique<veltrane::VeltraneAudioProcessorEditor> (processor);
         if (!answeredByTest)
             return;
         editor->presetStore.reset();
-        editor->presetStore = std::make_unique<PresetStore> (processor, editor->bankSelector, editor->presetSelector,
-                                                             std::make_unique<FakePresetDialogs> (dialogs));
+        editor->presetStore = std::make_unique<veltrane::PresetStore> (
+            processor, editor->bankSelector, editor->presetSelector, std::make_unique<FakePresetDialogs> (dialogs));
         editor->presetStore->onSync = [this] { editor->syncEditorFromParameters(); };
         editor->presetStore->refreshPresetSelector();
         editor->presetStore->refreshBankSelector();
@@ -137,7 +137,7 @@ TEST_F (PresetBarTest, EveryButtonWorksInEveryBankState)
 TEST_F (PresetBarTest, LoadThroughTheBarShowsTheImportedPreset)
 {
     openEditor();
-    PresetRecord record;
+    veltrane::PresetRecord record;
     record.name = "Dark Room";
     record.params.tempoSync = false;
     record.params.delayMs = 640.0f;

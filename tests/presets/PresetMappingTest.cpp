@@ -10,7 +10,7 @@ using veltrane::presetFields;
 
 TEST (PresetMapping, CoversEverySoundParameterOnceAndNeverBypass)
 {
-    VeltraneAudioProcessor processor;
+    veltrane::VeltraneAudioProcessor processor;
     std::set<juce::String> ids;
     for (const auto& field : presetFields)
     {
@@ -36,7 +36,7 @@ TEST (PresetMapping, AppliedPresetsComeBackThroughTheCapture)
     p.feedback = 0.9f;
     p.preDelayMs = 40.0f;
 
-    VeltraneAudioProcessor processor;
+    veltrane::VeltraneAudioProcessor processor;
     processor.applyEngineParameters (p);
     const auto captured = processor.captureEngineParameters();
     for (const auto& field : presetFields)

@@ -14,7 +14,8 @@ class PresetOperationsTest : public PresetStoreFixture
 protected:
     juce::File downloads() const { return home.path().getChildFile ("Downloads"); }
 
-    juce::File writePresetFile (const char* fileName, const PresetRecord& record, const juce::String& bank = "Shared")
+    juce::File writePresetFile (const char* fileName, const veltrane::PresetRecord& record,
+                                const juce::String& bank = "Shared")
     {
         const auto file = downloads().getChildFile (fileName);
         EXPECT_TRUE (veltrane::writeTreeToFile (veltrane::buildPresetTree (record, bank), file));
@@ -39,7 +40,8 @@ protected:
                int bankTypeId = 2)
     {
         store->savePreset();
-        answer (dialogs.pendingSave, 1, PresetDialogs::SaveFields{bankTypeId, bankName, presetName, delayTypeId});
+        answer (dialogs.pendingSave, 1,
+                veltrane::PresetDialogs::SaveFields{bankTypeId, bankName, presetName, delayTypeId});
         answer (dialogs.pendingConfirmation, yes);
     }
 
@@ -237,11 +239,11 @@ TEST_F (PresetOperationsTest, SavingIsRefusedForTheFactoryBankAndStopsOnCancelOr
 {
     open();
     store->savePreset();
-    answer (dialogs.pendingSave, 0, PresetDialogs::SaveFields{2, "B", "Cancelled", 1});
+    answer (dialogs.pendingSave, 0, veltrane::PresetDialogs::SaveFields{2, "B", "Cancelled", 1});
     EXPECT_TRUE (dialogs.confirmations.empty());
 
     store->savePreset();
-    answer (dialogs.pendingSave, 1, PresetDialogs::SaveFields{1, "B", "Refused", 1});
+    answer (dialogs.pendingSave, 1, veltrane::PresetDialogs::SaveFields{1, "B", "Refused", 1});
     ASSERT_EQ (dialogs.messages.size(), 1u);
     EXPECT_TRUE (sameMessage (dialogs.messages[0], text::factoryBankReadOnly));
     EXPECT_TRUE (dialogs.confirmations.empty());
@@ -421,7 +423,7 @@ TEST_F (PresetOperationsTest, ExportsAskBeforeTheAddedExtensionReplacesAFile)
         EXPECT_NE (e.existing.loadFileAsString(), "theirs");
     }
     EXPECT_EQ (bank.loadFileAsString(), userBankText());
-    PresetRecord read;
+    veltrane::PresetRecord read;
     EXPECT_TRUE (veltrane::readPresetTree (veltrane::loadTreeFromFile (single), read));
 }
 
@@ -498,7 +500,7 @@ TEST_F (PresetOperationsTest, ExportingAPresetWritesTheCurrentSettingsUnderTheSh
     downloads().createDirectory();
     answer (dialogs.pendingFile, downloads().getChildFile ("mine"));
 
-    PresetRecord read;
+    veltrane::PresetRecord read;
     const auto tree = veltrane::loadTreeFromFile (downloads().getChildFile ("mine.vltp"));
     ASSERT_TRUE (veltrane::readPresetTree (tree, read));
     EXPECT_EQ (read.name, "Chosen");

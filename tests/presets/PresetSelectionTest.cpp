@@ -4,9 +4,9 @@ namespace
 {
 using PresetSelectionTest = PresetStoreFixture;
 
-std::vector<PresetRecord> fivePresets()
+std::vector<veltrane::PresetRecord> fivePresets()
 {
-    std::vector<PresetRecord> presets;
+    std::vector<veltrane::PresetRecord> presets;
     for (int i = 0; i < 5; ++i)
         presets.push_back (PresetStoreFixture::preset ("P" + juce::String (i + 1), 0.1f * (float)(i + 1)));
     return presets;

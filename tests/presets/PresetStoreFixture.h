@@ -16,9 +16,9 @@ class PresetStoreFixture : public ::testing::Test
 {
 public:
     // A preset whose mix tells it apart from the others.
-    static PresetRecord preset (const juce::String& name, float mix, int delayType = 1)
+    static veltrane::PresetRecord preset (const juce::String& name, float mix, int delayType = 1)
     {
-        PresetRecord record;
+        veltrane::PresetRecord record;
         record.name = name;
         record.delayType = delayType;
         record.params.mix = mix;
@@ -29,17 +29,17 @@ public:
 protected:
     juce::ScopedJuceInitialiser_GUI gui;
     TemporaryHome home;
-    VeltraneAudioProcessor processor;
+    veltrane::VeltraneAudioProcessor processor;
     juce::ComboBox bankSelector, presetSelector;
     FakePresetDialogs::Log dialogs;
-    std::unique_ptr<PresetStore> store;
+    std::unique_ptr<veltrane::PresetStore> store;
     int syncs = 0, repaints = 0;
 
     // Opens the store the way the editor does: load, then fill both selectors.
-    PresetStore& open()
+    veltrane::PresetStore& open()
     {
-        store = std::make_unique<PresetStore> (processor, bankSelector, presetSelector,
-                                               std::make_unique<FakePresetDialogs> (dialogs));
+        store = std::make_unique<veltrane::PresetStore> (processor, bankSelector, presetSelector,
+                                                         std::make_unique<FakePresetDialogs> (dialogs));
         store->onSync = [this] { ++syncs; };
         store->onRepaint = [this] { ++repaints; };
         store->refreshPresetSelector();
@@ -48,13 +48,13 @@ protected:
     }
 
     static juce::File writeBank (const juce::File& file, const juce::String& name,
-                                 const std::vector<PresetRecord>& presets)
+                                 const std::vector<veltrane::PresetRecord>& presets)
     {
         EXPECT_TRUE (veltrane::writeTreeToFile (veltrane::buildBankTree (name, presets), file));
         return file;
     }
 
-    juce::File writeUserBank (const std::vector<PresetRecord>& presets, const juce::String& name = "My Bank")
+    juce::File writeUserBank (const std::vector<veltrane::PresetRecord>& presets, const juce::String& name = "My Bank")
     {
         return writeBank (veltrane::userBankFile(), name, presets);
     }

@@ -14,6 +14,8 @@
 #include <memory>
 #include <thread>
 
+using namespace veltrane;
+
 namespace
 {
 constexpr double sampleRate = 48000.0;

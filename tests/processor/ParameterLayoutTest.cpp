@@ -57,7 +57,7 @@ const ExpectedParameter expectedParameters[] = {
 class ParameterLayoutTest : public ::testing::Test
 {
 protected:
-    VeltraneAudioProcessor processor;
+    veltrane::VeltraneAudioProcessor processor;
 
     juce::RangedAudioParameter& parameter (const char* id)
     {

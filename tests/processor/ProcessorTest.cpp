@@ -13,7 +13,7 @@ namespace
 class ProcessorTest : public ::testing::Test
 {
 protected:
-    VeltraneAudioProcessor processor;
+    veltrane::VeltraneAudioProcessor processor;
     juce::MidiBuffer midi;
 
     void SetUp() override { processor.prepareToPlay (48000.0, 512); }
@@ -174,7 +174,7 @@ TEST_F (ProcessorTest, FactoryProgramRestoresEveryDefaultButBypass)
     EXPECT_FLOAT_EQ (plain ("noteDivision"), 8.0f);
     EXPECT_NEAR (plain ("eqMidQ"), 0.8f, 1e-6f);
     EXPECT_FLOAT_EQ (plain ("bypass"), 1.0f);
-    EXPECT_EQ (VeltraneAudioProcessor::getFactoryProgram (-4).values.hostBpm, 120.0);
+    EXPECT_EQ (veltrane::VeltraneAudioProcessor::getFactoryProgram (-4).values.hostBpm, 120.0);
 }
 
 TEST_F (ProcessorTest, SetParameterValueSnapsClampsAndSkipsUnknownIds)

@@ -27,6 +27,7 @@
 
 namespace
 {
+using namespace veltrane;
 using namespace veltrane::saved_files;
 
 bool writingMissingFiles()

@@ -8,7 +8,7 @@ namespace
 class SavedStateTest : public ::testing::Test
 {
 protected:
-    VeltraneAudioProcessor processor;
+    veltrane::VeltraneAudioProcessor processor;
 
     float plain (const char* id) { return veltrane::plainValueSource (processor.parameters, id)->load(); }
 
@@ -56,7 +56,7 @@ TEST_F (SavedStateTest, RoundTripsThroughAnotherInstance)
     juce::MemoryBlock block;
     processor.getStateInformation (block);
 
-    VeltraneAudioProcessor other;
+    veltrane::VeltraneAudioProcessor other;
     other.setStateInformation (block.getData(), (int)block.getSize());
     for (auto* id : {"delayMs", "stereoMode", "eqHighGain", "mix", "bypass"})
         EXPECT_FLOAT_EQ (veltrane::plainValueSource (other.parameters, id)->load(), plain (id)) << id;
@@ -82,7 +82,7 @@ TEST_F (SavedStateTest, MalformedBlocksChangeNothing)
 {
     processor.setParameterValue ("mix", 0.25f);
     juce::MemoryBlock good;
-    VeltraneAudioProcessor defaults;
+    veltrane::VeltraneAudioProcessor defaults;
     defaults.getStateInformation (good); // would set mix back to 0.4 if it were read
 
     auto withLength = [&] (juce::uint32 length)

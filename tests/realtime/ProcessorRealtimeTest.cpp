@@ -43,7 +43,7 @@ struct Voicing
 };
 
 // Settings a host would automate; step k of a run gives each one a new value.
-void automate (VeltraneAudioProcessor& processor, ChangingTempo& tempo, const Voicing& voicing, int step)
+void automate (veltrane::VeltraneAudioProcessor& processor, ChangingTempo& tempo, const Voicing& voicing, int step)
 {
     const float phase = (float)step / (float)blockSizes.size();
     processor.setParameterValue ("delayType", (float)voicing.delayType);
@@ -79,7 +79,7 @@ template <typename Sample> void fill (juce::AudioBuffer<Sample>& buffer, int num
 // Runs every voicing through every block size at one sample rate, stopping at the first violation.
 template <typename Sample> void runEveryVoicing (double sampleRate)
 {
-    VeltraneAudioProcessor processor;
+    veltrane::VeltraneAudioProcessor processor;
     ChangingTempo tempo;
     processor.setPlayHead (&tempo);
     juce::AudioBuffer<Sample> buffer (2, maximumBlockSize);
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P (SampleRates, ProcessorRealtime,
 
 TEST (ProcessorRealtimeAcrossActivations, NewSampleRateAndBlockSizeBetweenActivations)
 {
-    VeltraneAudioProcessor processor;
+    veltrane::VeltraneAudioProcessor processor;
     juce::AudioBuffer<float> buffer (2, maximumBlockSize);
     juce::MidiBuffer midi;
     const struct

@@ -122,11 +122,11 @@ struct Rendering
     int inputLength = 0;
 };
 
-Rendering render (const PresetRecord& preset, const Audio& input, double tailSeconds,
+Rendering render (const veltrane::PresetRecord& preset, const Audio& input, double tailSeconds,
                   const std::vector<veltrane::render::ParameterSetting>& changes = {})
 {
     veltrane::render::FixedTempoPlayHead playHead (bpm);
-    VeltraneAudioProcessor processor;
+    veltrane::VeltraneAudioProcessor processor;
     processor.setPlayHead (&playHead);
     processor.applyEngineParameters (preset.params);
     for (const auto& change : changes)
@@ -181,11 +181,11 @@ double correlationAfterInput (const Rendering& r)
 
 // The preset's delay time in samples at 120 BPM, read from its note division's text ("1/4D" is a
 // dotted quarter: 1.5 beats) or its free time.
-double delaySamples (const PresetRecord& preset)
+double delaySamples (const veltrane::PresetRecord& preset)
 {
     if (!preset.params.tempoSync)
         return preset.params.delayMs * 0.001 * sampleRate;
-    VeltraneAudioProcessor processor;
+    veltrane::VeltraneAudioProcessor processor;
     const auto* division =
         dynamic_cast<juce::AudioParameterChoice*> (processor.parameters.getParameter ("noteDivision"));
     const auto text = division->choices[preset.params.noteDivision];

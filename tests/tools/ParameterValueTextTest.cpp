@@ -12,7 +12,7 @@ class ParameterValueText : public ::testing::Test
 {
 protected:
     juce::ScopedJuceInitialiser_GUI juceRuntime;
-    VeltraneAudioProcessor processor;
+    veltrane::VeltraneAudioProcessor processor;
 
     std::variant<float, ValueTextError> resolve (const char* id, const char* text)
     {

@@ -111,7 +111,7 @@ TEST_F (RenderToolTest, OutputEqualsTheProcessorDrivenDirectly)
     EXPECT_EQ (sampleRate, 48000.0);
     ASSERT_EQ (rendered.getNumSamples(), 4800 + 12000);
 
-    VeltraneAudioProcessor processor;
+    veltrane::VeltraneAudioProcessor processor;
     processor.setParameterValue ("mix", 0.8f);
     processor.setParameterValue ("tempoSync", 0.0f);
     processor.setParameterValue ("delayMs", 20.0f);
@@ -213,7 +213,7 @@ TEST_F (RenderToolTest, ExactValuesFromSetAndPresetReachTheEngine)
         withSettings.addArray ({"--set", juce::String (setting.id) + "=" + setting.text});
 
     // The renderer must sound like a processor that holds exactly these values.
-    VeltraneAudioProcessor processor;
+    veltrane::VeltraneAudioProcessor processor;
     for (const auto& setting : settings)
         processor.setParameterValue (setting.id, setting.value);
     const auto held = processor.captureEngineParameters();
@@ -368,7 +368,7 @@ TEST_F (RenderToolTest, ValueTextsAndBankPresetsRenderLikePlainValues)
                      render ("plain.wav", {"--set", "noteDivision=5", "--set", "delayType=3", "--set", "outputGain=-6",
                                            "--set", "mix=0.35", "--set", "freeze=0"}));
 
-    PresetRecord slap, wash;
+    veltrane::PresetRecord slap, wash;
     slap.name = "Slap";
     slap.params.tempoSync = false;
     slap.params.delayMs = 40.0f;

@@ -25,9 +25,9 @@ TEST (EditorWindow, EveryControlHasATitleRoleAndValueThatFollowItsParameter)
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
         GTEST_SKIP() << "needs an X display";
     juce::ScopedJuceInitialiser_GUI gui;
-    VeltraneAudioProcessor processor;
+    veltrane::VeltraneAudioProcessor processor;
     processor.setParameterValue ("tempoSync", 0.0f); // shows the MS knob too
-    auto editor = std::make_unique<VeltraneAudioProcessorEditor> (processor);
+    auto editor = std::make_unique<veltrane::VeltraneAudioProcessorEditor> (processor);
     editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
     editor->setVisible (true);
     auto* root = editor->getAccessibilityHandler();

@@ -61,10 +61,10 @@ public:
 
 // An editor that notes, for each paint, whether the region being painted reached beyond
 // the meter groups.
-class RegionRecordingEditor : public VeltraneAudioProcessorEditor
+class RegionRecordingEditor : public veltrane::VeltraneAudioProcessorEditor
 {
 public:
-    using VeltraneAudioProcessorEditor::VeltraneAudioProcessorEditor;
+    using veltrane::VeltraneAudioProcessorEditor::VeltraneAudioProcessorEditor;
     int paints = 0, paintsBeyondMeters = 0;
 
     void paint (juce::Graphics& g) override
@@ -75,7 +75,7 @@ public:
             rest.subtract (area);
         if (std::any_of (rest.begin(), rest.end(), [&g] (const auto& r) { return g.clipRegionIntersects (r); }))
             ++paintsBeyondMeters;
-        VeltraneAudioProcessorEditor::paint (g);
+        veltrane::VeltraneAudioProcessorEditor::paint (g);
     }
 };
 
@@ -85,7 +85,7 @@ TEST (EditorWindow, MovingMetersRepaintNothingElse)
         GTEST_SKIP() << "needs an X display";
 
     juce::ScopedJuceInitialiser_GUI gui;
-    VeltraneAudioProcessor processor;
+    veltrane::VeltraneAudioProcessor processor;
     processor.prepareToPlay (48000.0, 256);
     auto editor = std::make_unique<RegionRecordingEditor> (processor);
     editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
@@ -156,10 +156,10 @@ TEST (EditorWindow, LivesInARealWindowAndFollowsTheHost)
 
     juce::ScopedJuceInitialiser_GUI gui;
     FixedTempo tempo;
-    VeltraneAudioProcessor processor;
+    veltrane::VeltraneAudioProcessor processor;
     processor.setPlayHead (&tempo);
     processor.prepareToPlay (48000.0, 256);
-    auto editor = std::make_unique<VeltraneAudioProcessorEditor> (processor);
+    auto editor = std::make_unique<veltrane::VeltraneAudioProcessorEditor> (processor);
     auto& tree = processor.parameters;
     const auto raw = [&tree] (const char* id) { return tree.getRawParameterValue (id)->load(); };
     const auto stored = [&tree] (const char* id)

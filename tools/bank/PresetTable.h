@@ -6,7 +6,10 @@
 
 #include <variant>
 
+namespace veltrane
+{
 class VeltraneAudioProcessor;
+} // namespace veltrane
 
 namespace veltrane::bank
 {

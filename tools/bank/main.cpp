@@ -11,6 +11,8 @@
 
 #include <cstdio>
 
+namespace veltrane::bank
+{
 namespace
 {
 int fail (const juce::String& message)
@@ -20,7 +22,7 @@ int fail (const juce::String& message)
 }
 } // namespace
 
-int main (int argc, char* argv[])
+int runCommandLine (int argc, char* argv[])
 {
     if (argc != 3)
         return fail ("usage: veltrane-bank TABLE OUTPUT.vltb");
@@ -30,23 +32,27 @@ int main (int argc, char* argv[])
     if (!tableFile.existsAsFile())
         return fail ("table not found: " + tableFile.getFullPathName());
 
-    const auto read = veltrane::bank::readPresetTable (tableFile.loadFileAsString());
+    const auto read = readPresetTable (tableFile.loadFileAsString());
     if (auto* error = std::get_if<juce::String> (&read))
         return fail (tableFile.getFileName() + ", " + *error);
-    const auto& table = std::get<veltrane::bank::PresetTable> (read);
+    const auto& table = std::get<PresetTable> (read);
 
     juce::ScopedJuceInitialiser_GUI juceRuntime; // the parameter tree needs a message manager
     VeltraneAudioProcessor processor;
     std::vector<PresetRecord> records;
     for (const auto& preset : table.presets)
     {
-        auto record = veltrane::bank::buildRecord (preset, processor);
+        auto record = buildRecord (preset, processor);
         if (auto* error = std::get_if<juce::String> (&record))
             return fail (*error);
         records.push_back (std::get<PresetRecord> (record));
     }
-    if (!veltrane::writeTreeToFile (veltrane::buildBankTree (table.bankName, records), output))
+    if (!writeTreeToFile (buildBankTree (table.bankName, records), output))
         return fail ("cannot write " + output.getFullPathName());
     std::printf ("wrote %d presets to %s\n", (int)records.size(), output.getFullPathName().toRawUTF8());
     return 0;
 }
+} // namespace veltrane::bank
+
+// A program's entry point is global.
+int main (int argc, char* argv[]) { return veltrane::bank::runCommandLine (argc, argv); }

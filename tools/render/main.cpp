@@ -12,10 +12,10 @@
 #include <cstdio>
 #include <unistd.h>
 
+namespace veltrane::render
+{
 namespace
 {
-using namespace veltrane::render;
-
 int fail (const juce::String& message)
 {
     std::fprintf (stderr, "veltrane-render: %s\n", message.toRawUTF8());
@@ -25,7 +25,7 @@ int fail (const juce::String& message)
 juce::StringArray parameterIds()
 {
     juce::StringArray ids;
-    for (auto* id : veltrane::param::allIds)
+    for (auto* id : param::allIds)
         ids.add (id);
     return ids;
 }
@@ -117,7 +117,7 @@ int run (const RenderOptions& options)
 }
 } // namespace
 
-int main (int argc, char* argv[])
+int runCommandLine (int argc, char* argv[])
 {
     juce::StringArray arguments;
     for (int i = 1; i < argc; ++i)
@@ -134,7 +134,7 @@ int main (int argc, char* argv[])
     }
     if (options.showVersion)
     {
-        std::printf ("veltrane-render %s\n", veltrane::plugin_info::version);
+        std::printf ("veltrane-render %s\n", plugin_info::version);
         return 0;
     }
     if (options.listPresets)
@@ -143,3 +143,7 @@ int main (int argc, char* argv[])
     juce::ScopedJuceInitialiser_GUI juceRuntime; // the parameter tree needs a message manager
     return run (options);
 }
+} // namespace veltrane::render
+
+// A program's entry point is global.
+int main (int argc, char* argv[]) { return veltrane::render::runCommandLine (argc, argv); }

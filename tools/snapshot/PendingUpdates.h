@@ -1,6 +1,9 @@
 #pragma once
 
+namespace veltrane
+{
 class VeltraneAudioProcessorEditor;
+} // namespace veltrane
 
 namespace veltrane::snapshot
 {

@@ -19,6 +19,8 @@
 #include <functional>
 #include <iostream>
 
+namespace veltrane::snapshot
+{
 namespace
 {
 struct Shot
@@ -72,15 +74,13 @@ bool render (const Shot& shot, const juce::File& folder)
         VeltraneAudioProcessorEditor editor (processor);
         editor.setSize (shot.width, shot.height);
         editor.syncEditorFromParameters();
-        veltrane::snapshot::settle (editor); // its refresh tick also raises the meter bars at once
+        settle (editor); // its refresh tick also raises the meter bars at once
         const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
         written = writePng (image, folder.getChildFile (shot.fileName));
         if (shot.labelledFileName != nullptr)
         {
             const bool sync = processor.captureEngineParameters().tempoSync;
-            written =
-                writePng (veltrane::snapshot::labelAreas (image, sync), folder.getChildFile (shot.labelledFileName)) &&
-                written;
+            written = writePng (labelAreas (image, sync), folder.getChildFile (shot.labelledFileName)) && written;
         }
     }
     processor.releaseResources();
@@ -88,7 +88,7 @@ bool render (const Shot& shot, const juce::File& folder)
 }
 } // namespace
 
-int main (int argc, char* argv[])
+int runCommandLine (int argc, char* argv[])
 {
     if (argc != 2)
     {
@@ -102,7 +102,7 @@ int main (int argc, char* argv[])
     if (!hasDisplay)
         ::setenv ("DISPLAY", "headless", 1);
     juce::ScopedJuceInitialiser_GUI gui;
-    const veltrane::fonts::DefaultTypefaceScope typeface; // also for the labels drawn outside the editor
+    const fonts::DefaultTypefaceScope typeface; // also for the labels drawn outside the editor
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
     if (!folder.createDirectory())
     {
@@ -112,7 +112,7 @@ int main (int argc, char* argv[])
 
     const auto set = [] (const char* id, float value)
     { return [=] (VeltraneAudioProcessor& p) { p.setParameterValue (id, value); }; };
-    using veltrane::param::id;
+    using param::id;
     const Shot shots[] = {
         {"editor.png", 980, 640, nullptr, "editor-labelled.png"},
         {"editor-860x560.png", 860, 560, nullptr},
@@ -124,9 +124,13 @@ int main (int argc, char* argv[])
     bool ok = true;
     for (const auto& shot : shots)
         ok = render (shot, folder) && ok;
-    ok = veltrane::snapshot::renderUserBankShot (folder) && ok;
+    ok = renderUserBankShot (folder) && ok;
     // The dialogs are windows of their own and need a display.
     if (hasDisplay)
-        ok = veltrane::snapshot::renderPresetDialogShots (folder) && ok;
+        ok = renderPresetDialogShots (folder) && ok;
     return ok ? 0 : 1;
 }
+} // namespace veltrane::snapshot
+
+// A program's entry point is global.
+int main (int argc, char* argv[]) { return veltrane::snapshot::runCommandLine (argc, argv); }

@@ -16,7 +16,7 @@ class BridgeFixture : public ::testing::Test
 protected:
     TestHost host{
         *static_cast<const clap_abi::clap_plugin_factory*> (veltrane::clap::getFactory (clap_abi::pluginFactoryId))};
-    VeltraneAudioProcessor* processor = nullptr;
+    veltrane::VeltraneAudioProcessor* processor = nullptr;
 
     void SetUp() override
     {

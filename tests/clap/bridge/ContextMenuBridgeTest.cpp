@@ -15,14 +15,14 @@ class ClapEditorMenus : public clap_test::BridgeFixture
 {
 protected:
     veltrane::clap::HostExtensions extensions;
-    std::unique_ptr<VeltraneAudioProcessorEditor> editor;
+    std::unique_ptr<veltrane::VeltraneAudioProcessorEditor> editor;
     std::unique_ptr<veltrane::clap::EditorHostContext> context;
 
     void SetUp() override
     {
         BridgeFixture::SetUp();
         extensions.query (host.clapHost());
-        editor.reset (dynamic_cast<VeltraneAudioProcessorEditor*> (processor->createEditor()));
+        editor.reset (dynamic_cast<veltrane::VeltraneAudioProcessorEditor*> (processor->createEditor()));
         ASSERT_NE (editor, nullptr);
         context = std::make_unique<veltrane::clap::EditorHostContext> (extensions, *editor);
         editor->setHostContext (context.get());

@@ -17,7 +17,7 @@ using namespace clap_abi;
 class ClapKnobHostState : public clap_test::BridgeFixture
 {
 protected:
-    std::unique_ptr<VeltraneAudioProcessorEditor> editor;
+    std::unique_ptr<veltrane::VeltraneAudioProcessorEditor> editor;
     const clap_plugin_param_indication* indication = nullptr;
 
     void SetUp() override
@@ -25,7 +25,7 @@ protected:
         BridgeFixture::SetUp();
         indication = host.extension<clap_plugin_param_indication> (extParamIndication);
         ASSERT_NE (indication, nullptr);
-        editor.reset (dynamic_cast<VeltraneAudioProcessorEditor*> (processor->createEditor()));
+        editor.reset (dynamic_cast<veltrane::VeltraneAudioProcessorEditor*> (processor->createEditor()));
         ASSERT_NE (editor, nullptr);
     }
 
