@@ -1,6 +1,7 @@
 #include "engine/lines/MainDelayLines.h"
 
 #include "engine/lanes/EngineHelpers.h"
+#include "engine/lanes/SilentStretch.h"
 #include "engine/lanes/StereoLanes.h"
 
 #include <algorithm>
@@ -144,5 +145,27 @@ void MainDelayLines::write (StereoLanes sample) noexcept
     clampSafe (sample).store (frames.data() + 2 * static_cast<size_t> (writePos));
     if (++writePos >= lineLength)
         writePos = 0;
+}
+
+void MainDelayLines::advanceSilently (std::int64_t frames) noexcept
+{
+    if (countdown > 0)
+    {
+        if (frames >= countdown)
+        {
+            countdown = 0;
+            from = to;
+            settleOn (to);
+        }
+        else
+            countdown -= static_cast<int> (frames);
+    }
+    if (lineLength > 0)
+        writePos = advancePosition (writePos, lineLength, frames);
+}
+
+bool MainDelayLines::holdsAbove (double level) const noexcept
+{
+    return anyMagnitudeAbove (frames.data(), frames.size(), level);
 }
 } // namespace veltrane::engine

@@ -2,6 +2,7 @@
 
 #include "engine/lanes/StereoLanes.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace veltrane::engine
@@ -36,6 +37,11 @@ public:
     // Writes this sample into both lines (left lane, right lane) and advances the write position.
     void write (StereoLanes sample) noexcept;
     void write (double left, double right) noexcept { write (StereoLanes (left, right)); }
+
+    // Where `frames` frames of silence leave the write position and a running crossfade, as
+    // that many reads and writes of lines that hold nothing above the caller's level would.
+    void advanceSilently (std::int64_t frames) noexcept;
+    bool holdsAbove (double level) const noexcept;
 
     double currentTap() const noexcept { return current; }
     bool crossfading() const noexcept { return countdown > 0; }
