@@ -66,6 +66,8 @@ void SignalChain::reset() noexcept
     softener = {};
     // Everything held is zero now.
     resting = true;
+    mainLinesStale = 0;
+    restingSpan = mainLines.length();
     framesUntilCheck = firstCheckInterval;
     checkInterval = firstCheckInterval;
 }
@@ -140,7 +142,8 @@ void SignalChain::skipSilence (int frames) noexcept
     const auto& controls = smoothers.next();
     if (smoothers.moved())
         followControls (controls);
-    mainLines.advanceSilently (frames);
+    mainLines.advanceSilently (frames, mainLinesStale);
+    mainLinesStale = std::max<std::int64_t> (mainLinesStale - frames, 0);
     ducking.advanceSilently (frames);
     diffusion.advanceSilently (frames);
     bloomNetwork.advanceSilently (frames, derived.voicing);
@@ -162,19 +165,37 @@ void SignalChain::checkForRest (Sample* const* data, int channels, int numSample
         return;
     }
     // Silent input, and the loop ran: the tail is still dying away, or (while resting) a
-    // setting moved, and the loop ran on remains below the resting level. Either way
-    // everything held is scanned again after a while.
+    // setting moved, and the loop ran on remains below the resting level, writing them over
+    // older sound in the main lines; unless the reads now reach further back than was
+    // found quiet. Either way everything held is scanned again after a while.
+    if (resting)
+    {
+        mainLinesStale = std::max<std::int64_t> (mainLinesStale - numSamples, 0);
+        resting = mainLines.readSpan() <= restingSpan;
+    }
     framesUntilCheck -= numSamples;
     if (framesUntilCheck > 0)
         return;
-    // A block with sound in its output cannot end a tail; only then is everything scanned.
+    // A block with sound in its output cannot end a tail: the next block is looked at again.
+    // Only after a quiet one is everything held scanned.
     bool outputQuiet = true;
     for (int j = 0; j < std::min (channels, outputChannels); ++j)
         for (int i = 0; i < numSamples; ++i)
             outputQuiet = outputQuiet && std::abs (static_cast<double> (data[j][i])) <= restingLevel;
-    resting = outputQuiet && !holdsAbove (restingLevel);
+    if (!outputQuiet)
+    {
+        resting = false;
+        return;
+    }
+    // The main lines' older writes are not read before they are written over.
+    const auto span = mainLines.readSpan();
+    resting = !holdsAbove (restingLevel) && !mainLines.recentWritesAbove (restingLevel, span);
     if (resting)
+    {
         checkInterval = firstCheckInterval;
+        restingSpan = span;
+        mainLinesStale = mainLines.length() - span;
+    }
     framesUntilCheck = checkInterval;
     if (!resting)
         checkInterval = std::min (2 * checkInterval, largestCheckInterval);
@@ -184,7 +205,7 @@ bool SignalChain::holdsAbove (double level) const noexcept
 {
     return anyLaneAbove (std::array{softener}, level) || cutFilters.holdsAbove (level) ||
            harshnessGuard.holdsAbove (level) || diffusion.holdsAbove (level) || bloomNetwork.holdsAbove (level) ||
-           densityTaps.holdsAbove (level) || wetLayers.holdsAbove (level) || mainLines.holdsAbove (level);
+           densityTaps.holdsAbove (level) || wetLayers.holdsAbove (level);
 }
 
 template <int fixedChannels, typename Sample>

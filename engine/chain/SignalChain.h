@@ -74,6 +74,7 @@ private:
     // After frames that ran through the loop: whether the chain may rest from now on.
     template <typename Sample>
     void checkForRest (Sample* const* channels, int channelCount, int frames, bool inputSilent) noexcept;
+    // Whether anything held is above `level`, but for the main lines.
     bool holdsAbove (double level) const noexcept;
     void followControls (const SmoothedControls& controls) noexcept;
 
@@ -122,5 +123,10 @@ private:
     std::int64_t framesSkipped = 0;
     std::int64_t framesUntilCheck = 0;
     std::int64_t checkInterval = 0;
+    // While resting: how far back the main lines' reads reached when everything held was
+    // found quiet, and how many slots from the write position on may still hold older sound,
+    // which skipped frames clear as the loop would write its remains over them.
+    int restingSpan = 0;
+    std::int64_t mainLinesStale = 0;
 };
 } // namespace veltrane::engine

@@ -147,25 +147,48 @@ void MainDelayLines::write (StereoLanes sample) noexcept
         writePos = 0;
 }
 
-void MainDelayLines::advanceSilently (std::int64_t frames) noexcept
+void MainDelayLines::advanceSilently (std::int64_t count, std::int64_t clearing) noexcept
 {
     if (countdown > 0)
     {
-        if (frames >= countdown)
+        if (count >= countdown)
         {
             countdown = 0;
             from = to;
             settleOn (to);
         }
         else
-            countdown -= static_cast<int> (frames);
+            countdown -= static_cast<int> (count);
     }
-    if (lineLength > 0)
-        writePos = advancePosition (writePos, lineLength, frames);
+    if (lineLength <= 0)
+        return;
+    for (auto left = std::min (clearing, count); left > 0;)
+    {
+        const auto run = std::min<std::int64_t> (left, lineLength - writePos);
+        std::fill_n (frames.data() + 2 * static_cast<size_t> (writePos), 2 * run, 0.0);
+        writePos = advancePosition (writePos, lineLength, run);
+        count -= run;
+        left -= run;
+    }
+    writePos = advancePosition (writePos, lineLength, count);
 }
 
-bool MainDelayLines::holdsAbove (double level) const noexcept
+int MainDelayLines::readSpan() const noexcept
 {
-    return anyMagnitudeAbove (frames.data(), frames.size(), level);
+    // A read `delay` behind interpolates between the slots floor and ceil of it behind.
+    const auto farthest = std::max ({limitedCurrent, limitDelay (from), limitDelay (to)});
+    return std::min (static_cast<int> (std::ceil (farthest)) + 2, lineLength);
+}
+
+bool MainDelayLines::recentWritesAbove (double level, int span) const noexcept
+{
+    span = std::clamp (span, 0, lineLength);
+    const auto* data = frames.data();
+    const int start = writePos - span;
+    if (start >= 0)
+        return anyMagnitudeAbove (data + 2 * static_cast<size_t> (start), 2 * static_cast<size_t> (span), level);
+    return anyMagnitudeAbove (data, 2 * static_cast<size_t> (writePos), level) ||
+           anyMagnitudeAbove (data + 2 * static_cast<size_t> (start + lineLength), 2 * static_cast<size_t> (-start),
+                              level);
 }
 } // namespace veltrane::engine
