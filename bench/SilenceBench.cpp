@@ -2,8 +2,8 @@
 // flushed as the processor runs the engine:
 // - a 60-second render whose input is noise for the first second and silent after it, against
 //   the same render with noise throughout (the active cost);
-// - input of noise, of noise scaled into the denormal range, and of values spread from 1e-300
-//   down to 1e-320;
+// - input of noise, of quiet noise, of noise scaled into the denormal range, and of values
+//   spread from 1e-300 down to 1e-320;
 // - 16 instances of the full setting in 64-frame blocks on one core: the share of real time.
 #include "engine/builds/DelayEngine.h"
 #include "engine/controls/EngineParameters.h"
@@ -114,6 +114,7 @@ void sixtySeconds (benchmark::State& state, EngineParameters (*settings)(), int 
 enum class Level
 {
     noise,
+    quietNoise,    // noise scaled by 1e-6: as small as the loop's state gets here, all normal
     denormalNoise, // noise scaled by 1e-310
     tinySpread     // magnitudes spread from 1e-300 down to 1e-320, random signs
 };
@@ -133,6 +134,8 @@ void inputLevel (benchmark::State& state, Level level)
         for (auto& sample : channel)
             if (level == Level::denormalNoise)
                 sample *= 1.0e-310;
+            else if (level == Level::quietNoise)
+                sample *= 1.0e-6;
             else if (level == Level::tinySpread)
                 sample = std::copysign (std::pow (10.0, -300.0 - 20.0 * std::abs (sample)), sample);
             else
@@ -205,6 +208,11 @@ BENCHMARK_CAPTURE (sixtySeconds, "full setting, 1 s of noise then silence", full
 BENCHMARK_CAPTURE (sixtySeconds, "full setting, noise throughout", fullSetting, 60)
     ->Unit (benchmark::kMillisecond)
     ->Iterations (2);
+// Silence from the start: after the first ramp every frame is skipped, so this is what a
+// skipped frame costs with everything that runs free running.
+BENCHMARK_CAPTURE (sixtySeconds, "full setting, silence throughout", fullSetting, 0)
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (2);
 BENCHMARK_CAPTURE (sixtySeconds, "Factory Init, 1 s of noise then silence", factoryInit, 1)
     ->Unit (benchmark::kMillisecond)
     ->Iterations (2);
@@ -218,6 +226,7 @@ BENCHMARK_CAPTURE (sixtySeconds, "repeat 1, noise throughout", shortRepeat, 60)
     ->Unit (benchmark::kMillisecond)
     ->Iterations (2);
 BENCHMARK_CAPTURE (inputLevel, "full setting, noise", Level::noise)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (inputLevel, "full setting, noise times 1e-6", Level::quietNoise)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (inputLevel, "full setting, noise times 1e-310", Level::denormalNoise)
     ->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (inputLevel, "full setting, 1e-300 to 1e-320", Level::tinySpread)->Unit (benchmark::kMillisecond);
