@@ -345,3 +345,50 @@ TEST (SilenceSkipping, EndsOnTheFirstSoundingSampleAndWhileASettingMoves)
     EXPECT_LE (largestDifference (withMove, render (silenceThenSound, false, moving)), 1.0e-9);
 }
 } // namespace
+
+namespace
+{
+// The main lines hold eight seconds, more than their reads reach: a tail that died within
+// them rests while older sound still sits further back. A longer delay chosen during the
+// silence reads that sound again, as the loop would; once the write position has passed it,
+// the loop has written its remains over it, and so has the skipping.
+TEST (SilenceSkipping, ADelayMovedDuringSilenceReadsWhatTheLoopWouldHaveKept)
+{
+    struct Case
+    {
+        double changeSeconds;
+        float delayMs;
+        bool oldSoundHeard;
+    };
+    for (const auto& c : {Case{4.0, 3700.0f, true},  // reaches back to 0.3 s, inside the sound
+                          Case{8.6, 400.0f, false}}) // the slots of 8.2 s held the sound 8 s before
+    {
+        EngineParameters settings;
+        settings.repeat = 1;
+        settings.tempoSync = false;
+        settings.delayMs = 100.0f;
+        const int changeBlock = static_cast<int> (c.changeSeconds * sampleRate) / blockSize;
+        const auto moved = [&settings, changeBlock, &c] (int block)
+        {
+            auto p = settings;
+            if (block >= changeBlock)
+                p.delayMs = c.delayMs;
+            return p;
+        };
+        const auto input = Input().sound (0.5).silence (static_cast<int> (9.5 * sampleRate));
+        const auto skipped = render (input, true, moved);
+        const auto exact = render (input, false, moved);
+        const auto label = std::to_string (c.delayMs) + " ms at " + std::to_string (c.changeSeconds) + " s";
+
+        std::int64_t skippedBeforeChange = 0;
+        for (int block = 0; block < changeBlock; ++block)
+            skippedBeforeChange += skipped.skippedPerBlock[(std::size_t)block];
+        EXPECT_GT (skippedBeforeChange, sampleRate) << label;
+        double heardAfterChange = 0.0;
+        for (auto i = 2 * static_cast<std::size_t> (changeBlock) * blockSize; i < exact.output.size(); ++i)
+            heardAfterChange = std::max (heardAfterChange, std::abs (exact.output[i]));
+        EXPECT_EQ (heardAfterChange > 0.01, c.oldSoundHeard) << label << ": " << heardAfterChange;
+        EXPECT_LE (largestDifference (skipped, exact), 1.0e-9) << label;
+    }
+}
+} // namespace
