@@ -69,6 +69,24 @@ TEST (SteppedPhase, JumpLandsBitForBitWhereTheLoopDoes)
     }
 }
 
+// The scan that decides whether a line has died away finds a single loud value wherever it
+// sits, of either sign, in the vector part or the remainder.
+TEST (SilentScan, FindsOneValueAboveTheLevelAnywhere)
+{
+    for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{8}, std::size_t{203}})
+    {
+        std::vector<double> values (count, -0.9e-12);
+        EXPECT_FALSE (anyMagnitudeAbove (values.data(), count, 1.0e-12)) << count;
+        for (std::size_t at = 0; at < count; ++at)
+            for (const double loud : {1.1e-12, -1.1e-12})
+            {
+                auto withLoud = values;
+                withLoud[at] = loud;
+                EXPECT_TRUE (anyMagnitudeAbove (withLoud.data(), count, 1.0e-12)) << count << " values, at " << at;
+            }
+    }
+}
+
 // Stereo noise of `frames` frames at `level`, a different stretch for each seed.
 std::vector<double> noise (int frames, std::uint32_t seed, double level = 0.5)
 {
