@@ -2,6 +2,7 @@
 
 #include "engine/lanes/EngineHelpers.h"
 #include "engine/lanes/FastMaths.h"
+#include "engine/lanes/SilentStretch.h"
 #include "engine/lines/ReadBack.h"
 
 #include <cmath>
@@ -112,5 +113,25 @@ StereoLanes BloomNetwork::processOpen (StereoLanes in, const Voicing& voicing) n
     if (sideInputs.changed ({side}))
         outputNorm = std::sqrt (0.24 * side * side + 1.0);
     return (StereoLanes (t) + StereoLanes (s, -s)) / outputNorm;
+}
+
+void BloomNetwork::advanceSilently (std::int64_t frames, const Voicing& voicing) noexcept
+{
+    if (voicing.bloomGate <= 0.0)
+        return;
+    for (std::size_t k = 0; k < lineCount; ++k)
+    {
+        auto& line = lines[k];
+        line.position = advancePosition (line.position, static_cast<int> (line.buffer.size()), frames);
+        phases[k] = advanceSteppedPhase (phases[k], phaseIncrements[k], twoPi, frames);
+    }
+}
+
+bool BloomNetwork::holdsAbove (double level) const noexcept
+{
+    bool above = anyLaneAbove (readSmoothing, level) || anyLaneAbove (tone, level);
+    for (const auto& line : lines)
+        above = above || anyMagnitudeAbove (line.buffer.data(), line.buffer.size(), level);
+    return above;
 }
 } // namespace veltrane::engine

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace veltrane::engine
@@ -30,6 +31,11 @@ public:
     {
         return process (StereoLanes (inL, inR), voicing).sample();
     }
+
+    // Runs the lines and LFOs on by `frames` frames of silence, as process would with this
+    // voicing (they stand still while the gate is closed); whether anything held is above `level`.
+    void advanceSilently (std::int64_t frames, const Voicing& voicing) noexcept;
+    bool holdsAbove (double level) const noexcept;
 
     int baseDelay (int line) const noexcept { return lines[(std::size_t)line].baseDelay; }
     int lineLength (int line) const noexcept { return static_cast<int> (lines[(std::size_t)line].buffer.size()); }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/lanes/SilentStretch.h"
 #include "engine/lanes/StereoLanes.h"
+
+#include <array>
 
 namespace veltrane::engine
 {
@@ -15,6 +18,11 @@ public:
     StereoLanes process (StereoLanes x, double lowCutCoef, double highCutCoef) noexcept
     {
         return step (state, x, lowCutCoef, highCutCoef);
+    }
+
+    bool holdsAbove (double level) const noexcept
+    {
+        return anyLaneAbove (std::array{state.previousIn, state.highPassOut, state.lowPassOut}, level);
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "engine/blocks/DensityTaps.h"
 
 #include "engine/lanes/EngineHelpers.h"
+#include "engine/lanes/SilentStretch.h"
 
 #include <cmath>
 
@@ -91,5 +92,17 @@ StereoLanes DensityTaps::process (StereoLanes in, const Voicing& voicing) noexce
     const auto side2 = sideFromSide * side + sideFromMid * mid;
     const auto n = shapeNorm;
     return (StereoLanes (mid2) + StereoLanes (side2, -side2)) / n * voicing.tapsLevel;
+}
+
+void DensityTaps::advanceSilently (std::int64_t frames, const Voicing& voicing) noexcept
+{
+    if (voicing.tapsLevel > 0.0)
+        position = advancePosition (position, length, frames);
+}
+
+bool DensityTaps::holdsAbove (double level) const noexcept
+{
+    return anyLaneAbove (smoothing, level) || anyMagnitudeAbove (buffers[0].data(), buffers[0].size(), level) ||
+           anyMagnitudeAbove (buffers[1].data(), buffers[1].size(), level);
 }
 } // namespace veltrane::engine

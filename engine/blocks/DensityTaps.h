@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace veltrane::engine
@@ -27,6 +28,11 @@ public:
     {
         return process (StereoLanes (inL, inR), voicing).sample();
     }
+
+    // Moves the write position on by `frames` frames of silence, as process would with this
+    // voicing; whether anything held is above `level`.
+    void advanceSilently (std::int64_t frames, const Voicing& voicing) noexcept;
+    bool holdsAbove (double level) const noexcept;
 
     int bufferLength() const noexcept { return length; }
     int tapDelay (int channel, int tap) const noexcept { return delay[(std::size_t)channel][(std::size_t)tap]; }

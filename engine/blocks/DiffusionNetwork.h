@@ -1,11 +1,13 @@
 #pragma once
 
 #include "engine/controls/Voicing.h"
+#include "engine/lanes/SilentStretch.h"
 #include "engine/lanes/StereoLanes.h"
 #include "engine/lines/PackedLines.h"
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 namespace veltrane::engine
 {
@@ -25,6 +27,10 @@ public:
     StereoLanes diffuse (StereoLanes x, const Voicing& voicing) noexcept;
 
     int stageLength (int channel, int stage) const noexcept;
+
+    // Moves the stages on by `frames` frames of silence; whether anything held is above `level`.
+    void advanceSilently (std::int64_t frames) noexcept { lines.advanceBy (frames); }
+    bool holdsAbove (double level) const noexcept { return lines.holdsAbove (level) || anyLaneAbove (lowPass, level); }
 
 private:
     // Every stage delays by its whole line: it reads the slot it is about to overwrite. The

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace veltrane::engine
 {
@@ -29,6 +30,13 @@ public:
         envelope = p + (envelope - p) * cf;
         envelope = envelope < 0.0 ? 0.0 : std::min (envelope, 1.25);
         return envelope;
+    }
+
+    // The envelope after `frames` frames of silence: each one multiplies it by the release
+    // (one power of it here, within a few rounding steps).
+    void advanceSilently (std::int64_t frames) noexcept
+    {
+        envelope *= std::pow (release, static_cast<double> (frames));
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "engine/blocks/EpicGrains.h"
 
 #include "engine/lanes/FastMaths.h"
+#include "engine/lanes/SilentStretch.h"
 
 #include <cmath>
 
@@ -78,5 +79,21 @@ StereoLanes EpicGrains::smearGrains (StereoLanes x) noexcept
 
     smoothed = smoothed + (v - smoothed) * 0.22;
     return clampSafe (smoothed);
+}
+
+void EpicGrains::advanceSilently (std::int64_t frames) noexcept
+{
+    if (length == 0)
+        return;
+    writePosition = advancePosition (writePosition, length, frames);
+    phaseA = advanceSteppedPhase (phaseA, phaseStep, 1.0, frames);
+    phaseB = advanceSteppedPhase (phaseB, phaseStep, 1.0, frames);
+}
+
+bool EpicGrains::holdsAbove (double level) const noexcept
+{
+    return anyLaneAbove (std::array{smoothed}, level) ||
+           anyMagnitudeAbove (buffers[0].data(), buffers[0].size(), level) ||
+           anyMagnitudeAbove (buffers[1].data(), buffers[1].size(), level);
 }
 } // namespace veltrane::engine

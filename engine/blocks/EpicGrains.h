@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace veltrane::engine
@@ -19,6 +20,11 @@ public:
 
     // Both channels of one sample; an unprepared stage returns x unchanged.
     StereoLanes smearGrains (StereoLanes x) noexcept;
+
+    // Moves the write position and window phases on by `frames` frames of silence; whether
+    // anything held is above `level`.
+    void advanceSilently (std::int64_t frames) noexcept;
+    bool holdsAbove (double level) const noexcept;
 
     double windowLength() const noexcept { return window; }
 

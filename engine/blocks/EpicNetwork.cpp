@@ -2,6 +2,7 @@
 
 #include "engine/lanes/EngineHelpers.h"
 #include "engine/lanes/FastMaths.h"
+#include "engine/lanes/SilentStretch.h"
 #include "engine/lines/ReadBack.h"
 
 #include <cmath>
@@ -191,5 +192,24 @@ StereoLanes EpicNetwork::process (StereoLanes input, double amount, double tail,
 
     const auto& y = lineOutputs;
     return clampSafe ((settings.grainLevel * held + 0.55 * (y[0] - y[1] + y[2] - y[3])) * settings.outputLevel);
+}
+
+void EpicNetwork::advanceSilently (std::int64_t frames, double amount) noexcept
+{
+    if (!(actingAmount (amount) > 0.0001) || sampleRate <= 0.0)
+        return;
+    // fraction (phase + step) is the wrapped sum for a phase below 1 and a step below 1.
+    lfoPhase = advanceSteppedPhase (lfoPhase, phaseStep, 1.0, frames);
+    allpasses.advanceBy (frames);
+    position = advancePosition (position, lineLength, frames);
+    grains.advanceSilently (frames);
+}
+
+bool EpicNetwork::holdsAbove (double level) const noexcept
+{
+    bool above = allpasses.holdsAbove (level) || anyLaneAbove (smoothed, level) || grains.holdsAbove (level);
+    for (const auto& line : lines)
+        above = above || anyMagnitudeAbove (line.buffer.data(), line.buffer.size(), level);
+    return above;
 }
 } // namespace veltrane::engine

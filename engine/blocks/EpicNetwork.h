@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace veltrane::engine
@@ -25,6 +26,11 @@ public:
     // amount 0..1 (acts as at most 0.8), tail 0..1, type the smoothed type position 0..3.
     // The input's left lane feeds lines 0 to 3, its right lane lines 4 to 7.
     StereoLanes process (StereoLanes input, double amount, double tail, double type) noexcept;
+
+    // Runs the lines, LFOs and grain stage on by `frames` frames of silence, as process would
+    // with this amount; whether anything held is above `level`.
+    void advanceSilently (std::int64_t frames, double amount) noexcept;
+    bool holdsAbove (double level) const noexcept;
 
     int nominalLength (int line) const noexcept;
     double lineGain (int line, double amount, double tail, double type) noexcept;

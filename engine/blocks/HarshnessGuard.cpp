@@ -1,6 +1,7 @@
 #include "engine/blocks/HarshnessGuard.h"
 
 #include "engine/lanes/EngineHelpers.h"
+#include "engine/lanes/SilentStretch.h"
 
 #include <cmath>
 #include <numbers>
@@ -35,6 +36,8 @@ template <typename Value> Value follow (Value envelope, Value level, Value attac
     const auto c = select (lessThan (envelope, level), attack, release);
     return (1.0 - c) * level + c * envelope;
 }
+// Below this high-band envelope the guard's target reduction is 0.
+constexpr double presenceFloor = 0.018;
 } // namespace
 
 void HarshnessGuard::prepare (double sampleRate) noexcept
@@ -91,7 +94,7 @@ template <typename Value> Value HarshnessGuard::reduce (State<Value>& s, Value x
         // The two fixed ramps with their spans' reciprocals folded in, so they multiply.
         const auto brightness =
             smoothRamp (limit01 ((s.highEnvelope / (s.fullEnvelope + 1.0e-6) - 0.46) * (1.0 / 0.36)));
-        const auto presence = smoothRamp (limit01 ((s.highEnvelope - 0.018) * (1.0 / 0.162)));
+        const auto presence = smoothRamp (limit01 ((s.highEnvelope - presenceFloor) * (1.0 / 0.162)));
         const auto k = limit01 (brightness * gainRamp * amount * presence);
         const auto rc = select (lessThan (s.reduction, k), coefficient<Value> (reductionAttack),
                                 coefficient<Value> (reductionRelease));
@@ -129,5 +132,25 @@ StereoLanes HarshnessGuard::processPartlyFinite (StereoLanes x, StereoLanes fini
     states.fullEnvelope = select (finite, next.fullEnvelope, states.fullEnvelope);
     states.reduction = select (finite, next.reduction, states.reduction);
     return select (finite, y, StereoLanes());
+}
+
+// With silence coming in, each envelope follows a level of 0 by its release and the target
+// reduction is 0 (the high envelope is below the presence floor), so every step multiplies
+// by a release coefficient: `frames` steps are one power of it (within a few rounding steps).
+void HarshnessGuard::advanceSilently (std::int64_t frames) noexcept
+{
+    if (!active)
+        return;
+    const auto times = static_cast<double> (frames);
+    const StereoLanes envelopeDecay (std::pow (envelopeRelease.left(), times));
+    states.highEnvelope = states.highEnvelope * envelopeDecay;
+    states.fullEnvelope = states.fullEnvelope * envelopeDecay;
+    states.reduction = states.reduction * StereoLanes (std::pow (reductionRelease.left(), times));
+}
+
+bool HarshnessGuard::holdsAbove (double level) const noexcept
+{
+    return anyLaneAbove (std::array{states.split}, level) ||
+           any (lessThan (StereoLanes (presenceFloor), states.highEnvelope));
 }
 } // namespace veltrane::engine

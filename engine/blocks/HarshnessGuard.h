@@ -4,6 +4,8 @@
 #include "engine/controls/Voicing.h"
 #include "engine/lanes/StereoLanes.h"
 
+#include <cstdint>
+
 namespace veltrane::engine
 {
 // A dynamic high-band reducer for the feedback path: it only acts when the feedback gain
@@ -31,6 +33,12 @@ public:
         setControls (voicing, G);
         return process (x);
     }
+
+    // Lets the envelopes and the reduction release over `frames` frames of silence, as process
+    // would; whether the band held is above `level` or the high envelope still above the level
+    // where the guard starts to act.
+    void advanceSilently (std::int64_t frames) noexcept;
+    bool holdsAbove (double level) const noexcept;
 
 private:
     template <typename Value> struct State

@@ -4,6 +4,8 @@
 #include "engine/controls/Voicing.h"
 #include "engine/lanes/StereoLanes.h"
 
+#include <cstdint>
+
 namespace veltrane::engine
 {
 // The signals of one sample that the wet layers shape into the wet output.
@@ -43,6 +45,15 @@ public:
     // first process after prepare.
     void setControls (const WetLayerSettings& settings, const Voicing& voicing) noexcept;
     StereoLanes process (const WetLayerInputs& in) noexcept;
+
+    // Runs the epic network on by `frames` frames of silence, as process would with the
+    // controls last set; whether anything held is above `level`.
+    void advanceSilently (std::int64_t frames) noexcept
+    {
+        if (epicAmount > 0.001)
+            epicNetwork.advanceSilently (frames, epicAmount);
+    }
+    bool holdsAbove (double level) const noexcept { return epicNetwork.holdsAbove (level); }
 
 private:
     struct Coefficients

@@ -5,6 +5,7 @@
 #include "engine/controls/EngineParameters.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace veltrane::engine
 {
@@ -40,6 +41,13 @@ public:
     }
 
     EngineParameters storedParameters() const noexcept;
+
+    // Silence skipping, on unless switched off (see SignalChain): frames of silent input
+    // after everything held has died away cost next to nothing and give exact zeros. Off,
+    // every frame runs through the per-sample loop.
+    void setSilenceSkipping (bool on) noexcept { build->setSilenceSkipping (chain, on); }
+    // Frames skipped so far.
+    std::int64_t silentFramesSkipped() const noexcept { return build->silentFramesSkipped (chain); }
 
     // "avx2" or "baseline": the build this engine runs.
     const char* instructionSet() const noexcept { return build->instructionSet; }

@@ -54,6 +54,8 @@ const veltrane_engine_builds::SignalChainEntry& signalChainEntry() noexcept
         { chainAt (chain).process (channels, channelCount, frames); },
         [] (void* chain, double* const* channels, int channelCount, int frames) noexcept
         { chainAt (chain).process (channels, channelCount, frames); },
+        [] (void* chain, bool on) noexcept { chainAt (chain).setSilenceSkipping (on); },
+        [] (const void* chain) noexcept { return chainAt (chain).silentFramesSkipped(); },
     };
     return entry;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 // The engine's sources are compiled for the x86-64 baseline and, on compilers and systems
 // that allow it, once more for AVX2 with FMA, with the top-level namespace renamed so the two
@@ -21,6 +22,8 @@ struct SignalChainEntry
     void (*reset) (void* chain) noexcept;
     void (*processFloat) (void* chain, float* const* channels, int channelCount, int frames) noexcept;
     void (*processDouble) (void* chain, double* const* channels, int channelCount, int frames) noexcept;
+    void (*setSilenceSkipping) (void* chain, bool on) noexcept;
+    std::int64_t (*silentFramesSkipped) (const void* chain) noexcept;
 };
 } // namespace veltrane_engine_builds
 

@@ -5,10 +5,12 @@
 #include "engine/controls/ParameterSanitiser.h"
 #include "engine/controls/VoicingModel.h"
 #include "engine/lanes/EngineHelpers.h"
+#include "engine/lanes/SilentStretch.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace veltrane::engine
 {
@@ -17,11 +19,18 @@ namespace
 // Announced block sizes beyond this only add spare line length; capping them keeps a
 // bogus announcement from reserving unbounded memory.
 constexpr int largestSparedBlock = 1 << 20;
+
+// Frames of silent input between two scans of everything the chain holds, while it has not
+// died away: the first after this many, then twice as many each time up to the largest.
+constexpr std::int64_t firstCheckInterval = 4096;
+constexpr std::int64_t largestCheckInterval = 65536;
 } // namespace
 
 void SignalChain::setParameters (const EngineParameters& values) noexcept
 {
-    stored = sanitiseParameters (values, stored);
+    const auto next = sanitiseParameters (values, stored);
+    storedMoved = storedMoved || !(next == stored);
+    stored = next;
 }
 
 void SignalChain::prepare (double sampleRate, int maximumBlockSize, int numChannels)
@@ -40,6 +49,7 @@ void SignalChain::prepare (double sampleRate, int maximumBlockSize, int numChann
     bloomNetwork.prepare (sr);
     densityTaps.prepare (sr);
     wetLayers.prepare (sr);
+    storedMoved = false; // the smoothers start on the stored settings
     reset();
 }
 
@@ -54,6 +64,12 @@ void SignalChain::reset() noexcept
     densityTaps.reset();
     wetLayers.reset();
     softener = {};
+    // Everything held is zero now.
+    resting = true;
+    mainLinesStale = 0;
+    restingSpan = mainLines.length();
+    framesUntilCheck = firstCheckInterval;
+    checkInterval = firstCheckInterval;
 }
 
 void SignalChain::process (float* const* channels, int channelCount, int frames) noexcept
@@ -81,19 +97,122 @@ void SignalChain::processChannels (Sample* const* data, int channels, int numSam
     }
 
     startBlock();
-    // A stereo buffer, the usual case, gets a loop with its channel count fixed.
-    if (channels == 2)
-        processFrames<2> (data, channels, numSamples);
-    else
-        processFrames<0> (data, channels, numSamples);
+    const bool parametersMoved = std::exchange (storedMoved, false);
+    const int silentFrames = leadingSilence (data, channels, numSamples);
+    int first = 0;
+    if (skippingSilence && resting && !parametersMoved && smoothers.resting() && silentFrames > 0)
+    {
+        skipSilence (silentFrames);
+        for (int j = 0; j < channels; ++j)
+            std::fill (data[j], data[j] + silentFrames, Sample{});
+        first = silentFrames;
+    }
+    if (first < numSamples)
+    {
+        // A stereo buffer, the usual case, gets a loop with its channel count fixed.
+        if (channels == 2)
+            processFrames<2> (data, channels, first, numSamples);
+        else
+            processFrames<0> (data, channels, first, numSamples);
+        if (skippingSilence)
+            checkForRest (data, channels, numSamples, silentFrames == numSamples);
+    }
     silence (outputChannels);
 }
 
+template <typename Sample> int SignalChain::leadingSilence (Sample* const* data, int channels, int numSamples) noexcept
+{
+    // Only the first two channels are read; a NaN counts as sound.
+    int silent = numSamples;
+    for (int j = 0; j < std::min (channels, 2); ++j)
+    {
+        const auto* samples = data[j];
+        int i = 0;
+        while (i < silent && samples[i] == Sample{})
+            ++i;
+        silent = i;
+    }
+    return silent;
+}
+
+void SignalChain::skipSilence (int frames) noexcept
+{
+    // The loop's first frame of the block hands out the settings and derives from them; at
+    // rest every later frame repeats them. Which blocks run free depends on them.
+    const auto& controls = smoothers.next();
+    if (smoothers.moved())
+        followControls (controls);
+    mainLines.advanceSilently (frames, mainLinesStale);
+    mainLinesStale = std::max<std::int64_t> (mainLinesStale - frames, 0);
+    ducking.advanceSilently (frames);
+    diffusion.advanceSilently (frames);
+    bloomNetwork.advanceSilently (frames, derived.voicing);
+    densityTaps.advanceSilently (frames, derived.voicing);
+    harshnessGuard.advanceSilently (frames);
+    wetLayers.advanceSilently (frames);
+    framesSkipped += frames;
+}
+
+template <typename Sample>
+void SignalChain::checkForRest (Sample* const* data, int channels, int numSamples, bool inputSilent) noexcept
+{
+    if (!inputSilent)
+    {
+        // Sound came in: the scans start again from the shortest wait.
+        resting = false;
+        framesUntilCheck = 0;
+        checkInterval = firstCheckInterval;
+        return;
+    }
+    // Silent input, and the loop ran: the tail is still dying away, or (while resting) a
+    // setting moved, and the loop ran on remains below the resting level, writing them over
+    // older sound in the main lines; unless the reads now reach further back than was
+    // found quiet. Either way everything held is scanned again after a while.
+    if (resting)
+    {
+        mainLinesStale = std::max<std::int64_t> (mainLinesStale - numSamples, 0);
+        resting = mainLines.readSpan() <= restingSpan;
+    }
+    framesUntilCheck -= numSamples;
+    if (framesUntilCheck > 0)
+        return;
+    // A block with sound in its output cannot end a tail: the next block is looked at again.
+    // Only after a quiet one is everything held scanned.
+    bool outputQuiet = true;
+    for (int j = 0; j < std::min (channels, outputChannels); ++j)
+        for (int i = 0; i < numSamples; ++i)
+            outputQuiet = outputQuiet && std::abs (static_cast<double> (data[j][i])) <= restingLevel;
+    if (!outputQuiet)
+    {
+        resting = false;
+        return;
+    }
+    // The main lines' older writes are not read before they are written over.
+    const auto span = mainLines.readSpan();
+    resting = !holdsAbove (restingLevel) && !mainLines.recentWritesAbove (restingLevel, span);
+    if (resting)
+    {
+        checkInterval = firstCheckInterval;
+        restingSpan = span;
+        mainLinesStale = mainLines.length() - span;
+    }
+    framesUntilCheck = checkInterval;
+    if (!resting)
+        checkInterval = std::min (2 * checkInterval, largestCheckInterval);
+}
+
+bool SignalChain::holdsAbove (double level) const noexcept
+{
+    return anyLaneAbove (std::array{softener}, level) || cutFilters.holdsAbove (level) ||
+           harshnessGuard.holdsAbove (level) || diffusion.holdsAbove (level) || bloomNetwork.holdsAbove (level) ||
+           densityTaps.holdsAbove (level) || wetLayers.holdsAbove (level);
+}
+
 template <int fixedChannels, typename Sample>
-void SignalChain::processFrames (Sample* const* data, int channelCount, int numSamples) noexcept
+void SignalChain::processFrames (Sample* const* data, int channelCount, int first, int numSamples) noexcept
 {
     const int channels = fixedChannels > 0 ? fixedChannels : channelCount;
-    for (int i = 0; i < numSamples; ++i)
+    for (int i = first; i < numSamples; ++i)
     {
         const auto left = channels > 0 ? static_cast<double> (data[0][i]) : 0.0;
         const auto right = channels > 1 ? static_cast<double> (data[1][i]) : left;

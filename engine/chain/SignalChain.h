@@ -16,6 +16,8 @@
 #include "engine/lanes/StereoSample.h"
 #include "engine/lines/MainDelayLines.h"
 
+#include <cstdint>
+
 namespace veltrane::engine
 {
 // The whole signal processor, as one instruction-set build compiles it (DelayEngine picks
@@ -35,6 +37,24 @@ public:
 
     const EngineParameters& storedParameters() const noexcept { return stored; }
 
+    // Silence skipping (on unless switched off): once everything the chain holds has died
+    // below restingLevel, frames of silent input with the settings at rest are not run one by
+    // one. Their output is exact zeros, and the free-running parts (line positions, LFO and
+    // grain phases, crossfades, envelopes) jump ahead to where the per-sample loop would have
+    // taken them. Off, every frame runs through the loop, as the golden renders were made.
+    void setSilenceSkipping (bool on) noexcept
+    {
+        skippingSilence = on;
+        resting = false;
+        framesUntilCheck = 0;
+    }
+    // Frames skipped so far.
+    std::int64_t silentFramesSkipped() const noexcept { return framesSkipped; }
+
+    // Below this magnitude everything held counts as died away: the per-sample loop would
+    // still carry such remains, but what they add to the output stays far below 1e-9.
+    static constexpr double restingLevel = 1.0e-12;
+
     // Highest sample rate the engine sizes its buffers for; above it the engine stays
     // unprepared and silent rather than reserving gigabytes.
     static constexpr double maximumSampleRate = 768000.0;
@@ -43,8 +63,19 @@ private:
     template <typename Sample> void processChannels (Sample* const* channels, int channelCount, int frames) noexcept;
     // The per-sample loop over the buffer; fixedChannels, when above 0, is the channel count.
     template <int fixedChannels, typename Sample>
-    void processFrames (Sample* const* channels, int channelCount, int frames) noexcept;
+    void processFrames (Sample* const* channels, int channelCount, int first, int frames) noexcept;
     void startBlock() noexcept;
+    // Frames at the start of the block whose input is silent (every read sample compares
+    // equal to zero).
+    template <typename Sample>
+    static int leadingSilence (Sample* const* channels, int channelCount, int frames) noexcept;
+    // Moves everything that runs free on over `frames` frames of silence.
+    void skipSilence (int frames) noexcept;
+    // After frames that ran through the loop: whether the chain may rest from now on.
+    template <typename Sample>
+    void checkForRest (Sample* const* channels, int channelCount, int frames, bool inputSilent) noexcept;
+    // Whether anything held is above `level`, but for the main lines.
+    bool holdsAbove (double level) const noexcept;
     void followControls (const SmoothedControls& controls) noexcept;
 
     // One sample of the loop. `channels` is the buffer's channel count; the result is the
@@ -82,5 +113,20 @@ private:
     double sr = 0.0;
     int blockSize = 1;
     int outputChannels = 1;
+
+    // Silence skipping: `resting` while everything held is below restingLevel, found by a scan
+    // of all the chain holds, made after checkInterval frames of silent input run through the
+    // loop (the interval doubles while the scans find sound, up to about a second).
+    bool skippingSilence = true;
+    bool resting = true;
+    bool storedMoved = false;
+    std::int64_t framesSkipped = 0;
+    std::int64_t framesUntilCheck = 0;
+    std::int64_t checkInterval = 0;
+    // While resting: how far back the main lines' reads reached when everything held was
+    // found quiet, and how many slots from the write position on may still hold older sound,
+    // which skipped frames clear as the loop would write its remains over them.
+    int restingSpan = 0;
+    std::int64_t mainLinesStale = 0;
 };
 } // namespace veltrane::engine

@@ -47,5 +47,7 @@ struct EngineParameters
     bool throwActive = false;
     float outputGainDb = 0.0f;
     double hostBpm = 120.0; // from the host's play head when it reports a tempo
+
+    bool operator== (const EngineParameters&) const = default;
 };
 } // namespace veltrane::engine

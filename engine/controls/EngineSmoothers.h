@@ -4,6 +4,7 @@
 #include "engine/controls/LinearRamp.h"
 #include "engine/controls/SmoothedControls.h"
 
+#include <algorithm>
 #include <array>
 
 namespace veltrane::engine
@@ -32,6 +33,11 @@ public:
     // False when the last next() handed out exactly the values of the one before it: what the
     // loop derives from them can then stay as it is.
     bool moved() const noexcept { return movedLast; }
+    // True when no ramp is under way: every value already is (or next() makes it) its target.
+    bool resting() const noexcept
+    {
+        return std::none_of (ramps.begin(), ramps.end(), [] (const LinearRamp& ramp) { return ramp.isMoving(); });
+    }
 
 private:
     void step() noexcept;

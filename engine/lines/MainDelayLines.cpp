@@ -1,6 +1,7 @@
 #include "engine/lines/MainDelayLines.h"
 
 #include "engine/lanes/EngineHelpers.h"
+#include "engine/lanes/SilentStretch.h"
 #include "engine/lanes/StereoLanes.h"
 
 #include <algorithm>
@@ -144,5 +145,50 @@ void MainDelayLines::write (StereoLanes sample) noexcept
     clampSafe (sample).store (frames.data() + 2 * static_cast<size_t> (writePos));
     if (++writePos >= lineLength)
         writePos = 0;
+}
+
+void MainDelayLines::advanceSilently (std::int64_t count, std::int64_t clearing) noexcept
+{
+    if (countdown > 0)
+    {
+        if (count >= countdown)
+        {
+            countdown = 0;
+            from = to;
+            settleOn (to);
+        }
+        else
+            countdown -= static_cast<int> (count);
+    }
+    if (lineLength <= 0)
+        return;
+    for (auto left = std::min (clearing, count); left > 0;)
+    {
+        const auto run = std::min<std::int64_t> (left, lineLength - writePos);
+        std::fill_n (frames.data() + 2 * static_cast<size_t> (writePos), 2 * run, 0.0);
+        writePos = advancePosition (writePos, lineLength, run);
+        count -= run;
+        left -= run;
+    }
+    writePos = advancePosition (writePos, lineLength, count);
+}
+
+int MainDelayLines::readSpan() const noexcept
+{
+    // A read `delay` behind interpolates between the slots floor and ceil of it behind.
+    const auto farthest = std::max ({limitedCurrent, limitDelay (from), limitDelay (to)});
+    return std::min (static_cast<int> (std::ceil (farthest)) + 2, lineLength);
+}
+
+bool MainDelayLines::recentWritesAbove (double level, int span) const noexcept
+{
+    span = std::clamp (span, 0, lineLength);
+    const auto* data = frames.data();
+    const int start = writePos - span;
+    if (start >= 0)
+        return anyMagnitudeAbove (data + 2 * static_cast<size_t> (start), 2 * static_cast<size_t> (span), level);
+    return anyMagnitudeAbove (data, 2 * static_cast<size_t> (writePos), level) ||
+           anyMagnitudeAbove (data + 2 * static_cast<size_t> (start + lineLength), 2 * static_cast<size_t> (-start),
+                              level);
 }
 } // namespace veltrane::engine

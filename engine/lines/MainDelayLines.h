@@ -2,6 +2,7 @@
 
 #include "engine/lanes/StereoLanes.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace veltrane::engine
@@ -36,6 +37,16 @@ public:
     // Writes this sample into both lines (left lane, right lane) and advances the write position.
     void write (StereoLanes sample) noexcept;
     void write (double left, double right) noexcept { write (StereoLanes (left, right)); }
+
+    // Where `count` frames of silence leave the write position and a running crossfade, as
+    // that many reads and writes of lines that hold nothing above the caller's level would.
+    // The first `clearing` slots written over (at most `count`) are set to zero, standing in
+    // for the remains the loop would write there over older sound.
+    void advanceSilently (std::int64_t count, std::int64_t clearing) noexcept;
+    // How far back the reads reach now: the most recent writes they can touch, crossfade included.
+    int readSpan() const noexcept;
+    // Whether any of the `span` most recent writes of either line is above `level`.
+    bool recentWritesAbove (double level, int span) const noexcept;
 
     double currentTap() const noexcept { return current; }
     bool crossfading() const noexcept { return countdown > 0; }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "engine/lanes/SilentStretch.h"
 #include "engine/lanes/StereoLanes.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace veltrane::engine
@@ -83,6 +85,18 @@ public:
             advance (line);
 #endif
     }
+
+    // Every line moved on by `frames` slots, as that many advanceAll calls would.
+    void advanceBy (std::int64_t frames) noexcept
+    {
+        for (std::size_t line = 0; line < lineCount; ++line)
+        {
+            const auto start = lineEnd[line] - lineLength[line];
+            slot[line] = start + advancePosition (slot[line] - start, lineLength[line], frames);
+        }
+    }
+
+    bool holdsAbove (double level) const noexcept { return anyMagnitudeAbove (samples.data(), samples.size(), level); }
 
 private:
     // A line's slots run from its end minus its length up to its end; `slot` holds where each

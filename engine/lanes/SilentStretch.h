@@ -1,0 +1,95 @@
+#pragma once
+
+#include "engine/lanes/StereoLanes.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+namespace veltrane::engine
+{
+// What the blocks need to jump over a stretch of silent frames instead of running them one by
+// one, and to tell whether what they hold has died away.
+
+// The phase that `frames` repetitions of
+//     phase += step; if (phase >= wrapAt) phase -= wrapAt;
+// leave, bit for bit (for 0 <= phase < wrapAt and 0 < step < wrapAt). While the phase stays
+// within one binade, every addition rounds the step to the same multiple of that binade's
+// spacing, so a run of them is one exact multiplication; only the additions that leave a
+// binade or wrap are made one at a time, a few dozen per cycle.
+inline double advanceSteppedPhase (double phase, double step, double wrapAt, std::int64_t frames) noexcept
+{
+    if (!(step > 0.0) || !(phase >= 0.0))
+        return phase;
+    while (frames > 0)
+    {
+        const auto next = phase + step;
+        // Ties between two grid points round to even, which alternates with the phase's last
+        // bit; a step that lands on them, or a phase of 0 (no binade), is run one at a time.
+        const auto rounded = next - phase;
+        int exponent = 0;
+        std::frexp (phase, &exponent);
+        const auto spacing = std::ldexp (1.0, exponent - 53);
+        const auto stepInSpacings = step / spacing; // exact: a power of two apart
+        const bool tie = stepInSpacings - std::floor (stepInSpacings) == 0.5;
+        const auto binadeEnd = std::ldexp (1.0, exponent);
+        const auto limit = binadeEnd < wrapAt ? binadeEnd : wrapAt;
+        std::int64_t run = 0;
+        if (phase > 0.0 && !tie && next < limit && rounded > 0.0)
+        {
+            // Steps of `rounded` that stay below the limit: phase + k * rounded < limit.
+            const auto room = (limit - phase) / spacing; // exact: both on the binade's grid
+            const auto stepUnits = rounded / spacing;    // exact, a whole number
+            run = static_cast<std::int64_t> ((room - 1.0) / stepUnits);
+            run = run < frames ? run : frames;
+        }
+        if (run > 1)
+        {
+            phase += static_cast<double> (run) * rounded; // exact: a multiple of the spacing below the limit
+            frames -= run;
+            continue;
+        }
+        phase = next >= wrapAt ? next - wrapAt : next;
+        --frames;
+    }
+    return phase;
+}
+
+// Where a circular position of a line `length` long stands `frames` frames on.
+inline int advancePosition (int position, int length, std::int64_t frames) noexcept
+{
+    if (length <= 0)
+        return position;
+    return static_cast<int> ((static_cast<std::int64_t> (position) + frames % length) % length);
+}
+
+// Whether any of the values is larger than `level` in magnitude. For what the engine holds,
+// which is finite (every write is clamped): a NaN here may go unseen.
+inline bool anyMagnitudeAbove (const double* values, std::size_t count, double level) noexcept
+{
+    // Four two-lane running maxima, so the scan runs at the speed of the loads.
+    StereoLanes first, second, third, fourth;
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        first = maxOf (first, absOf (StereoLanes::load (values + i)));
+        second = maxOf (second, absOf (StereoLanes::load (values + i + 2)));
+        third = maxOf (third, absOf (StereoLanes::load (values + i + 4)));
+        fourth = maxOf (fourth, absOf (StereoLanes::load (values + i + 6)));
+    }
+    const auto largest = maxOf (maxOf (first, second), maxOf (third, fourth));
+    bool above = !(largest.left() <= level) || !(largest.right() <= level);
+    for (; i < count; ++i)
+        above = above || !(std::abs (values[i]) <= level);
+    return above;
+}
+
+// The same for the lanes of some two-lane states.
+template <typename States> bool anyLaneAbove (const States& states, double level) noexcept
+{
+    bool above = false;
+    for (const StereoLanes& state : states)
+        above |= !(std::abs (state.left()) <= level) || !(std::abs (state.right()) <= level);
+    return above;
+}
+} // namespace veltrane::engine
