@@ -18,7 +18,9 @@
 #include <memory>
 #include <vector>
 
-using namespace veltrane::engine;
+namespace veltrane::bench
+{
+using namespace engine;
 
 namespace
 {
@@ -231,3 +233,4 @@ BENCHMARK_CAPTURE (inputLevel, "full setting, noise times 1e-310", Level::denorm
     ->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (inputLevel, "full setting, 1e-300 to 1e-320", Level::tinySpread)->Unit (benchmark::kMillisecond);
 BENCHMARK (manyInstances)->Name ("16 instances of the full setting, 64-frame blocks")->Unit (benchmark::kMillisecond);
+} // namespace veltrane::bench
