@@ -1,0 +1,388 @@
+#pragma once
+
+#include "engine/lanes/StereoLanes.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <type_traits>
+#include <vector>
+
+namespace veltrane::engine
+{
+// The engine's delay lines: circular lines that a sample is written into and read back from a
+// number of samples later. Every block's lines are one member of this family,
+// DelayLines<Layout, Interpolation>:
+//
+// - the layout says how the lines lie in memory and move on:
+//   OneLine<double>       one line with its write position;
+//   OneLine<StereoLanes>  two lines interleaved (left and right of a sample side by side) that
+//                         share one write position, so one index serves both;
+//   Packed<count>         several lines, each of its own length, in one allocation, each with
+//                         its own place, all moving on together (four at a time);
+// - the interpolation says how a read between two slots is formed:
+//   LinearInterpolation   a fractional delay, linear between the two neighbouring slots;
+//   WholeSamples          whole-sample delays, one slot, nothing interpolated.
+//
+// A delay of d samples reads what was written d writes ago: 1 is the newest sample. Reads come
+// before this sample's write. An interpolated delay is held to 1..length - 2, so the slot after
+// it never is the one about to be written, and a NaN delay reads 1; a whole-sample delay is held
+// to 1..length, where the whole length reads the slot about to be overwritten. Lines hold at
+// least 3 samples; an unprepared (empty) line must not be read.
+
+// The interpolation policies: the delays they take, how they hold a delay to what a line of
+// `length` slots can read, and how they form a read from the slot at or before the delay
+// (`older`) and, when they read it, the slot after it (`newer`).
+struct LinearInterpolation
+{
+    using Delay = double;
+    using LaneDelays = StereoLanes;
+    static constexpr bool readsNewerSlot = true;
+
+    static double limit (double delay, int length) noexcept
+    {
+        const auto longest = static_cast<double> (length - 2);
+        if (!(delay >= 1.0))
+            return 1.0;
+        return delay > longest ? longest : delay;
+    }
+    // The same per lane: above the longest delay reads the longest, below 1 (and NaN) reads 1.
+    static StereoLanes limit (StereoLanes delay, int firstLength, int secondLength) noexcept
+    {
+        return maxOf (StereoLanes (1.0), minOf (delay, StereoLanes (firstLength, secondLength) - 2.0));
+    }
+
+    template <typename Value, typename Fraction>
+    static Value between (Value older, Value newer, Fraction fraction) noexcept
+    {
+        return older + (newer - older) * fraction;
+    }
+};
+
+struct WholeSamples
+{
+    using Delay = int;
+    using LaneDelays = std::array<int, 2>;
+    static constexpr bool readsNewerSlot = false;
+
+    static int limit (int delay, int length) noexcept { return std::clamp (delay, 1, length); }
+    static LaneDelays limit (LaneDelays delay, int firstLength, int secondLength) noexcept
+    {
+        return {limit (delay[0], firstLength), limit (delay[1], secondLength)};
+    }
+
+    template <typename Value, typename Fraction> static Value between (Value older, Value, Fraction) noexcept
+    {
+        return older;
+    }
+};
+
+namespace delayReads
+{
+// Where a read lands in a line: the slot at or before the delay, the slot after it, and the
+// fraction of the way from one to the other.
+struct Place
+{
+    int slot = 0, next = 0;
+    double fraction = 0.0;
+};
+
+// A fractional delay already within 1..length - 2 behind `writePos`.
+inline Place placeOf (int length, int writePos, double delay) noexcept
+{
+    // With the delay in range, p is above -length, so one wrap brings it into range.
+    auto p = static_cast<double> (writePos) - delay;
+    if (p < 0.0)
+        p += static_cast<double> (length);
+    auto slot = static_cast<int> (p); // p >= 0, so truncation is its floor
+    const auto fraction = p - static_cast<double> (slot);
+    // A tiny negative p can round up to the length on the wrap; a compare instead of a
+    // division keeps the slot in range.
+    if (slot >= length)
+        slot -= length;
+    return {slot, slot + 1 < length ? slot + 1 : 0, fraction};
+}
+
+// A whole delay within 1..length behind `writePos`.
+inline Place placeOf (int length, int writePos, int delay) noexcept
+{
+    const auto slot = writePos - delay;
+    return {slot < 0 ? slot + length : slot, 0, 0.0};
+}
+
+// The places of two lines (one per lane), each of its own length and write position.
+struct Places
+{
+    int slot[2], next[2];
+    StereoLanes fraction;
+};
+
+// Fractional delays already within 1..length - 2 of their own line.
+inline Places placesOf (int firstLength, int secondLength, int firstWritePos, int secondWritePos,
+                        StereoLanes delay) noexcept
+{
+    const StereoLanes length (firstLength, secondLength);
+    auto p = StereoLanes (firstWritePos, secondWritePos) - delay;
+    p = select (lessThan (p, StereoLanes (0.0)), p + length, p);
+    Places places;
+#if VELTRANE_STEREO_LANES_SSE2
+    // The steps of placeOf on both lanes' integers at once: truncate (the floor, as p >= 0),
+    // wrap a position that rounded up to the length, and find the next slot.
+    const auto lengths = _mm_unpacklo_epi32 (_mm_cvtsi32_si128 (firstLength), _mm_cvtsi32_si128 (secondLength));
+    const auto truncated = _mm_cvttpd_epi32 (p.sse());
+    places.fraction = p - StereoLanes::fromSse (_mm_cvtepi32_pd (truncated));
+    const auto wrapped = _mm_sub_epi32 (truncated, _mm_andnot_si128 (_mm_cmplt_epi32 (truncated, lengths), lengths));
+    const auto next = _mm_add_epi32 (wrapped, _mm_set1_epi32 (1));
+    const auto following = _mm_andnot_si128 (_mm_cmpeq_epi32 (next, lengths), next);
+    places.slot[0] = _mm_cvtsi128_si32 (wrapped);
+    places.slot[1] = _mm_cvtsi128_si32 (_mm_srli_si128 (wrapped, 4));
+    places.next[0] = _mm_cvtsi128_si32 (following);
+    places.next[1] = _mm_cvtsi128_si32 (_mm_srli_si128 (following, 4));
+#else
+    const int lengths[2] = {firstLength, secondLength};
+    const double positions[2] = {p.left(), p.right()};
+    double fractions[2];
+    for (int lane = 0; lane < 2; ++lane)
+    {
+        auto slot = static_cast<int> (positions[lane]);
+        fractions[lane] = positions[lane] - static_cast<double> (slot);
+        if (slot >= lengths[lane])
+            slot -= lengths[lane];
+        places.slot[lane] = slot;
+        places.next[lane] = slot + 1 < lengths[lane] ? slot + 1 : 0;
+    }
+    places.fraction = StereoLanes (fractions[0], fractions[1]);
+#endif
+    return places;
+}
+
+// Whole delays within 1..length of their own line.
+inline Places placesOf (int firstLength, int secondLength, int firstWritePos, int secondWritePos,
+                        std::array<int, 2> delay) noexcept
+{
+    const auto first = placeOf (firstLength, firstWritePos, delay[0]);
+    const auto second = placeOf (secondLength, secondWritePos, delay[1]);
+    return {{first.slot, second.slot}, {0, 0}, StereoLanes()};
+}
+
+template <typename Sample> Sample loadSample (const double* at) noexcept
+{
+    if constexpr (std::is_same_v<Sample, StereoLanes>)
+        return StereoLanes::load (at);
+    else
+        return *at;
+}
+
+template <typename Sample> void storeSample (double* at, Sample value) noexcept
+{
+    if constexpr (std::is_same_v<Sample, StereoLanes>)
+        value.store (at);
+    else
+        *at = value;
+}
+} // namespace delayReads
+
+// The layouts. Each keeps its lines in one vector of doubles and tells the reads, per line,
+// where its slots start, how far apart they lie, its length and its write position.
+
+// One line of `Sample`: a double, or StereoLanes for two lines side by side that share one write
+// position (line 0 the left lane, line 1 the right).
+template <typename Sample> class OneLine
+{
+public:
+    using SampleType = Sample;
+    static constexpr int lanes = std::is_same_v<Sample, StereoLanes> ? 2 : 1;
+
+    // Allocates and clears the line.
+    void setLength (int newLength)
+    {
+        lineLength = std::max (newLength, 0);
+        samples.assign (static_cast<std::size_t> (lanes) * static_cast<std::size_t> (lineLength), 0.0);
+        clear();
+    }
+
+    void clear() noexcept
+    {
+        std::fill (samples.begin(), samples.end(), 0.0);
+        writePos = 0;
+    }
+
+    int length (std::size_t = 0) const noexcept { return lineLength; }
+    int writePosition (std::size_t = 0) const noexcept { return writePos; }
+
+    // Stores this sample and moves on by one slot.
+    void write (Sample sample) noexcept
+    {
+        delayReads::storeSample (samples.data() + lanes * static_cast<std::size_t> (writePos), sample);
+        if (++writePos >= lineLength)
+            writePos = 0;
+    }
+
+protected:
+    static constexpr std::size_t stride = lanes;
+    const double* start (std::size_t line) const noexcept { return samples.data() + line; }
+    const double* writeSlot (std::size_t line) const noexcept
+    {
+        return start (line) + stride * static_cast<std::size_t> (writePos);
+    }
+
+    std::vector<double> samples;
+    int lineLength = 0;
+    int writePos = 0;
+};
+
+// Several lines of their own lengths (at least 1) in one allocation. Each line's slots run from
+// its end minus its length up to its end; `slot` holds where each line writes this sample, as an
+// index into the allocation.
+template <std::size_t lineCount> class Packed
+{
+    static_assert (lineCount % 4 == 0, "the lines move on four at a time");
+
+public:
+    using SampleType = double;
+
+    // Allocates and clears the lines.
+    void setLengths (const std::array<int, lineCount>& lengths)
+    {
+        int total = 0;
+        for (std::size_t line = 0; line < lineCount; ++line)
+        {
+            lineLength[line] = lengths[line];
+            lineEnd[line] = total + lengths[line];
+            total += lengths[line];
+        }
+        samples.assign ((std::size_t)total, 0.0);
+        clear();
+    }
+
+    void clear() noexcept
+    {
+        std::fill (samples.begin(), samples.end(), 0.0);
+        for (std::size_t line = 0; line < lineCount; ++line)
+            slot[line] = lineEnd[line] - lineLength[line];
+    }
+
+    bool empty() const noexcept { return samples.empty(); }
+    int length (std::size_t line) const noexcept { return lineLength[line]; }
+    int writePosition (std::size_t line) const noexcept { return slot[line] - (lineEnd[line] - lineLength[line]); }
+
+    // Stores this sample of two lines, given as the lanes of one value; the lines move on only
+    // with `advance` or `advanceAll`.
+    void store (std::size_t first, std::size_t second, StereoLanes written) noexcept
+    {
+        auto* data = samples.data();
+        data[slot[first]] = written.left();
+        data[slot[second]] = written.right();
+    }
+
+    // Moves one line on by one slot, wrapping at its end.
+    void advance (std::size_t line) noexcept
+    {
+        auto& at = slot[line];
+        if (++at == lineEnd[line])
+            at -= lineLength[line];
+    }
+
+    void advanceAll() noexcept
+    {
+#if VELTRANE_STEREO_LANES_SSE2
+        // Four lines per step instead of a compare and branch for each: a line whose next slot
+        // is its end goes back by its length.
+        const auto one = _mm_set1_epi32 (1);
+        for (std::size_t first = 0; first < lineCount; first += 4)
+        {
+            auto* slots = reinterpret_cast<__m128i*> (slot.data() + first);
+            const auto ends = _mm_load_si128 (reinterpret_cast<const __m128i*> (lineEnd.data() + first));
+            const auto lengths = _mm_load_si128 (reinterpret_cast<const __m128i*> (lineLength.data() + first));
+            const auto next = _mm_add_epi32 (_mm_load_si128 (slots), one);
+            _mm_store_si128 (slots, _mm_sub_epi32 (next, _mm_and_si128 (_mm_cmpeq_epi32 (next, ends), lengths)));
+        }
+#else
+        for (std::size_t line = 0; line < lineCount; ++line)
+            advance (line);
+#endif
+    }
+
+protected:
+    static constexpr std::size_t stride = 1;
+    const double* start (std::size_t line) const noexcept
+    {
+        return samples.data() + (lineEnd[line] - lineLength[line]);
+    }
+    const double* writeSlot (std::size_t line) const noexcept { return samples.data() + slot[line]; }
+
+    std::vector<double> samples;
+    alignas (16) std::array<int, lineCount> slot{};
+    alignas (16) std::array<int, lineCount> lineEnd{};
+    alignas (16) std::array<int, lineCount> lineLength{};
+};
+
+// The family: a layout's lines read through an interpolation policy.
+template <typename Layout, typename Interpolation> class DelayLines : public Layout
+{
+public:
+    using Sample = typename Layout::SampleType;
+    using Delay = typename Interpolation::Delay;
+    using LaneDelays = typename Interpolation::LaneDelays;
+
+    // The delay held to what line `line` can read (see above).
+    Delay limit (Delay delay, std::size_t line = 0) const noexcept
+    {
+        return Interpolation::limit (delay, this->length (line));
+    }
+
+    // Every lane of a one-line layout, `delay` samples back.
+    Sample read (Delay delay) const noexcept { return readLimited (limit (delay)); }
+
+    // The same for a delay `limit` gave.
+    Sample readLimited (Delay delay) const noexcept
+    {
+        const auto place = delayReads::placeOf (this->length(), this->writePosition(), delay);
+        const auto at = [data = this->start (0)] (int slot)
+        { return delayReads::loadSample<Sample> (data + Layout::stride * static_cast<std::size_t> (slot)); };
+        const auto older = at (place.slot);
+        if constexpr (Interpolation::readsNewerSlot)
+            return Interpolation::between (older, at (place.next), place.fraction);
+        else
+            return older;
+    }
+
+    // Two lines as the lanes of one value, each at a delay of its own: line `first` in the left
+    // lane, `second` in the right. Both lines of an interleaved pair by default.
+    StereoLanes readLanes (LaneDelays delay, std::size_t first = 0, std::size_t second = 1) const noexcept
+    {
+        const auto firstLength = this->length (first), secondLength = this->length (second);
+        const auto places =
+            delayReads::placesOf (firstLength, secondLength, this->writePosition (first), this->writePosition (second),
+                                  Interpolation::limit (delay, firstLength, secondLength));
+        const auto at = [left = this->start (first), right = this->start (second)] (const int (&slots)[2])
+        {
+            constexpr auto stride = Layout::stride;
+            return StereoLanes (left[stride * static_cast<std::size_t> (slots[0])],
+                                right[stride * static_cast<std::size_t> (slots[1])]);
+        };
+        const auto older = at (places.slot);
+        if constexpr (Interpolation::readsNewerSlot)
+            return Interpolation::between (older, at (places.next), places.fraction);
+        else
+            return older;
+    }
+
+    // Two lines' samples from their whole length ago, the slots about to be overwritten: what
+    // readLanes gives for delays of the lines' lengths, without working out their places.
+    StereoLanes readWhole (std::size_t first, std::size_t second) const noexcept
+    {
+        return {*this->writeSlot (first), *this->writeSlot (second)};
+    }
+};
+
+// The members the engine uses.
+// Interleaved lines, read at a fractional delay (the main lines, the epic lines, the grains).
+using InterpolatedPair = DelayLines<OneLine<StereoLanes>, LinearInterpolation>;
+// Interleaved lines read at whole delays (the density taps).
+using WholeSamplePair = DelayLines<OneLine<StereoLanes>, WholeSamples>;
+// Packed lines each delaying by its whole length (the diffusion and epic allpasses).
+template <std::size_t count> using PackedWholeLines = DelayLines<Packed<count>, WholeSamples>;
+// Packed lines read at fractional delays (the bloom lines).
+template <std::size_t count> using PackedInterpolatedLines = DelayLines<Packed<count>, LinearInterpolation>;
+} // namespace veltrane::engine
