@@ -22,7 +22,7 @@ void DensityTaps::prepare (double sampleRate)
         for (int j = 0; j < tapCount; ++j)
         {
             const auto samples = std::ceil (tapMs[c][j] * rate / 1000.0);
-            delay[(std::size_t)j][(std::size_t)c] = static_cast<int> (limit (samples, 1.0, length - 2.0));
+            delay[(std::size_t)j][(std::size_t)c] = lines.limit (static_cast<int> (limit (samples, 1.0, length - 2.0)));
         }
     reset();
 }
@@ -38,7 +38,7 @@ StereoLanes DensityTaps::tapSums (StereoLanes input, double toneCoef, double ton
     StereoLanes tap[tapCount];
     for (std::size_t j = 0; j < tapCount; ++j)
     {
-        const auto raw = lines.readLanes (delay[j]);
+        const auto raw = lines.readLanesLimited (delay[j]);
         auto& sm = smoothing[j];
         sm = sm + (raw - sm) * toneCoef;
         tap[j] = raw + (sm - raw) * toneBlend;

@@ -35,9 +35,7 @@ constexpr std::size_t pairSlot (int line) noexcept
 void EpicNetwork::prepare (double newSampleRate)
 {
     sampleRate = std::isfinite (newSampleRate) && newSampleRate > 0.0 ? newSampleRate : 0.0;
-    const auto lineLength = static_cast<int> (std::ceil (0.6 * sampleRate)) + 100;
-    for (auto& pair : pairs)
-        pair.setLength (lineLength);
+    lines.setLength (static_cast<int> (std::ceil (0.6 * sampleRate)) + 100);
     std::array<int, lineCount> allpassLengths{};
     for (int i = 0; i < lineCount; ++i)
     {
@@ -53,8 +51,7 @@ void EpicNetwork::prepare (double newSampleRate)
 
 void EpicNetwork::reset() noexcept
 {
-    for (auto& pair : pairs)
-        pair.clear();
+    lines.clear();
     allpasses.clear();
     lfoPhase = 0.0;
     smoothed.fill (StereoLanes());
@@ -148,7 +145,7 @@ StereoLanes EpicNetwork::process (StereoLanes input, double amount, double tail,
     {
         const auto reach = modulation[pair] * depth + StereoLanes::load (&settings.readLength[2 * pair]);
         const auto delay = maxOf (reach, StereoLanes (5.0));
-        const auto read = pairs[pair].readLanes (delay);
+        const auto read = lines.readLanes (delay, 2 * pair, 2 * pair + 1);
 
         // The allpass: its delayed value, what it stores, and what it passes on.
         const auto delayed = allpasses.readWhole (2 * pair, 2 * pair + 1);
@@ -176,7 +173,8 @@ StereoLanes EpicNetwork::process (StereoLanes input, double amount, double tail,
     for (auto& value : written)
         value = fastTanh (value);
     for (std::size_t pair = 0; pair < pairCount; ++pair)
-        pairs[pair].write (clampSafe (StereoLanes::load (&written[2 * pair])));
+        lines.store (2 * pair, clampSafe (StereoLanes::load (&written[2 * pair])));
+    lines.advance();
 
     const auto& y = lineOutputs;
     return clampSafe ((settings.grainLevel * held + 0.55 * (y[0] - y[1] + y[2] - y[3])) * settings.outputLevel);

@@ -54,9 +54,9 @@ private:
     // The Hadamard mix of the eight smoothed line outputs, in pair order.
     static std::array<StereoLanes, pairCount> mixLines (const std::array<StereoLanes, pairCount>& lineOutputs) noexcept;
 
-    // Line k beside line k + 4, interleaved: every line has the same length, so a pair shares
-    // one write position.
-    std::array<InterpolatedPair, pairCount> pairs;
+    // Every line has the same length, so they lie side by side in pair order and share one
+    // write position.
+    InterpolatedLines<lineCount> lines;
     // Every line's allpass delay, in pair order.
     PackedWholeLines<lineCount> allpasses;
     std::array<StereoLanes, pairCount> smoothed{};

@@ -15,9 +15,9 @@ namespace veltrane::engine
 // DelayLines<Layout, Interpolation>:
 //
 // - the layout says how the lines lie in memory and move on:
-//   OneLine<double>       one line with its write position;
-//   OneLine<StereoLanes>  two lines interleaved (left and right of a sample side by side) that
-//                         share one write position, so one index serves both;
+//   Interleaved<1>        one line with its write position;
+//   Interleaved<n>        n lines of one length side by side (for 2: left and right of a sample)
+//                         that share one write position, so one index serves them all;
 //   Packed<count>         several lines, each of its own length, in one allocation, each with
 //                         its own place, all moving on together (four at a time);
 // - the interpolation says how a read between two slots is formed:
@@ -47,9 +47,9 @@ struct LinearInterpolation
         return delay > longest ? longest : delay;
     }
     // The same per lane: above the longest delay reads the longest, below 1 (and NaN) reads 1.
-    static StereoLanes limit (StereoLanes delay, int firstLength, int secondLength) noexcept
+    static StereoLanes limit (StereoLanes delay, StereoLanes length) noexcept
     {
-        return maxOf (StereoLanes (1.0), minOf (delay, StereoLanes (firstLength, secondLength) - 2.0));
+        return maxOf (StereoLanes (1.0), minOf (delay, length - 2.0));
     }
 
     template <typename Value, typename Fraction>
@@ -66,10 +66,6 @@ struct WholeSamples
     static constexpr bool readsNewerSlot = false;
 
     static int limit (int delay, int length) noexcept { return std::clamp (delay, 1, length); }
-    static LaneDelays limit (LaneDelays delay, int firstLength, int secondLength) noexcept
-    {
-        return {limit (delay[0], firstLength), limit (delay[1], secondLength)};
-    }
 
     template <typename Value, typename Fraction> static Value between (Value older, Value, Fraction) noexcept
     {
@@ -92,13 +88,14 @@ inline Place placeOf (int length, int writePos, double delay) noexcept
 {
     // With the delay in range, p is above -length, so one wrap brings it into range.
     auto p = static_cast<double> (writePos) - delay;
-    if (p < 0.0)
+    const auto wrapped = p < 0.0;
+    if (wrapped)
         p += static_cast<double> (length);
     auto slot = static_cast<int> (p); // p >= 0, so truncation is its floor
     const auto fraction = p - static_cast<double> (slot);
-    // A tiny negative p can round up to the length on the wrap; a compare instead of a
-    // division keeps the slot in range.
-    if (slot >= length)
+    // Only a wrapped position can reach the length: a tiny negative p rounds up to it. A compare
+    // instead of a division keeps the slot in range.
+    if (wrapped && slot >= length)
         slot -= length;
     return {slot, slot + 1 < length ? slot + 1 : 0, fraction};
 }
@@ -117,11 +114,10 @@ struct Places
     StereoLanes fraction;
 };
 
-// Fractional delays already within 1..length - 2 of their own line.
-inline Places placesOf (int firstLength, int secondLength, int firstWritePos, int secondWritePos,
+// Fractional delays already within 1..length - 2 of their own line; `length` holds both lengths.
+inline Places placesOf (StereoLanes length, int firstLength, int secondLength, int firstWritePos, int secondWritePos,
                         StereoLanes delay) noexcept
 {
-    const StereoLanes length (firstLength, secondLength);
     auto p = StereoLanes (firstWritePos, secondWritePos) - delay;
     p = select (lessThan (p, StereoLanes (0.0)), p + length, p);
     Places places;
@@ -185,19 +181,19 @@ template <typename Sample> void storeSample (double* at, Sample value) noexcept
 // The layouts. Each keeps its lines in one vector of doubles and tells the reads, per line,
 // where its slots start, how far apart they lie, its length and its write position.
 
-// One line of `Sample`: a double, or StereoLanes for two lines side by side that share one write
-// position (line 0 the left lane, line 1 the right).
-template <typename Sample> class OneLine
+// `lineCount` lines of one length side by side, slot by slot, that share one write position, so
+// one index serves them all. One line reads and writes a double; two (left and right) a
+// StereoLanes value; more lines are stored two at a time with `store` and then moved on together.
+template <std::size_t lineCount> class Interleaved
 {
 public:
-    using SampleType = Sample;
-    static constexpr int lanes = std::is_same_v<Sample, StereoLanes> ? 2 : 1;
+    using SampleType = std::conditional_t<lineCount == 2, StereoLanes, double>;
 
-    // Allocates and clears the line.
+    // Allocates and clears the lines.
     void setLength (int newLength)
     {
         lineLength = std::max (newLength, 0);
-        samples.assign (static_cast<std::size_t> (lanes) * static_cast<std::size_t> (lineLength), 0.0);
+        samples.assign (lineCount * static_cast<std::size_t> (lineLength), 0.0);
         clear();
     }
 
@@ -210,16 +206,29 @@ public:
     int length (std::size_t = 0) const noexcept { return lineLength; }
     int writePosition (std::size_t = 0) const noexcept { return writePos; }
 
-    // Stores this sample and moves on by one slot.
-    void write (Sample sample) noexcept
+    // Stores this sample of every line and moves on by one slot.
+    void write (SampleType sample) noexcept
     {
-        delayReads::storeSample (samples.data() + lanes * static_cast<std::size_t> (writePos), sample);
+        static_assert (lineCount <= 2, "wider lines are stored two at a time");
+        delayReads::storeSample (samples.data() + lineCount * static_cast<std::size_t> (writePos), sample);
+        advance();
+    }
+
+    // Stores this sample of lines `first` and `first` + 1, given as the lanes of one value; the
+    // lines move on only with `advance`.
+    void store (std::size_t first, StereoLanes written) noexcept
+    {
+        written.store (samples.data() + lineCount * static_cast<std::size_t> (writePos) + first);
+    }
+
+    void advance() noexcept
+    {
         if (++writePos >= lineLength)
             writePos = 0;
     }
 
 protected:
-    static constexpr std::size_t stride = lanes;
+    static constexpr std::size_t stride = lineCount;
     const double* start (std::size_t line) const noexcept { return samples.data() + line; }
     const double* writeSlot (std::size_t line) const noexcept
     {
@@ -331,7 +340,7 @@ public:
         return Interpolation::limit (delay, this->length (line));
     }
 
-    // Every lane of a one-line layout, `delay` samples back.
+    // Line 0, or both lines of an interleaved pair as one value, `delay` samples back.
     Sample read (Delay delay) const noexcept { return readLimited (limit (delay)); }
 
     // The same for a delay `limit` gave.
@@ -352,9 +361,39 @@ public:
     StereoLanes readLanes (LaneDelays delay, std::size_t first = 0, std::size_t second = 1) const noexcept
     {
         const auto firstLength = this->length (first), secondLength = this->length (second);
-        const auto places =
-            delayReads::placesOf (firstLength, secondLength, this->writePosition (first), this->writePosition (second),
-                                  Interpolation::limit (delay, firstLength, secondLength));
+        if constexpr (Interpolation::readsNewerSlot)
+        {
+            // The lengths as lanes once, for the limit and the wrap.
+            const StereoLanes lengths (firstLength, secondLength);
+            return readAt (delayReads::placesOf (lengths, firstLength, secondLength, this->writePosition (first),
+                                                 this->writePosition (second), Interpolation::limit (delay, lengths)),
+                           first, second);
+        }
+        else
+            return readLanesLimited (
+                {Interpolation::limit (delay[0], firstLength), Interpolation::limit (delay[1], secondLength)}, first,
+                second);
+    }
+
+    // The same for whole delays `limit` gave.
+    StereoLanes readLanesLimited (LaneDelays delay, std::size_t first = 0, std::size_t second = 1) const noexcept
+        requires (!Interpolation::readsNewerSlot)
+    {
+        return readAt (delayReads::placesOf (this->length (first), this->length (second), this->writePosition (first),
+                                             this->writePosition (second), delay),
+                       first, second);
+    }
+
+    // Two lines' samples from their whole length ago, the slots about to be overwritten: what
+    // readLanes gives for delays of the lines' lengths, without working out their places.
+    StereoLanes readWhole (std::size_t first, std::size_t second) const noexcept
+    {
+        return {*this->writeSlot (first), *this->writeSlot (second)};
+    }
+
+private:
+    StereoLanes readAt (const delayReads::Places& places, std::size_t first, std::size_t second) const noexcept
+    {
         const auto at = [left = this->start (first), right = this->start (second)] (const int (&slots)[2])
         {
             constexpr auto stride = Layout::stride;
@@ -367,20 +406,15 @@ public:
         else
             return older;
     }
-
-    // Two lines' samples from their whole length ago, the slots about to be overwritten: what
-    // readLanes gives for delays of the lines' lengths, without working out their places.
-    StereoLanes readWhole (std::size_t first, std::size_t second) const noexcept
-    {
-        return {*this->writeSlot (first), *this->writeSlot (second)};
-    }
 };
 
 // The members the engine uses.
-// Interleaved lines, read at a fractional delay (the main lines, the epic lines, the grains).
-using InterpolatedPair = DelayLines<OneLine<StereoLanes>, LinearInterpolation>;
+// Interleaved lines, read at a fractional delay (the main lines, the grains).
+using InterpolatedPair = DelayLines<Interleaved<2>, LinearInterpolation>;
 // Interleaved lines read at whole delays (the density taps).
-using WholeSamplePair = DelayLines<OneLine<StereoLanes>, WholeSamples>;
+using WholeSamplePair = DelayLines<Interleaved<2>, WholeSamples>;
+// Many interleaved lines read at fractional delays (the epic lines).
+template <std::size_t count> using InterpolatedLines = DelayLines<Interleaved<count>, LinearInterpolation>;
 // Packed lines each delaying by its whole length (the diffusion and epic allpasses).
 template <std::size_t count> using PackedWholeLines = DelayLines<Packed<count>, WholeSamples>;
 // Packed lines read at fractional delays (the bloom lines).

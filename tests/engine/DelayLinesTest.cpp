@@ -18,8 +18,8 @@ namespace
 constexpr auto notANumber = std::numeric_limits<double>::quiet_NaN();
 constexpr auto infinity = std::numeric_limits<double>::infinity();
 
-using OneInterpolated = DelayLines<OneLine<double>, LinearInterpolation>;
-using OneWhole = DelayLines<OneLine<double>, WholeSamples>;
+using OneInterpolated = DelayLines<Interleaved<1>, LinearInterpolation>;
+using OneWhole = DelayLines<Interleaved<1>, WholeSamples>;
 
 // A plain circular line written beside a family member, for the reference read.
 struct MirrorLine
@@ -141,40 +141,60 @@ TEST (DelayLines, InterleavedPairKeepsItsLinesApartAndReadsEachAtItsOwnDelay)
     }
 }
 
-TEST (DelayLines, PackedLinesOfSeveralLengthsReadAsLinesOfTheirOwn)
+// Writes four lines two at a time and reads them in pairs, crossed over as well, each lane at a
+// delay of its own: bit for bit what a plain line of the same length gives.
+template <typename Lines> void expectLanesMatchTheReference (Lines& lines, const std::array<int, 4>& lengths)
 {
-    constexpr std::array<int, 4> lengths{37, 23, 5, 11};
-    PackedInterpolatedLines<4> packed;
-    packed.setLengths (lengths);
     std::vector<MirrorLine> mirrors;
     for (const auto length : lengths)
         mirrors.emplace_back (length);
-    // As above, plus the shorter lines' own limits.
-    const double delays[] = {-3.0, 0.0, 1.0,  1.5,  2.75, 3.0,  3.5,  4.25,
-                             8.9,  9.0, 20.5, 21.0, 21.5, 34.9, 35.5, notANumber};
+    // Below 1, whole and fractional delays, the lines' own limits and beyond, NaN.
+    const double delays[] = {-3.0, 0.0,   0.5,  1.0,  1.5,  2.75, 3.0,  3.5,  4.25, 8.9,
+                             9.0,  13.75, 20.5, 21.0, 21.5, 27.0, 34.9, 35.5, 40.0, notANumber};
     for (int step = 0; step < 90; ++step)
     {
         for (std::size_t first = 0; first < 4; first += 2)
         {
             const StereoLanes x (0.1 * step - 1.3 * (double)first, -0.07 * step * step + 0.5);
-            packed.store (first, first + 1, x);
+            if constexpr (requires { lines.advanceAll(); })
+                lines.store (first, first + 1, x);
+            else
+                lines.store (first, x);
             mirrors[first].write (x.left());
             mirrors[first + 1].write (x.right());
         }
-        packed.advanceAll();
+        if constexpr (requires { lines.advanceAll(); })
+            lines.advanceAll();
+        else
+            lines.advance();
         for (std::size_t line = 0; line < 4; ++line)
-            ASSERT_EQ (packed.writePosition (line), mirrors[line].writePos);
+            ASSERT_EQ (lines.writePosition (line), mirrors[line].writePos);
         for (std::size_t i = 0; i < std::size (delays); ++i)
             for (const auto& [first, second] : {std::pair<std::size_t, std::size_t>{0, 1}, {2, 3}, {3, 0}})
             {
                 const auto dl = delays[i], dr = delays[(i + 6) % std::size (delays)];
-                const auto two = packed.readLanes (StereoLanes (dl, dr), first, second);
+                const auto two = lines.readLanes (StereoLanes (dl, dr), first, second);
                 ASSERT_EQ (bits (two.left()), bits (mirrors[first].read (dl)))
                     << step << " line " << first << " " << dl;
                 ASSERT_EQ (bits (two.right()), bits (mirrors[second].read (dr)))
                     << step << " line " << second << " " << dr;
             }
     }
+}
+
+TEST (DelayLines, WideInterleavedLinesStoreTwoAtATimeAndReadEachAtItsOwnDelay)
+{
+    InterpolatedLines<4> lines;
+    lines.setLength (29);
+    expectLanesMatchTheReference (lines, {29, 29, 29, 29});
+}
+
+TEST (DelayLines, PackedLinesOfSeveralLengthsReadAsLinesOfTheirOwn)
+{
+    constexpr std::array<int, 4> lengths{37, 23, 5, 11};
+    PackedInterpolatedLines<4> packed;
+    packed.setLengths (lengths);
+    expectLanesMatchTheReference (packed, lengths);
 }
 
 TEST (DelayLines, PackedLinesEachDelayByTheirWholeLengthMovingTogetherOrOneByOne)
