@@ -3,10 +3,6 @@
 #include "engine/lanes/StereoLanes.h"
 #include "engine/lines/DelayLines.h"
 
-#include <array>
-#include <cstddef>
-#include <vector>
-
 namespace veltrane::engine
 {
 // The epic engine's grain stage: per channel, two sine-weighted windows half a window
