@@ -27,8 +27,9 @@ namespace veltrane::engine
 // A delay of d samples reads what was written d writes ago: 1 is the newest sample. Reads come
 // before this sample's write. An interpolated delay is held to 1..length - 2, so the slot after
 // it never is the one about to be written, and a NaN delay reads 1; a whole-sample delay is held
-// to 1..length, where the whole length reads the slot about to be overwritten. Lines hold at
-// least 3 samples; an unprepared (empty) line must not be read.
+// to 1..length, where the whole length reads the slot about to be overwritten. Lines read with
+// interpolation hold at least 3 samples, the others at least 1; an unprepared (empty) line must
+// not be read.
 
 // The interpolation policies: the delays they take, how they hold a delay to what a line of
 // `length` slots can read, and how they form a read from the slot at or before the delay
