@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <type_traits>
 #include <vector>
@@ -108,7 +109,8 @@ inline Place placeOf (int length, int writePos, int delay) noexcept
     return {slot < 0 ? slot + length : slot, 0, 0.0};
 }
 
-// The places of two lines (one per lane), each of its own length and write position.
+// The places of two lines (one per lane), each of its own length and write position, as offsets
+// from each line's start: slots times the stride between a line's slots.
 struct Places
 {
     int slot[2], next[2];
@@ -116,6 +118,7 @@ struct Places
 };
 
 // Fractional delays already within 1..length - 2 of their own line; `length` holds both lengths.
+template <std::size_t stride>
 inline Places placesOf (StereoLanes length, int firstLength, int secondLength, int firstWritePos, int secondWritePos,
                         StereoLanes delay) noexcept
 {
@@ -131,10 +134,15 @@ inline Places placesOf (StereoLanes length, int firstLength, int secondLength, i
     const auto wrapped = _mm_sub_epi32 (truncated, _mm_andnot_si128 (_mm_cmplt_epi32 (truncated, lengths), lengths));
     const auto next = _mm_add_epi32 (wrapped, _mm_set1_epi32 (1));
     const auto following = _mm_andnot_si128 (_mm_cmpeq_epi32 (next, lengths), next);
-    places.slot[0] = _mm_cvtsi128_si32 (wrapped);
-    places.slot[1] = _mm_cvtsi128_si32 (_mm_srli_si128 (wrapped, 4));
-    places.next[0] = _mm_cvtsi128_si32 (following);
-    places.next[1] = _mm_cvtsi128_si32 (_mm_srli_si128 (following, 4));
+    // The four slots times the stride in one step.
+    static_assert (std::has_single_bit (stride), "the stride is a power of two");
+    constexpr auto shift = std::countr_zero (stride);
+    const auto slots = _mm_slli_epi32 (wrapped, shift);
+    const auto nextSlots = _mm_slli_epi32 (following, shift);
+    places.slot[0] = _mm_cvtsi128_si32 (slots);
+    places.slot[1] = _mm_cvtsi128_si32 (_mm_srli_si128 (slots, 4));
+    places.next[0] = _mm_cvtsi128_si32 (nextSlots);
+    places.next[1] = _mm_cvtsi128_si32 (_mm_srli_si128 (nextSlots, 4));
 #else
     const int lengths[2] = {firstLength, secondLength};
     const double positions[2] = {p.left(), p.right()};
@@ -145,8 +153,8 @@ inline Places placesOf (StereoLanes length, int firstLength, int secondLength, i
         fractions[lane] = positions[lane] - static_cast<double> (slot);
         if (slot >= lengths[lane])
             slot -= lengths[lane];
-        places.slot[lane] = slot;
-        places.next[lane] = slot + 1 < lengths[lane] ? slot + 1 : 0;
+        places.slot[lane] = static_cast<int> (stride) * slot;
+        places.next[lane] = static_cast<int> (stride) * (slot + 1 < lengths[lane] ? slot + 1 : 0);
     }
     places.fraction = StereoLanes (fractions[0], fractions[1]);
 #endif
@@ -154,12 +162,14 @@ inline Places placesOf (StereoLanes length, int firstLength, int secondLength, i
 }
 
 // Whole delays within 1..length of their own line.
+template <std::size_t stride>
 inline Places placesOf (int firstLength, int secondLength, int firstWritePos, int secondWritePos,
                         std::array<int, 2> delay) noexcept
 {
     const auto first = placeOf (firstLength, firstWritePos, delay[0]);
     const auto second = placeOf (secondLength, secondWritePos, delay[1]);
-    return {{first.slot, second.slot}, {0, 0}, StereoLanes()};
+    constexpr auto scale = static_cast<int> (stride);
+    return {{scale * first.slot, scale * second.slot}, {0, 0}, StereoLanes()};
 }
 
 template <typename Sample> Sample loadSample (const double* at) noexcept
@@ -366,8 +376,9 @@ public:
         {
             // The lengths as lanes once, for the limit and the wrap.
             const StereoLanes lengths (firstLength, secondLength);
-            return readAt (delayReads::placesOf (lengths, firstLength, secondLength, this->writePosition (first),
-                                                 this->writePosition (second), Interpolation::limit (delay, lengths)),
+            return readAt (delayReads::placesOf<Layout::stride> (
+                               lengths, firstLength, secondLength, this->writePosition (first),
+                               this->writePosition (second), Interpolation::limit (delay, lengths)),
                            first, second);
         }
         else
@@ -380,8 +391,9 @@ public:
     StereoLanes readLanesLimited (LaneDelays delay, std::size_t first = 0, std::size_t second = 1) const noexcept
         requires (!Interpolation::readsNewerSlot)
     {
-        return readAt (delayReads::placesOf (this->length (first), this->length (second), this->writePosition (first),
-                                             this->writePosition (second), delay),
+        return readAt (delayReads::placesOf<Layout::stride> (this->length (first), this->length (second),
+                                                             this->writePosition (first), this->writePosition (second),
+                                                             delay),
                        first, second);
     }
 
@@ -395,12 +407,8 @@ public:
 private:
     StereoLanes readAt (const delayReads::Places& places, std::size_t first, std::size_t second) const noexcept
     {
-        const auto at = [left = this->start (first), right = this->start (second)] (const int (&slots)[2])
-        {
-            constexpr auto stride = Layout::stride;
-            return StereoLanes (left[stride * static_cast<std::size_t> (slots[0])],
-                                right[stride * static_cast<std::size_t> (slots[1])]);
-        };
+        const auto at = [left = this->start (first), right = this->start (second)] (const int (&offsets)[2])
+        { return StereoLanes (left[offsets[0]], right[offsets[1]]); };
         const auto older = at (places.slot);
         if constexpr (Interpolation::readsNewerSlot)
             return Interpolation::between (older, at (places.next), places.fraction);
