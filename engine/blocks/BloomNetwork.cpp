@@ -3,7 +3,6 @@
 #include "engine/lanes/EngineHelpers.h"
 #include "engine/lanes/FastMaths.h"
 #include "engine/lanes/SilentStretch.h"
-#include "engine/lines/ReadBack.h"
 
 #include <cmath>
 
@@ -22,26 +21,24 @@ constexpr double startPhase[BloomNetwork::lineCount] = {0.0, 1.5707963267948966,
 void BloomNetwork::prepare (double sampleRate)
 {
     const auto rate = sampleRate > 0.0 ? sampleRate : 0.0;
+    std::array<int, lineCount> lengths{};
     for (int k = 0; k < lineCount; ++k)
     {
-        auto& line = lines[(std::size_t)k];
         const auto samples = std::ceil (rate * baseDelayMs[k] / 1000.0);
-        line.baseDelay = samples > 2.0 ? static_cast<int> (samples) : 2;
-        line.buffer.assign ((std::size_t) (line.baseDelay + modulationRoom), 0.0);
+        auto& baseDelay = baseDelays[(std::size_t)k];
+        baseDelay = samples > 2.0 ? static_cast<int> (samples) : 2;
+        lengths[(std::size_t)k] = baseDelay + modulationRoom;
         phaseIncrements[(std::size_t)k] = rate > 0.0 ? radiansPerSecond[k] / rate : 0.0;
     }
+    lines.setLengths (lengths);
     reset();
 }
 
 void BloomNetwork::reset() noexcept
 {
+    lines.clear();
     for (int k = 0; k < lineCount; ++k)
-    {
-        auto& line = lines[(std::size_t)k];
-        std::fill (line.buffer.begin(), line.buffer.end(), 0.0);
-        line.position = 0;
         phases[(std::size_t)k] = startPhase[k];
-    }
     readSmoothing.fill (StereoLanes());
     tone.fill (StereoLanes());
 }
@@ -64,13 +61,9 @@ StereoLanes BloomNetwork::processOpen (StereoLanes in, const Voicing& voicing) n
     std::array<StereoLanes, pairCount> r;
     for (std::size_t p = 0; p < pairCount; ++p)
     {
-        auto& first = lines[2 * p];
-        auto& second = lines[2 * p + 1];
-        const auto delay = StereoLanes (first.baseDelay, second.baseDelay) +
+        const auto delay = StereoLanes (baseDelays[2 * p], baseDelays[2 * p + 1]) +
                            voicing.bloomDepth * (0.5 + 0.5 * StereoLanes::load (&modulation[2 * p]));
-        const auto m =
-            readBackTwo (first.buffer.data(), static_cast<int> (first.buffer.size()), first.position,
-                         second.buffer.data(), static_cast<int> (second.buffer.size()), second.position, delay);
+        const auto m = lines.readLanes (delay, 2 * p, 2 * p + 1);
         readSmoothing[p] = readSmoothing[p] + (m - readSmoothing[p]) * voicing.bloomReadCoef;
         r[p] = readSmoothing[p];
     }
@@ -91,16 +84,11 @@ StereoLanes BloomNetwork::processOpen (StereoLanes in, const Voicing& voicing) n
         tone[p] = tone[p] + (h[p] - tone[p]) * voicing.bloomToneCoef;
         // Only the gentle saturation bounds these lines (its slope never falls below 0.925).
         const auto written = softSaturate (h[p] + (tone[p] - h[p]) * voicing.bloomToneBlend, 0.25);
-        auto& first = lines[2 * p];
-        auto& second = lines[2 * p + 1];
-        first.buffer[(std::size_t)first.position] = written.left();
-        second.buffer[(std::size_t)second.position] = written.right();
+        lines.store (2 * p, 2 * p + 1, written);
     }
+    lines.advanceAll();
     for (std::size_t k = 0; k < lineCount; ++k)
     {
-        auto& line = lines[k];
-        if (++line.position >= static_cast<int> (line.buffer.size()))
-            line.position = 0;
         phases[k] += phaseIncrements[k];
         if (phases[k] >= twoPi)
             phases[k] -= twoPi;
@@ -119,19 +107,13 @@ void BloomNetwork::advanceSilently (std::int64_t frames, const Voicing& voicing)
 {
     if (voicing.bloomGate <= 0.0)
         return;
+    lines.advanceBy (frames);
     for (std::size_t k = 0; k < lineCount; ++k)
-    {
-        auto& line = lines[k];
-        line.position = advancePosition (line.position, static_cast<int> (line.buffer.size()), frames);
         phases[k] = advanceSteppedPhase (phases[k], phaseIncrements[k], twoPi, frames);
-    }
 }
 
 bool BloomNetwork::holdsAbove (double level) const noexcept
 {
-    bool above = anyLaneAbove (readSmoothing, level) || anyLaneAbove (tone, level);
-    for (const auto& line : lines)
-        above = above || anyMagnitudeAbove (line.buffer.data(), line.buffer.size(), level);
-    return above;
+    return anyLaneAbove (readSmoothing, level) || anyLaneAbove (tone, level) || lines.holdsAbove (level);
 }
 } // namespace veltrane::engine

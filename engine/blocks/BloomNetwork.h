@@ -4,11 +4,11 @@
 #include "engine/controls/Voicing.h"
 #include "engine/lanes/StereoLanes.h"
 #include "engine/lanes/StereoSample.h"
+#include "engine/lines/DelayLines.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace veltrane::engine
 {
@@ -37,26 +37,20 @@ public:
     void advanceSilently (std::int64_t frames, const Voicing& voicing) noexcept;
     bool holdsAbove (double level) const noexcept;
 
-    int baseDelay (int line) const noexcept { return lines[(std::size_t)line].baseDelay; }
-    int lineLength (int line) const noexcept { return static_cast<int> (lines[(std::size_t)line].buffer.size()); }
+    int baseDelay (int line) const noexcept { return baseDelays[(std::size_t)line]; }
+    int lineLength (int line) const noexcept { return lines.length ((std::size_t)line); }
 
 private:
     // The lines run in pairs (0 with 1, 2 with 3) as the two lanes of one value; each line
-    // has its own length, so only the arithmetic pairs up, the reads are per line.
+    // has its own length and place in one allocation.
     static constexpr int pairCount = lineCount / 2;
 
     // One sample with the gate open. Kept out of process so that a closed gate costs only
     // its check, not the open path's register saves.
     [[gnu::noinline]] StereoLanes processOpen (StereoLanes in, const Voicing& voicing) noexcept;
 
-    struct Line
-    {
-        std::vector<double> buffer;
-        int position = 0;
-        int baseDelay = 2;
-    };
-
-    std::array<Line, lineCount> lines;
+    PackedInterpolatedLines<lineCount> lines;
+    std::array<int, lineCount> baseDelays{};
     // LFO phases in radians (0..2pi) and their steps per sample, side by side so the sines
     // are worked out in one vector loop.
     std::array<double, lineCount> phases{};

@@ -17,55 +17,34 @@ constexpr double tapWeight[DensityTaps::tapCount] = {0.3, 0.23, 0.16, 0.1};
 void DensityTaps::prepare (double sampleRate)
 {
     const auto rate = sampleRate > 0.0 ? sampleRate : 0.0;
-    length = static_cast<int> (std::ceil (0.13 * rate)) + 4;
+    const auto length = static_cast<int> (std::ceil (0.13 * rate)) + 4;
+    lines.setLength (length);
     for (int c = 0; c < 2; ++c)
-    {
-        buffers[(std::size_t)c].assign ((std::size_t)length, 0.0);
         for (int j = 0; j < tapCount; ++j)
         {
             const auto samples = std::ceil (tapMs[c][j] * rate / 1000.0);
-            delay[(std::size_t)c][(std::size_t)j] = static_cast<int> (limit (samples, 1.0, length - 2.0));
+            delay[(std::size_t)j][(std::size_t)c] = lines.limit (static_cast<int> (limit (samples, 1.0, length - 2.0)));
         }
-    }
     reset();
 }
 
 void DensityTaps::reset() noexcept
 {
-    for (auto& buffer : buffers)
-        std::fill (buffer.begin(), buffer.end(), 0.0);
-    position = 0;
+    lines.clear();
     smoothing.fill (StereoLanes());
 }
-
-namespace
-{
-// The sample `delay` whole samples (already within 1..length - 2) behind the write
-// position: what readBack gives for it, as its interpolation fraction is 0 (the buffer holds
-// only finite values, so at most the sign of a zero differs).
-double readWholeSamples (const double* line, int length, int writePos, int delay) noexcept
-{
-    const auto i = writePos - delay;
-    return line[i < 0 ? i + length : i];
-}
-} // namespace
 
 StereoLanes DensityTaps::tapSums (StereoLanes input, double toneCoef, double toneBlend) noexcept
 {
     StereoLanes tap[tapCount];
     for (std::size_t j = 0; j < tapCount; ++j)
     {
-        const StereoLanes raw (readWholeSamples (buffers[0].data(), length, position, delay[0][j]),
-                               readWholeSamples (buffers[1].data(), length, position, delay[1][j]));
+        const auto raw = lines.readLanesLimited (delay[j]);
         auto& sm = smoothing[j];
         sm = sm + (raw - sm) * toneCoef;
         tap[j] = raw + (sm - raw) * toneBlend;
     }
-    const auto limited = clampSafe (input);
-    buffers[0][(std::size_t)position] = limited.left();
-    buffers[1][(std::size_t)position] = limited.right();
-    if (++position >= length)
-        position = 0;
+    lines.write (clampSafe (input));
     return tapWeight[0] * tap[0] + tapWeight[1] * tap[1] + tapWeight[2] * tap[2] + tapWeight[3] * tap[3];
 }
 
@@ -97,12 +76,11 @@ StereoLanes DensityTaps::process (StereoLanes in, const Voicing& voicing) noexce
 void DensityTaps::advanceSilently (std::int64_t frames, const Voicing& voicing) noexcept
 {
     if (voicing.tapsLevel > 0.0)
-        position = advancePosition (position, length, frames);
+        lines.advanceBy (frames);
 }
 
 bool DensityTaps::holdsAbove (double level) const noexcept
 {
-    return anyLaneAbove (smoothing, level) || anyMagnitudeAbove (buffers[0].data(), buffers[0].size(), level) ||
-           anyMagnitudeAbove (buffers[1].data(), buffers[1].size(), level);
+    return anyLaneAbove (smoothing, level) || lines.holdsAbove (level);
 }
 } // namespace veltrane::engine

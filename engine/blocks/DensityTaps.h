@@ -4,11 +4,11 @@
 #include "engine/controls/Voicing.h"
 #include "engine/lanes/StereoLanes.h"
 #include "engine/lanes/StereoSample.h"
+#include "engine/lines/DelayLines.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace veltrane::engine
 {
@@ -34,19 +34,18 @@ public:
     void advanceSilently (std::int64_t frames, const Voicing& voicing) noexcept;
     bool holdsAbove (double level) const noexcept;
 
-    int bufferLength() const noexcept { return length; }
-    int tapDelay (int channel, int tap) const noexcept { return delay[(std::size_t)channel][(std::size_t)tap]; }
+    int bufferLength() const noexcept { return lines.length(); }
+    int tapDelay (int channel, int tap) const noexcept { return delay[(std::size_t)tap][(std::size_t)channel]; }
 
 private:
     // Both channels' weighted tap sums, as lanes; then writes the input.
     StereoLanes tapSums (StereoLanes input, double toneCoef, double toneBlend) noexcept;
 
-    // The channels' buffers have one length and one write position; each side has its own
-    // tap delays, and tap j of both sides is worked out as one two-lane value.
-    std::array<std::vector<double>, 2> buffers;
-    int length = 0;
-    int position = 0;
-    std::array<std::array<int, tapCount>, 2> delay{};
+    // The channels' lines have one length and one write position; each side has its own
+    // tap delays (tap j's left and right side by side), and tap j of both sides is worked out
+    // as one two-lane value.
+    WholeSamplePair lines;
+    std::array<std::array<int, 2>, tapCount> delay{};
     std::array<StereoLanes, tapCount> smoothing{};
 
     // The mid/side shaping, recomputed only when the spread or the stereo span moves.

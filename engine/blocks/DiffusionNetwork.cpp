@@ -68,7 +68,7 @@ StereoLanes DiffusionNetwork::diffuse (StereoLanes x, const Voicing& voicing) no
         {
             const auto left = lineOf (0, stage), right = lineOf (1, stage);
             StereoLanes written;
-            v = allpassStage (lines.slotsOf (left, right), lowPass[stage], v, k, written);
+            v = allpassStage (lines.readWhole (left, right), lowPass[stage], v, k, written);
             lines.store (left, right, written);
         }
         lines.advanceAll();

@@ -3,7 +3,7 @@
 #include "engine/controls/Voicing.h"
 #include "engine/lanes/SilentStretch.h"
 #include "engine/lanes/StereoLanes.h"
-#include "engine/lines/PackedLines.h"
+#include "engine/lines/DelayLines.h"
 
 #include <array>
 #include <cstddef>
@@ -41,7 +41,7 @@ private:
         return 2 * stage + static_cast<std::size_t> (side);
     }
 
-    PackedLines<lineCount> lines;
+    PackedWholeLines<lineCount> lines;
     // Each stage pair's damping low-pass states, left and right.
     std::array<StereoLanes, stagesPerChannel> lowPass;
 };

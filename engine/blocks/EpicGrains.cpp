@@ -12,53 +12,28 @@ void EpicGrains::prepare (double sampleRate)
     const auto samples = 0.04 * sampleRate;
     window = std::isfinite (samples) && samples > 256.0 ? samples : 256.0;
     phaseStep = 1.0 / window;
-    length = static_cast<int> (std::ceil (2.0 * window)) + 4;
-    for (auto& buffer : buffers)
-        buffer.assign ((std::size_t)length, 0.0);
+    lines.setLength (static_cast<int> (std::ceil (2.0 * window)) + 4);
     reset();
 }
 
 void EpicGrains::reset() noexcept
 {
-    for (auto& buffer : buffers)
-        std::fill (buffer.begin(), buffer.end(), 0.0);
-    writePosition = 0;
+    lines.clear();
     phaseA = 0.0;
     phaseB = 0.5;
     smoothed = StereoLanes();
 }
 
-StereoLanes EpicGrains::readAt (double position) const noexcept
-{
-    const auto size = static_cast<double> (length);
-    while (position < 0.0)
-        position += size;
-    while (position >= size)
-        position -= size;
-    // 0 <= position < size here, so truncation is its floor.
-    auto i0 = static_cast<int> (position);
-    const auto whole = static_cast<double> (i0);
-    if (i0 >= length)
-        i0 -= length;
-    const auto i1 = i0 + 1 < length ? i0 + 1 : 0;
-    const auto& left = buffers[0];
-    const auto& right = buffers[1];
-    const StereoLanes first (left[(std::size_t)i0], right[(std::size_t)i0]);
-    const StereoLanes second (left[(std::size_t)i1], right[(std::size_t)i1]);
-    return first + (second - first) * (position - whole);
-}
-
 StereoLanes EpicGrains::smearGrains (StereoLanes x) noexcept
 {
-    if (length == 0)
+    if (lines.length() == 0)
         return x;
 
-    const auto limited = clampSafe (x);
-    buffers[0][(std::size_t)writePosition] = limited.left();
-    buffers[1][(std::size_t)writePosition] = limited.right();
-    const auto wp = static_cast<double> (writePosition);
-    const auto h = readAt (wp - phaseB * window);
-    const auto l = readAt (wp - phaseA * window);
+    // Each window reads its phase's share of a window behind the sample just written, which is
+    // 1 sample back once written; at most a window and 1, well inside the line.
+    lines.write (clampSafe (x));
+    const auto h = lines.readLimited (phaseB * window + 1.0);
+    const auto l = lines.readLimited (phaseA * window + 1.0);
 
     // Both window sines in a loop of their own, which the compiler turns into one vector evaluation.
     const double halfPhases[2] = {0.5 * phaseA, 0.5 * phaseB};
@@ -74,8 +49,6 @@ StereoLanes EpicGrains::smearGrains (StereoLanes x) noexcept
     phaseB += phaseStep;
     if (phaseB >= 1.0)
         phaseB -= 1.0;
-    if (++writePosition >= length)
-        writePosition = 0;
 
     smoothed = smoothed + (v - smoothed) * 0.22;
     return clampSafe (smoothed);
@@ -83,17 +56,15 @@ StereoLanes EpicGrains::smearGrains (StereoLanes x) noexcept
 
 void EpicGrains::advanceSilently (std::int64_t frames) noexcept
 {
-    if (length == 0)
+    if (lines.length() == 0)
         return;
-    writePosition = advancePosition (writePosition, length, frames);
+    lines.advanceBy (frames);
     phaseA = advanceSteppedPhase (phaseA, phaseStep, 1.0, frames);
     phaseB = advanceSteppedPhase (phaseB, phaseStep, 1.0, frames);
 }
 
 bool EpicGrains::holdsAbove (double level) const noexcept
 {
-    return anyLaneAbove (std::array{smoothed}, level) ||
-           anyMagnitudeAbove (buffers[0].data(), buffers[0].size(), level) ||
-           anyMagnitudeAbove (buffers[1].data(), buffers[1].size(), level);
+    return anyLaneAbove (std::array{smoothed}, level) || lines.holdsAbove (level);
 }
 } // namespace veltrane::engine

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "engine/lanes/StereoLanes.h"
+#include "engine/lines/DelayLines.h"
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace veltrane::engine
 {
@@ -29,14 +27,9 @@ public:
     double windowLength() const noexcept { return window; }
 
 private:
-    // Both channels' buffers at `position` samples, interpolated.
-    StereoLanes readAt (double position) const noexcept;
-
     // The channels advance in step, so they share the write position and window phases
-    // and read the same places of their own buffers.
-    std::array<std::vector<double>, 2> buffers;
-    int length = 0;
-    int writePosition = 0;
+    // and read the same places of their own lines.
+    InterpolatedPair lines;
     double phaseA = 0.0; // window phases in cycles, 0..1
     double phaseB = 0.5;
     StereoLanes smoothed;

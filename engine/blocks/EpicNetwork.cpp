@@ -3,7 +3,6 @@
 #include "engine/lanes/EngineHelpers.h"
 #include "engine/lanes/FastMaths.h"
 #include "engine/lanes/SilentStretch.h"
-#include "engine/lines/ReadBack.h"
 
 #include <cmath>
 #include <numbers>
@@ -37,13 +36,10 @@ constexpr std::size_t pairSlot (int line) noexcept
 void EpicNetwork::prepare (double newSampleRate)
 {
     sampleRate = std::isfinite (newSampleRate) && newSampleRate > 0.0 ? newSampleRate : 0.0;
-    const auto lineSize = static_cast<std::size_t> (std::ceil (0.6 * sampleRate)) + 100;
-    lineLength = static_cast<int> (lineSize);
+    lines.setLength (static_cast<int> (std::ceil (0.6 * sampleRate)) + 100);
     std::array<int, lineCount> allpassLengths{};
     for (int i = 0; i < lineCount; ++i)
     {
-        auto& line = lines[(std::size_t)i];
-        line.buffer.assign (lineSize, 0.0);
         allpassLengths[pairSlot (i)] = allpassLength[i];
         const auto nominal = std::max (static_cast<int> (std::ceil (lineMs[i] * sampleRate / 1000.0)), 5);
         nominalSamples[pairSlot (i)] = static_cast<double> (nominal);
@@ -56,11 +52,9 @@ void EpicNetwork::prepare (double newSampleRate)
 
 void EpicNetwork::reset() noexcept
 {
-    for (auto& line : lines)
-        std::fill (line.buffer.begin(), line.buffer.end(), 0.0);
+    lines.clear();
     allpasses.clear();
     lfoPhase = 0.0;
-    position = 0;
     smoothed.fill (StereoLanes());
     grains.reset();
     settings.allpassCoef = 0.54;
@@ -150,14 +144,12 @@ StereoLanes EpicNetwork::process (StereoLanes input, double amount, double tail,
     std::array<StereoLanes, pairCount> lineOutputs;
     for (std::size_t pair = 0; pair < pairCount; ++pair)
     {
-        auto& left = lines[pair];
-        auto& right = lines[pair + pairCount];
         const auto reach = modulation[pair] * depth + StereoLanes::load (&settings.readLength[2 * pair]);
         const auto delay = maxOf (reach, StereoLanes (5.0));
-        const auto read = readBackPair (left.buffer.data(), right.buffer.data(), lineLength, position, delay);
+        const auto read = lines.readLanes (delay, 2 * pair, 2 * pair + 1);
 
         // The allpass: its delayed value, what it stores, and what it passes on.
-        const auto delayed = allpasses.slotsOf (2 * pair, 2 * pair + 1);
+        const auto delayed = allpasses.readWhole (2 * pair, 2 * pair + 1);
         const auto stored = read - allpassCoef * delayed;
         allpasses.store (2 * pair, 2 * pair + 1, clampSafe (stored));
         const auto passed = clampSafe (allpassCoef * stored + delayed);
@@ -182,13 +174,8 @@ StereoLanes EpicNetwork::process (StereoLanes input, double amount, double tail,
     for (auto& value : written)
         value = fastTanh (value);
     for (std::size_t pair = 0; pair < pairCount; ++pair)
-    {
-        const auto limited = clampSafe (StereoLanes::load (&written[2 * pair]));
-        lines[pair].buffer.data()[position] = limited.left();
-        lines[pair + pairCount].buffer.data()[position] = limited.right();
-    }
-    if (++position >= lineLength)
-        position = 0;
+        lines.store (2 * pair, clampSafe (StereoLanes::load (&written[2 * pair])));
+    lines.advance();
 
     const auto& y = lineOutputs;
     return clampSafe ((settings.grainLevel * held + 0.55 * (y[0] - y[1] + y[2] - y[3])) * settings.outputLevel);
@@ -201,15 +188,13 @@ void EpicNetwork::advanceSilently (std::int64_t frames, double amount) noexcept
     // fraction (phase + step) is the wrapped sum for a phase below 1 and a step below 1.
     lfoPhase = advanceSteppedPhase (lfoPhase, phaseStep, 1.0, frames);
     allpasses.advanceBy (frames);
-    position = advancePosition (position, lineLength, frames);
+    lines.advanceBy (frames);
     grains.advanceSilently (frames);
 }
 
 bool EpicNetwork::holdsAbove (double level) const noexcept
 {
-    bool above = allpasses.holdsAbove (level) || anyLaneAbove (smoothed, level) || grains.holdsAbove (level);
-    for (const auto& line : lines)
-        above = above || anyMagnitudeAbove (line.buffer.data(), line.buffer.size(), level);
-    return above;
+    return allpasses.holdsAbove (level) || lines.holdsAbove (level) || anyLaneAbove (smoothed, level) ||
+           grains.holdsAbove (level);
 }
 } // namespace veltrane::engine

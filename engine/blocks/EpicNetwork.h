@@ -3,12 +3,11 @@
 #include "engine/blocks/EpicGrains.h"
 #include "engine/controls/ChangeDetector.h"
 #include "engine/lanes/StereoLanes.h"
-#include "engine/lines/PackedLines.h"
+#include "engine/lines/DelayLines.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace veltrane::engine
 {
@@ -41,11 +40,6 @@ private:
     // at index 2k, line k + 4 at 2k + 1.
     static constexpr int pairCount = lineCount / 2;
 
-    struct Line
-    {
-        std::vector<double> buffer;
-    };
-
     // Everything that depends only on the amount, tail and type (and the sample rate).
     struct Settings
     {
@@ -65,12 +59,11 @@ private:
     // The Hadamard mix of the eight smoothed line outputs, in pair order.
     static std::array<StereoLanes, pairCount> mixLines (const std::array<StereoLanes, pairCount>& lineOutputs) noexcept;
 
-    std::array<Line, lineCount> lines;
+    // Every line has the same length, so they lie side by side in pair order and share one
+    // write position.
+    InterpolatedLines<lineCount> lines;
     // Every line's allpass delay, in pair order.
-    PackedLines<lineCount> allpasses;
-    // Every line has the same length, so they share one write position.
-    int lineLength = 0;
-    int position = 0;
+    PackedWholeLines<lineCount> allpasses;
     std::array<StereoLanes, pairCount> smoothed{};
     // Line 0's LFO phase in cycles (0..1); every other line's LFO is a fixed quarter-cycle
     // multiple away from it.

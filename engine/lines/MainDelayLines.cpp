@@ -20,10 +20,8 @@ int lineLengthFor (double sr, int maximumBlockSize) noexcept
 
 void MainDelayLines::prepare (double sr, int maximumBlockSize)
 {
-    lineLength = lineLengthFor (sr, maximumBlockSize);
-    frames.assign (2 * static_cast<size_t> (lineLength), 0.0);
+    lines.setLength (lineLengthFor (sr, maximumBlockSize));
     fadeLength = std::max (1, static_cast<int> (std::round (0.025 * sr)));
-    writePos = 0;
     countdown = 0;
     // The steady tap's limit depends on the length.
     settleOn (current);
@@ -38,8 +36,7 @@ void MainDelayLines::jumpTo (double delaySamples) noexcept
 
 void MainDelayLines::reset() noexcept
 {
-    std::fill (frames.begin(), frames.end(), 0.0);
-    writePos = 0;
+    lines.clear();
     countdown = 0;
     from = to = current;
 }
@@ -49,17 +46,10 @@ double MainDelayLines::fadeProgress() const noexcept
     return limit01 (static_cast<double> (fadeLength - countdown) / static_cast<double> (fadeLength));
 }
 
-double MainDelayLines::limitDelay (double x) const noexcept
-{
-    if (x < 1.0)
-        return 1.0;
-    return x > lineLength - 3 ? lineLength - 3 : x;
-}
-
 void MainDelayLines::settleOn (double delay) noexcept
 {
     current = delay;
-    limitedCurrent = limitDelay (delay);
+    limitedCurrent = lines.length() > 0 ? lines.limit (delay) : 1.0;
 }
 
 void MainDelayLines::moveTo (double t) noexcept
@@ -74,52 +64,14 @@ void MainDelayLines::moveTo (double t) noexcept
     countdown = fadeLength;
 }
 
-double MainDelayLines::read (int channel, double x) const noexcept
-{
-    return channel <= 0 ? readLines (x, 1).left() : readLines (x, 2).right();
-}
-
-StereoLanes MainDelayLines::readLines (double x, int linesRead) const noexcept
-{
-    return readLimited (limitDelay (x), linesRead);
-}
-
-// Inline, as are the two below, so that the steady read in readWet makes no call.
+// Inline, so that the steady read in readWet makes no call.
 inline StereoLanes MainDelayLines::readLimited (double x, int linesRead) const noexcept
 {
     // Unprepared lines are empty and read as silence.
-    if (linesRead < 1 || lineLength <= 4)
+    if (linesRead < 1 || lines.length() <= 4)
         return {};
-    const auto both = readBoth (x);
+    const auto both = lines.readLimited (x);
     return linesRead > 1 ? both : StereoLanes (both.left(), 0.0);
-}
-
-inline StereoLanes MainDelayLines::readBoth (double x) const noexcept
-{
-    // With x in 1..lineLength - 3, p is above -lineLength, so one wrap brings it into range.
-    const auto p = writePos - x;
-    if (p >= 0.0)
-    {
-        const auto i0 = static_cast<int> (p); // p >= 0, so truncation is its floor
-        return interpolate (i0, p - static_cast<double> (i0));
-    }
-    const auto wrapped = p + lineLength;
-    auto i0 = static_cast<int> (wrapped);
-    const auto f = wrapped - static_cast<double> (i0);
-    // A tiny negative p can round up to lineLength on the wrap; a compare instead of a
-    // division keeps the index in range.
-    if (i0 >= lineLength)
-        i0 -= lineLength;
-    return interpolate (i0, f);
-}
-
-inline StereoLanes MainDelayLines::interpolate (int i0, double f) const noexcept
-{
-    // Both lines interpolate between the same two slots, so they run as the two lanes.
-    const auto* first = frames.data() + 2 * static_cast<size_t> (i0);
-    const auto* second = i0 + 1 < lineLength ? first + 2 : frames.data();
-    const auto older = StereoLanes::load (first);
-    return older + (StereoLanes::load (second) - older) * f;
 }
 
 StereoLanes MainDelayLines::readWet (int linesRead) noexcept
@@ -128,8 +80,8 @@ StereoLanes MainDelayLines::readWet (int linesRead) noexcept
         return readLimited (limitedCurrent, linesRead);
 
     // Unread sides are 0 in both reads, and so in the blend.
-    const auto a = readLines (from, linesRead);
-    const auto wet = a + (readLines (to, linesRead) - a) * fadeProgress();
+    const auto a = readLimited (lines.limit (from), linesRead);
+    const auto wet = a + (readLimited (lines.limit (to), linesRead) - a) * fadeProgress();
     if (--countdown == 0)
     {
         from = to;
@@ -140,11 +92,8 @@ StereoLanes MainDelayLines::readWet (int linesRead) noexcept
 
 void MainDelayLines::write (StereoLanes sample) noexcept
 {
-    if (lineLength <= 0)
-        return;
-    clampSafe (sample).store (frames.data() + 2 * static_cast<size_t> (writePos));
-    if (++writePos >= lineLength)
-        writePos = 0;
+    if (lines.length() > 0)
+        lines.write (clampSafe (sample));
 }
 
 void MainDelayLines::advanceSilently (std::int64_t count, std::int64_t clearing) noexcept
@@ -160,35 +109,20 @@ void MainDelayLines::advanceSilently (std::int64_t count, std::int64_t clearing)
         else
             countdown -= static_cast<int> (count);
     }
-    if (lineLength <= 0)
-        return;
-    for (auto left = std::min (clearing, count); left > 0;)
-    {
-        const auto run = std::min<std::int64_t> (left, lineLength - writePos);
-        std::fill_n (frames.data() + 2 * static_cast<size_t> (writePos), 2 * run, 0.0);
-        writePos = advancePosition (writePos, lineLength, run);
-        count -= run;
-        left -= run;
-    }
-    writePos = advancePosition (writePos, lineLength, count);
+    lines.advanceBy (count, clearing);
 }
 
 int MainDelayLines::readSpan() const noexcept
 {
+    if (lines.length() <= 0)
+        return 0;
     // A read `delay` behind interpolates between the slots floor and ceil of it behind.
-    const auto farthest = std::max ({limitedCurrent, limitDelay (from), limitDelay (to)});
-    return std::min (static_cast<int> (std::ceil (farthest)) + 2, lineLength);
+    const auto farthest = std::max ({limitedCurrent, lines.limit (from), lines.limit (to)});
+    return std::min (static_cast<int> (std::ceil (farthest)) + 2, lines.length());
 }
 
 bool MainDelayLines::recentWritesAbove (double level, int span) const noexcept
 {
-    span = std::clamp (span, 0, lineLength);
-    const auto* data = frames.data();
-    const int start = writePos - span;
-    if (start >= 0)
-        return anyMagnitudeAbove (data + 2 * static_cast<size_t> (start), 2 * static_cast<size_t> (span), level);
-    return anyMagnitudeAbove (data, 2 * static_cast<size_t> (writePos), level) ||
-           anyMagnitudeAbove (data + 2 * static_cast<size_t> (start + lineLength), 2 * static_cast<size_t> (-start),
-                              level);
+    return lines.recentWritesAbove (level, span);
 }
 } // namespace veltrane::engine

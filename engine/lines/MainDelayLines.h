@@ -1,14 +1,15 @@
 #pragma once
 
 #include "engine/lanes/StereoLanes.h"
+#include "engine/lines/DelayLines.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace veltrane::engine
 {
-// The two main delay lines with their shared write position, and the read taps that
-// crossfade over 25 ms whenever the delay time moves by more than 2 samples.
+// The read taps of the two main delay lines, which crossfade over 25 ms whenever the delay time
+// moves by more than 2 samples. The lines themselves are an interleaved pair of the delay-line
+// family, with one write position.
 class MainDelayLines
 {
 public:
@@ -20,8 +21,8 @@ public:
     // Silences the lines and ends any crossfade; the current tap stays.
     void reset() noexcept;
 
-    int length() const noexcept { return lineLength; }
-    int writePosition() const noexcept { return writePos; }
+    int length() const noexcept { return lines.length(); }
+    int writePosition() const noexcept { return lines.writePosition(); }
 
     // Block start: a new delay time more than 2 samples away from the target starts a
     // crossfade from wherever the running one has got to.
@@ -31,12 +32,8 @@ public:
     // sides are 0), then advances the crossfade.
     StereoLanes readWet (int linesRead) noexcept;
 
-    // Interpolated read of one line, `delay` samples behind the write position.
-    double read (int channel, double delay) const noexcept;
-
     // Writes this sample into both lines (left lane, right lane) and advances the write position.
     void write (StereoLanes sample) noexcept;
-    void write (double left, double right) noexcept { write (StereoLanes (left, right)); }
 
     // Where `count` frames of silence leave the write position and a running crossfade, as
     // that many reads and writes of lines that hold nothing above the caller's level would.
@@ -53,27 +50,15 @@ public:
 
 private:
     double fadeProgress() const noexcept;
-    // The delay limited to what the lines can interpolate: 1 to length - 3 samples.
-    double limitDelay (double delay) const noexcept;
     // Sets the single tap the reads use outside a crossfade.
     void settleOn (double delay) noexcept;
-    // The first `linesRead` lines (unread sides are 0) at the delay, limited to the lines.
-    StereoLanes readLines (double delay, int linesRead) const noexcept;
-    // The same for a delay already limited.
+    // The first `linesRead` lines (unread sides are 0) at a delay the lines have limited.
     StereoLanes readLimited (double delay, int linesRead) const noexcept;
-    // Both lines at once, `delay` samples (already limited) behind the write position.
-    StereoLanes readBoth (double delay) const noexcept;
-    // Both lines between slot i0 and the next, f of the way.
-    StereoLanes interpolate (int i0, double f) const noexcept;
 
-    // The two lines interleaved, left and right of each sample side by side, so that one
-    // write position and one index serve both.
-    std::vector<double> frames;
-    int lineLength = 0;
-    int writePos = 0;
+    InterpolatedPair lines;
     int fadeLength = 1;
     int countdown = 0;
     double current = 1.0, from = 1.0, to = 1.0;
-    double limitedCurrent = 1.0; // current as limitDelay gives it, for the steady reads
+    double limitedCurrent = 1.0; // current as the lines limit it, for the steady reads
 };
 } // namespace veltrane::engine

@@ -37,7 +37,7 @@ inline double oneChannel (engine::HarshnessGuard& guard, int channel, double x, 
     return oneChannel (channel, x, [&] (StereoLanes in) { return guard.process (in, voicing, loopGain); });
 }
 
-// The reference for readBackTwo and readBackPair: one circular line at a time.
+// The reference for the delay-line family's interpolated reads: one circular line at a time.
 // Reads a circular line `delay` samples behind its write position, interpolating linearly.
 // The delay is held to 1..length - 2 so a read never reaches the sample about to be
 // written; a NaN delay reads one sample back.
