@@ -72,9 +72,14 @@ template <typename Block> void stereoBlock (benchmark::State& state)
     Block block;
     block.prepare (48000.0);
     const auto v = openVoicing();
+    block.setControls (v); // the voicing stands still, as it mostly does in the loop
     for (auto _ : state)
         for (int n = 0; n < framesPerIteration; ++n)
-            benchmark::DoNotOptimize (block.process (input (n), -input (n), v));
+        {
+            const auto out = block.process (StereoLanes (input (n), -input (n)), v);
+            benchmark::DoNotOptimize (out.left());
+            benchmark::DoNotOptimize (out.right());
+        }
     reportFrames (state);
 }
 
@@ -82,9 +87,14 @@ void epic (benchmark::State& state)
 {
     EpicNetwork block;
     block.prepare (48000.0);
+    block.setControls (1.0, 0.7, 3.0);
     for (auto _ : state)
         for (int n = 0; n < framesPerIteration; ++n)
-            benchmark::DoNotOptimize (block.process ({input (n), -input (n)}, 1.0, 0.7, 3.0));
+        {
+            const auto out = block.process (StereoLanes (input (n), -input (n)));
+            benchmark::DoNotOptimize (out.left());
+            benchmark::DoNotOptimize (out.right());
+        }
     reportFrames (state);
 }
 } // namespace

@@ -98,9 +98,13 @@ StereoLanes BloomNetwork::processOpen (StereoLanes in, const Voicing& voicing) n
     const auto side = voicing.bloomSide;
     const auto t = (0.36 * (r0 + r1) + 0.58 * r2) * output;
     const auto s = (0.32 * (r0 - r1) + 0.72 * r3 - 0.08 * r2) * output * side * voicing.stereoSpan;
-    if (sideInputs.changed ({side}))
-        outputNorm = std::sqrt (0.24 * side * side + 1.0);
     return (StereoLanes (t) + StereoLanes (s, -s)) / outputNorm;
+}
+
+void BloomNetwork::setControls (const Voicing& voicing) noexcept
+{
+    const auto side = voicing.bloomSide;
+    outputNorm = std::sqrt (0.24 * side * side + 1.0);
 }
 
 void BloomNetwork::advanceSilently (std::int64_t frames, const Voicing& voicing) noexcept

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/controls/ChangeDetector.h"
 #include "engine/controls/Voicing.h"
 #include "engine/lanes/StereoLanes.h"
 #include "engine/lanes/StereoSample.h"
@@ -25,12 +24,12 @@ public:
     void prepare (double sampleRate);
     void reset() noexcept;
 
-    // Both channels as the lanes of one value, as the loop runs them.
+    // What the network derives from the voicing; the loop calls it whenever the voicing moves.
+    void setControls (const Voicing& voicing) noexcept;
+
+    // Both channels as the lanes of one value, as the loop runs them, with the voicing last
+    // given to setControls.
     StereoLanes process (StereoLanes in, const Voicing& voicing) noexcept;
-    StereoSample process (double inL, double inR, const Voicing& voicing) noexcept
-    {
-        return process (StereoLanes (inL, inR), voicing).sample();
-    }
 
     // Runs the lines and LFOs on by `frames` frames of silence, as process would with this
     // voicing (they stand still while the gate is closed); whether anything held is above `level`.
@@ -57,7 +56,6 @@ private:
     std::array<double, lineCount> phaseIncrements{};
     std::array<StereoLanes, pairCount> readSmoothing{}; // read smoothing states
     std::array<StereoLanes, pairCount> tone{};          // write tone states
-    ChangeDetector<1> sideInputs;
-    double outputNorm = 1.0;
+    double outputNorm = 1.0;                            // from the stereo side amount, in setControls
 };
 } // namespace veltrane::engine

@@ -56,21 +56,22 @@ StereoLanes DensityTaps::process (StereoLanes in, const Voicing& voicing) noexce
     const auto sums = tapSums (in, voicing.tapsToneCoef, voicing.tapsToneBlend);
     const auto sumL = sums.left(), sumR = sums.right();
 
-    if (shapeInputs.changed ({voicing.tapsSpread, voicing.stereoSpan, voicing.tapsSide}))
-    {
-        const auto b = voicing.tapsSpread;
-        const auto s = voicing.stereoSpan * voicing.tapsSide;
-        midFromSide = 0.08 * b;
-        sideFromSide = 0.16 * s + 0.7 + 0.1 * b;
-        sideFromMid = 0.06 * b;
-        shapeNorm = std::sqrt (0.36 * b * b + 1.0 + 0.18 * s);
-    }
     const auto mid = (sumL + sumR) / 2.0;
     const auto side = (sumL - sumR) / 2.0;
     const auto mid2 = mid - midFromSide * side;
     const auto side2 = sideFromSide * side + sideFromMid * mid;
     const auto n = shapeNorm;
     return (StereoLanes (mid2) + StereoLanes (side2, -side2)) / n * voicing.tapsLevel;
+}
+
+void DensityTaps::setControls (const Voicing& voicing) noexcept
+{
+    const auto b = voicing.tapsSpread;
+    const auto s = voicing.stereoSpan * voicing.tapsSide;
+    midFromSide = 0.08 * b;
+    sideFromSide = 0.16 * s + 0.7 + 0.1 * b;
+    sideFromMid = 0.06 * b;
+    shapeNorm = std::sqrt (0.36 * b * b + 1.0 + 0.18 * s);
 }
 
 void DensityTaps::advanceSilently (std::int64_t frames, const Voicing& voicing) noexcept

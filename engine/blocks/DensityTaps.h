@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/controls/ChangeDetector.h"
 #include "engine/controls/Voicing.h"
 #include "engine/lanes/StereoLanes.h"
 #include "engine/lanes/StereoSample.h"
@@ -22,12 +21,13 @@ public:
     void prepare (double sampleRate);
     void reset() noexcept;
 
-    // Both channels as the lanes of one value, as the loop runs them.
+    // The mid/side shaping the taps derive from the voicing; the loop calls it whenever the
+    // voicing moves.
+    void setControls (const Voicing& voicing) noexcept;
+
+    // Both channels as the lanes of one value, as the loop runs them, with the voicing last
+    // given to setControls.
     StereoLanes process (StereoLanes in, const Voicing& voicing) noexcept;
-    StereoSample process (double inL, double inR, const Voicing& voicing) noexcept
-    {
-        return process (StereoLanes (inL, inR), voicing).sample();
-    }
 
     // Moves the write position on by `frames` frames of silence, as process would with this
     // voicing; whether anything held is above `level`.
@@ -48,8 +48,7 @@ private:
     std::array<std::array<int, 2>, tapCount> delay{};
     std::array<StereoLanes, tapCount> smoothing{};
 
-    // The mid/side shaping, recomputed only when the spread or the stereo span moves.
-    ChangeDetector<3> shapeInputs;
+    // The mid/side shaping, from setControls.
     double midFromSide = 0.0, sideFromSide = 0.0, sideFromMid = 0.0, shapeNorm = 1.0;
 };
 } // namespace veltrane::engine

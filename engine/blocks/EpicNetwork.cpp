@@ -57,14 +57,17 @@ void EpicNetwork::reset() noexcept
     lfoPhase = 0.0;
     smoothed.fill (StereoLanes());
     grains.reset();
-    settings.allpassCoef = 0.54;
-    settingsInputs.invalidate();
+}
+
+void EpicNetwork::setControls (double amount, double tail, double type) noexcept
+{
+    active = actingAmount (amount) > 0.0001 && sampleRate > 0.0;
+    if (active)
+        updateSettings (amount, tail, type);
 }
 
 void EpicNetwork::updateSettings (double amount, double tail, double type) noexcept
 {
-    if (!settingsInputs.changed ({amount, tail, type}))
-        return;
 
     const auto acting = actingAmount (amount);
     const auto cloudWeight = limit01 (1.0 - std::abs (type - 2.0));
@@ -121,11 +124,10 @@ EpicNetwork::mixLines (const std::array<StereoLanes, pairCount>& lineOutputs) no
     return mixed;
 }
 
-StereoLanes EpicNetwork::process (StereoLanes input, double amount, double tail, double type) noexcept
+StereoLanes EpicNetwork::process (StereoLanes input) noexcept
 {
-    if (!(actingAmount (amount) > 0.0001) || sampleRate <= 0.0)
+    if (!active)
         return {};
-    updateSettings (amount, tail, type);
 
     // Line k's LFO starts k / 8 cycles on and adds that offset again when read, so it runs
     // 2k / 8 cycles ahead of line 0: lines k and k + 4 move together, and the four pairs sit a
@@ -181,9 +183,9 @@ StereoLanes EpicNetwork::process (StereoLanes input, double amount, double tail,
     return clampSafe ((settings.grainLevel * held + 0.55 * (y[0] - y[1] + y[2] - y[3])) * settings.outputLevel);
 }
 
-void EpicNetwork::advanceSilently (std::int64_t frames, double amount) noexcept
+void EpicNetwork::advanceSilently (std::int64_t frames) noexcept
 {
-    if (!(actingAmount (amount) > 0.0001) || sampleRate <= 0.0)
+    if (!active)
         return;
     // fraction (phase + step) is the wrapped sum for a phase below 1 and a step below 1.
     lfoPhase = advanceSteppedPhase (lfoPhase, phaseStep, 1.0, frames);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/blocks/EpicGrains.h"
-#include "engine/controls/ChangeDetector.h"
 #include "engine/lanes/StereoLanes.h"
 #include "engine/lines/DelayLines.h"
 
@@ -22,13 +21,17 @@ public:
     void prepare (double sampleRate);
     void reset() noexcept;
 
-    // amount 0..1 (acts as at most 0.8), tail 0..1, type the smoothed type position 0..3.
-    // The input's left lane feeds lines 0 to 3, its right lane lines 4 to 7.
-    StereoLanes process (StereoLanes input, double amount, double tail, double type) noexcept;
+    // amount 0..1 (acts as at most 0.8), tail 0..1, type the smoothed type position 0..3; the
+    // loop calls it whenever they move, and the network works out what depends on them.
+    void setControls (double amount, double tail, double type) noexcept;
+
+    // One sample with the controls last set. The input's left lane feeds lines 0 to 3, its
+    // right lane lines 4 to 7.
+    StereoLanes process (StereoLanes input) noexcept;
 
     // Runs the lines, LFOs and grain stage on by `frames` frames of silence, as process would
-    // with this amount; whether anything held is above `level`.
-    void advanceSilently (std::int64_t frames, double amount) noexcept;
+    // with the controls last set; whether anything held is above `level`.
+    void advanceSilently (std::int64_t frames) noexcept;
     bool holdsAbove (double level) const noexcept;
 
     int nominalLength (int line) const noexcept;
@@ -76,6 +79,6 @@ private:
     // loop over them compiles to vector code.
     std::array<double, lineCount> nominalSamples{};
     Settings settings;
-    ChangeDetector<3> settingsInputs;
+    bool active = false; // prepared, with an amount that acts
 };
 } // namespace veltrane::engine

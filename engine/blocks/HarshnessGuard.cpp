@@ -3,6 +3,7 @@
 #include "engine/lanes/EngineHelpers.h"
 #include "engine/lanes/SilentStretch.h"
 
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <type_traits>
@@ -43,7 +44,6 @@ constexpr double presenceFloor = 0.018;
 void HarshnessGuard::prepare (double sampleRate) noexcept
 {
     sr = sampleRate;
-    splitInputs.invalidate();
     if (!(std::isfinite (sr) && sr > 0.0))
         return;
     envelopeAttack = StereoLanes (std::exp (-1.0 / (0.018 * sr)));
@@ -62,11 +62,8 @@ void HarshnessGuard::setControls (const Voicing& voicing, double G) noexcept
 
     gainRamp = rampBetween (0.74, 0.985, G);
     updateBandGainIsOne();
-    if (splitInputs.changed ({voicing.guardAmount}))
-    {
-        const auto fc = limit (6200.0 - 2100.0 * a, 3200.0, 7200.0);
-        splitCoef = StereoLanes (1.0 - std::exp (-2.0 * std::numbers::pi * fc / sr));
-    }
+    const auto fc = limit (6200.0 - 2100.0 * a, 3200.0, 7200.0);
+    splitCoef = StereoLanes (1.0 - std::exp (-2.0 * std::numbers::pi * fc / sr));
 }
 
 void HarshnessGuard::updateBandGainIsOne() noexcept { bandGainIsOne = gainRamp == 0.0 && released (states.reduction); }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/controls/ChangeDetector.h"
 #include "engine/controls/Voicing.h"
 #include "engine/lanes/StereoLanes.h"
 
@@ -66,8 +65,6 @@ private:
     // band's gain is exactly 1.
     bool bandGainIsOne = false;
     double amount = 0.0; // the guard amount limited to 0..1
-    // Depends on the guard amount, which rarely moves.
-    ChangeDetector<1> splitInputs;
     StereoLanes splitCoef;
     double gainRamp = 0.0;
 };

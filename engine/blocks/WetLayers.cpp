@@ -65,8 +65,7 @@ void WetLayers::setControls (const WetLayerSettings& settings, const Voicing& vo
 {
     coefficients = computeCoefficients (settings, voicing);
     epicAmount = settings.epicAmount;
-    tailAmount = settings.tailAmount;
-    typePosition = settings.typePosition;
+    epicNetwork.setControls (settings.epicAmount, settings.tailAmount, settings.typePosition);
 }
 
 StereoLanes WetLayers::process (const WetLayerInputs& in) noexcept
@@ -88,7 +87,7 @@ StereoLanes WetLayers::process (const WetLayerInputs& in) noexcept
     if (epicAmount > 0.001)
     {
         const auto send = out * c.epicSend + in.gated * c.epicFeed;
-        out = out + epicNetwork.process (send, epicAmount, tailAmount, typePosition) * c.epicReturn;
+        out = out + epicNetwork.process (send) * c.epicReturn;
     }
 
     if (c.wobbleDepth > 0.001)

@@ -51,7 +51,7 @@ public:
     void advanceSilently (std::int64_t frames) noexcept
     {
         if (epicAmount > 0.001)
-            epicNetwork.advanceSilently (frames, epicAmount);
+            epicNetwork.advanceSilently (frames);
     }
     bool holdsAbove (double level) const noexcept { return epicNetwork.holdsAbove (level); }
 
@@ -82,7 +82,6 @@ private:
 
     EpicNetwork epicNetwork;
     Coefficients coefficients;
-    // The epic network's own settings.
-    double epicAmount = 0.0, tailAmount = 0.0, typePosition = 0.0;
+    double epicAmount = 0.0; // the epic network runs above 0.001
 };
 } // namespace veltrane::engine

@@ -269,6 +269,8 @@ void SignalChain::followControls (const SmoothedControls& controls) noexcept
 {
     derived = deriveControls (controls, stored.feedbackEngineEnabled);
     harshnessGuard.setControls (derived.voicing, derived.loopGain);
+    bloomNetwork.setControls (derived.voicing);
+    densityTaps.setControls (derived.voicing);
 
     WetLayerSettings layerSettings;
     layerSettings.throwAmount = controls["throw"];

@@ -32,7 +32,7 @@ int firstNonZeroAfterImpulse (BloomNetwork& network, const Voicing& v, int limit
 {
     for (int n = 0; n < limit; ++n)
     {
-        const auto out = network.process (n == 0 ? 1.0 : 0.0, 0.0, v);
+        const auto out = processBoth (network, n == 0 ? 1.0 : 0.0, 0.0, v);
         if (out.left != 0.0 || out.right != 0.0)
             return n;
     }
@@ -94,7 +94,7 @@ TEST (BloomNetwork, EachLineHearsItsShareOfTheInput)
                                                        (in.left - in.right) / 2.0};
         std::vector<StereoSample> out;
         for (int n = 0; n <= network.baseDelay (3); ++n)
-            out.push_back (n == 0 ? network.process (in.left, in.right, v) : network.process (0.0, 0.0, v));
+            out.push_back (n == 0 ? processBoth (network, in.left, in.right, v) : processBoth (network, 0.0, 0.0, v));
 
         const auto norm = std::sqrt (1.24);
         for (int k = 0; k < BloomNetwork::lineCount; ++k)
@@ -132,7 +132,7 @@ TEST (BloomNetwork, RecirculationStaysBoundedAndDecays)
     for (int n = 0; n < 48000 * 6; ++n)
     {
         const auto x = n < 4800 ? std::sin (n * 0.05) : 0.0;
-        const auto out = network.process (x, x * 0.5, v);
+        const auto out = processBoth (network, x, x * 0.5, v);
         ASSERT_TRUE (std::isfinite (out.left) && std::isfinite (out.right));
         const auto e = out.left * out.left + out.right * out.right;
         if (n < 48000)
@@ -150,11 +150,11 @@ TEST (BloomNetwork, ResetClearsTheLines)
     network.prepare (48000.0);
     const auto v = transparentBloom (0.0);
     for (int n = 0; n < 100; ++n)
-        network.process (1.0, 1.0, v);
+        processBoth (network, 1.0, 1.0, v);
     network.reset();
     for (int n = 0; n < 8000; ++n)
     {
-        const auto out = network.process (0.0, 0.0, v);
+        const auto out = processBoth (network, 0.0, 0.0, v);
         ASSERT_EQ (out.left, 0.0);
         ASSERT_EQ (out.right, 0.0);
     }

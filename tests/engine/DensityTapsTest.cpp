@@ -44,7 +44,7 @@ TEST (DensityTaps, ImpulseComesBackAtEachTapWithItsWeight)
     const auto norm = std::sqrt (1.0 + 0.18 * 1.875);
     std::vector<StereoSample> out;
     for (int n = 0; n < 5000; ++n)
-        out.push_back (taps.process (n == 0 ? 1.0 : 0.0, n == 0 ? -0.5 : 0.0, v));
+        out.push_back (processBoth (taps, n == 0 ? 1.0 : 0.0, n == 0 ? -0.5 : 0.0, v));
 
     const int left[] = {816, 1392, 2256, 3792};
     const int right[] = {912, 1776, 2928, 4656};
@@ -76,10 +76,10 @@ TEST (DensityTaps, SmoothingFollowsWhileTheToneBlendIsZero)
     auto v = separatedTaps (1.0);
     v.tapsToneCoef = 0.01;
     for (int n = 0; n < 900; ++n)
-        taps.process (n == 0 ? 1.0 : 0.0, 0.0, v);
+        processBoth (taps, n == 0 ? 1.0 : 0.0, 0.0, v);
     // The impulse passed the first tap raw; its smoothed trace is still decaying.
     v.tapsToneBlend = 1.0;
-    EXPECT_GT (std::abs (taps.process (0.0, 0.0, v).left), 1.0e-4);
+    EXPECT_GT (std::abs (processBoth (taps, 0.0, 0.0, v).left), 1.0e-4);
 }
 
 TEST (DensityTaps, StoresOnlyFiniteBoundedInput)
@@ -87,10 +87,10 @@ TEST (DensityTaps, StoresOnlyFiniteBoundedInput)
     DensityTaps taps;
     taps.prepare (48000.0);
     const auto v = separatedTaps (1.0);
-    taps.process (std::nan (""), 1.0e9, v);
+    processBoth (taps, std::nan (""), 1.0e9, v);
     for (int n = 1; n < 1000; ++n)
     {
-        const auto out = taps.process (0.0, 0.0, v);
+        const auto out = processBoth (taps, 0.0, 0.0, v);
         ASSERT_TRUE (std::isfinite (out.left));
         ASSERT_LE (std::abs (out.right), 4.0);
     }

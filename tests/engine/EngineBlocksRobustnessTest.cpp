@@ -1,3 +1,4 @@
+#include "BlockSteps.h"
 #include "OneChannelForms.h"
 #include "engine/blocks/BloomNetwork.h"
 #include "engine/blocks/DensityTaps.h"
@@ -77,8 +78,8 @@ struct AllBlocks
     StereoSample run (double inL, double inR, int position) noexcept
     {
         const StereoSample d{oneChannel (diffusion, 0, inL, voicing), oneChannel (diffusion, 1, inR, voicing)};
-        const auto b = bloom.process (d.left, d.right, voicing);
-        const auto t = taps.process (d.left + b.left, d.right + b.right, voicing);
+        const auto b = processBoth (bloom, d.left, d.right, voicing);
+        const auto t = processBoth (taps, d.left + b.left, d.right + b.right, voicing);
         layers.setControls (settings, voicing);
         return layers.process ({{inL, inR}, d, b, t, {inL, inR}, position}).sample();
     }

@@ -1,10 +1,12 @@
 #include "engine/blocks/EpicNetwork.h"
+#include "BlockSteps.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 using namespace veltrane::engine;
+using veltrane::testing::processEpic;
 
 namespace
 {
@@ -56,8 +58,8 @@ TEST (EpicNetwork, AmountsAboveEightTenthsSoundTheSame)
     for (int n = 0; n < 48000; ++n)
     {
         const auto x = n < 4800 ? noise (n) : 0.0;
-        const auto outA = a.process ({x, -x}, 0.8, 0.6, 2.5).sample();
-        const auto outB = b.process ({x, -x}, 1.0, 0.6, 2.5).sample();
+        const auto outA = processEpic (a, {x, -x}, 0.8, 0.6, 2.5).sample();
+        const auto outB = processEpic (b, {x, -x}, 1.0, 0.6, 2.5).sample();
         ASSERT_EQ (outA.left, outB.left) << n;
         ASSERT_EQ (outA.right, outB.right) << n;
     }
@@ -69,13 +71,13 @@ TEST (EpicNetwork, SilentUntilItHasInputAndBelowTheThreshold)
     network.prepare (48000.0);
     for (int n = 0; n < 10000; ++n)
     {
-        const auto out = network.process ({0.0, 0.0}, 1.0, 0.5, 3.0).sample();
+        const auto out = processEpic (network, {0.0, 0.0}, 1.0, 0.5, 3.0).sample();
         ASSERT_EQ (out.left, 0.0);
         ASSERT_EQ (out.right, 0.0);
     }
     for (int n = 0; n < 1000; ++n)
     {
-        const auto out = network.process ({1.0, 1.0}, 0.0001, 0.5, 3.0).sample();
+        const auto out = processEpic (network, {1.0, 1.0}, 0.0001, 0.5, 3.0).sample();
         ASSERT_EQ (out.left, 0.0);
         ASSERT_EQ (out.right, 0.0);
     }
@@ -92,7 +94,7 @@ TEST (EpicNetwork, TailRingsAndDecaysWithTheTailSetting)
         for (int n = 0; n < 48000 * 3; ++n)
         {
             const auto x = n < 2400 ? noise (n) : 0.0;
-            const auto out = network.process ({x, x * 0.7}, 0.5, tail, 2.0).sample();
+            const auto out = processEpic (network, {x, x * 0.7}, 0.5, tail, 2.0).sample();
             const auto e = out.left * out.left + out.right * out.right;
             if (n < 48000)
                 burst += e;
@@ -116,7 +118,7 @@ TEST (EpicNetwork, ExtremeInputStaysBounded)
     for (int n = 0; n < 48000; ++n)
     {
         const auto x = n % 3 == 0 ? std::nan ("") : (n % 2 == 0 ? 1.0e12 : -4.0);
-        const auto out = network.process ({x, -x}, 1.0, 1.0, 3.0).sample();
+        const auto out = processEpic (network, {x, -x}, 1.0, 1.0, 3.0).sample();
         ASSERT_TRUE (std::isfinite (out.left) && std::isfinite (out.right)) << n;
         ASSERT_LE (std::abs (out.left), 4.0);
         ASSERT_LE (std::abs (out.right), 4.0);

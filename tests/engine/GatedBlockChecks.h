@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BlockSteps.h"
 #include "engine/controls/Voicing.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <cmath>
 
 using namespace veltrane::engine;
+using veltrane::testing::processBoth;
 
 // Checks a stereo block whose voicing gate, once closed, silences it and freezes its state:
 // after a closed stretch fed with loud input it must continue exactly like a twin that
@@ -22,12 +24,12 @@ void expectClosedGateFreezesTheBlock (double sampleRate, const Voicing& open, co
     for (int n = 0; n < fillSamples; ++n)
     {
         const auto x = std::sin (n * 0.01) * 0.5;
-        held.process (x, -x, open);
-        uninterrupted.process (x, -x, open);
+        processBoth (held, x, -x, open);
+        processBoth (uninterrupted, x, -x, open);
     }
     for (int n = 0; n < closedSamples; ++n)
     {
-        const auto out = held.process (1.0, 1.0, closed);
+        const auto out = processBoth (held, 1.0, 1.0, closed);
         ASSERT_EQ (out.left, 0.0);
         ASSERT_EQ (out.right, 0.0);
     }
@@ -36,8 +38,8 @@ void expectClosedGateFreezesTheBlock (double sampleRate, const Voicing& open, co
     double loudest = 0.0;
     for (int n = 0; n < replaySamples; ++n)
     {
-        const auto a = held.process (0.0, 0.0, open);
-        const auto b = uninterrupted.process (0.0, 0.0, open);
+        const auto a = processBoth (held, 0.0, 0.0, open);
+        const auto b = processBoth (uninterrupted, 0.0, 0.0, open);
         ASSERT_EQ (a.left, b.left) << n;
         ASSERT_EQ (a.right, b.right) << n;
         loudest = std::max ({loudest, std::abs (a.left), std::abs (a.right)});
