@@ -3,6 +3,7 @@
 #include "engine/builds/DelayEngine.h"
 #include "engine/controls/EngineParameters.h"
 
+#include "EngineBenchSettings.h"
 #include "FlushDenormals.h"
 
 #include <benchmark/benchmark.h>
@@ -22,22 +23,6 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
 constexpr int blocksPerIteration = 188; // about one second
-
-EngineParameters factoryInit() { return {}; }
-
-EngineParameters fullFeedbackEngine()
-{
-    EngineParameters p;
-    p.feedbackEngineEnabled = true;
-    p.delayType = 3; // Gravity Bloom
-    p.epicEngine = 1.0f;
-    p.bloom = 1.0f;
-    p.density = 1.0f;
-    p.smear = 1.0f;
-    p.diffusion = 1.0f;
-    p.drive = 0.5f;
-    return p;
-}
 
 EngineParameters classicEpic()
 {
@@ -90,12 +75,7 @@ void fillNoise (StereoBlock& block, std::uint32_t& state)
 {
     for (auto& channel : block.channels)
         for (auto& sample : channel)
-        {
-            state ^= state << 13;
-            state ^= state >> 17;
-            state ^= state << 5;
-            sample = 0.5f * (static_cast<float> (state) / 4294967295.0f * 2.0f - 1.0f);
-        }
+            sample = 0.5f * (static_cast<float> (nextRandom (state)) / 4294967295.0f * 2.0f - 1.0f);
 }
 
 void runEngine (benchmark::State& state, EngineParameters (*settings)(), bool automate)

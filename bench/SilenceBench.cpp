@@ -8,6 +8,7 @@
 #include "engine/builds/DelayEngine.h"
 #include "engine/controls/EngineParameters.h"
 
+#include "EngineBenchSettings.h"
 #include "FlushDenormals.h"
 
 #include <benchmark/benchmark.h>
@@ -26,37 +27,12 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 
-EngineParameters factoryInit() { return {}; }
-
-// The full setting of the engine benchmark.
-EngineParameters fullSetting()
-{
-    EngineParameters p;
-    p.feedbackEngineEnabled = true;
-    p.delayType = 3; // Gravity Bloom
-    p.epicEngine = 1.0f;
-    p.bloom = 1.0f;
-    p.density = 1.0f;
-    p.smear = 1.0f;
-    p.diffusion = 1.0f;
-    p.drive = 0.5f;
-    return p;
-}
-
 // Factory Init with the shortest repeat: its tail dies away within a few seconds.
 EngineParameters shortRepeat()
 {
     EngineParameters p;
     p.repeat = 1;
     return p;
-}
-
-std::uint32_t nextRandom (std::uint32_t& state) noexcept
-{
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    return state;
 }
 
 // Two channels of `frames` samples each.
@@ -126,7 +102,7 @@ void inputLevel (benchmark::State& state, Level level)
     constexpr int blockSize = 256;
     constexpr int blocksPerIteration = 188; // about one second
     DelayEngine engine;
-    engine.setParameters (fullSetting());
+    engine.setParameters (fullFeedbackEngine());
     engine.prepare (sampleRate, blockSize, 2);
 
     Stereo input (blockSize), block (blockSize);
@@ -178,7 +154,7 @@ void manyInstances (benchmark::State& state)
     for (int i = 0; i < instances; ++i)
     {
         engines.push_back (std::make_unique<DelayEngine>());
-        engines.back()->setParameters (fullSetting());
+        engines.back()->setParameters (fullFeedbackEngine());
         engines.back()->prepare (sampleRate, blockSize, 2);
         inputs.emplace_back (blockSize);
         fillNoise (inputs.back(), seed, 0.5);
@@ -204,15 +180,15 @@ void manyInstances (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK_CAPTURE (sixtySeconds, "full setting, 1 s of noise then silence", fullSetting, 1)
+BENCHMARK_CAPTURE (sixtySeconds, "full setting, 1 s of noise then silence", fullFeedbackEngine, 1)
     ->Unit (benchmark::kMillisecond)
     ->Iterations (2);
-BENCHMARK_CAPTURE (sixtySeconds, "full setting, noise throughout", fullSetting, 60)
+BENCHMARK_CAPTURE (sixtySeconds, "full setting, noise throughout", fullFeedbackEngine, 60)
     ->Unit (benchmark::kMillisecond)
     ->Iterations (2);
 // Silence from the start: after the first ramp every frame is skipped, so this is what a
 // skipped frame costs with everything that runs free running.
-BENCHMARK_CAPTURE (sixtySeconds, "full setting, silence throughout", fullSetting, 0)
+BENCHMARK_CAPTURE (sixtySeconds, "full setting, silence throughout", fullFeedbackEngine, 0)
     ->Unit (benchmark::kMillisecond)
     ->Iterations (2);
 BENCHMARK_CAPTURE (sixtySeconds, "Factory Init, 1 s of noise then silence", factoryInit, 1)
