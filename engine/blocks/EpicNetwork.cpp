@@ -36,6 +36,7 @@ constexpr std::size_t pairSlot (int line) noexcept
 void EpicNetwork::prepare (double newSampleRate)
 {
     sampleRate = std::isfinite (newSampleRate) && newSampleRate > 0.0 ? newSampleRate : 0.0;
+    active = false; // the settings depend on the rate: setControls works them out again
     lines.setLength (static_cast<int> (std::ceil (0.6 * sampleRate)) + 100);
     std::array<int, lineCount> allpassLengths{};
     for (int i = 0; i < lineCount; ++i)
@@ -68,7 +69,6 @@ void EpicNetwork::setControls (double amount, double tail, double type) noexcept
 
 void EpicNetwork::updateSettings (double amount, double tail, double type) noexcept
 {
-
     const auto acting = actingAmount (amount);
     const auto cloudWeight = limit01 (1.0 - std::abs (type - 2.0));
     const auto gravityWeight = smoothRamp (limit01 ((type - 2.1) / (3.0 - 2.1)));
