@@ -26,10 +26,11 @@ double fraction (double x) noexcept { return x < 1.0 ? x : x - std::floor (x); }
 // The amount as the network hears it: 0..1 acts as at most 0.8.
 double actingAmount (double amount) noexcept { return limit (amount * 100.0, 0.0, 80.0) * 0.01; }
 
-// Where line `line` sits in pair order.
-constexpr std::size_t pairSlot (int line) noexcept
+// y0 - y1 + y2 - y3 of a group's lanes.
+double alternatingSum (QuadLanes y) noexcept
 {
-    return static_cast<std::size_t> (line < 4 ? 2 * line : 2 * (line - 4) + 1);
+    const auto pairs = y.low() + y.high();
+    return pairs.left() - pairs.right();
 }
 } // namespace
 
@@ -39,11 +40,11 @@ void EpicNetwork::prepare (double newSampleRate)
     active = false; // the settings depend on the rate: setControls works them out again
     lines.setLength (static_cast<int> (std::ceil (0.6 * sampleRate)) + 100);
     std::array<int, lineCount> allpassLengths{};
-    for (int i = 0; i < lineCount; ++i)
+    for (std::size_t i = 0; i < lineCount; ++i)
     {
-        allpassLengths[pairSlot (i)] = allpassLength[i];
+        allpassLengths[i] = allpassLength[i];
         const auto nominal = std::max (static_cast<int> (std::ceil (lineMs[i] * sampleRate / 1000.0)), 5);
-        nominalSamples[pairSlot (i)] = static_cast<double> (nominal);
+        nominalSamples[i] = static_cast<double> (nominal);
     }
     allpasses.setLengths (allpassLengths);
     phaseStep = sampleRate > 0.0 ? 0.5 / sampleRate : 0.0;
@@ -56,7 +57,7 @@ void EpicNetwork::reset() noexcept
     lines.clear();
     allpasses.clear();
     lfoPhase = 0.0;
-    smoothed.fill (StereoLanes());
+    smoothed.fill (QuadLanes());
     grains.reset();
 }
 
@@ -88,40 +89,34 @@ void EpicNetwork::updateSettings (double amount, double tail, double type) noexc
     settings.outputLevel = (0.12 * cloudWeight + 0.9 + 0.24 * gravityWeight) * level * acting;
     // The gain uses the nominal length, the reads the stretched one. The gains' powers of 10
     // are exponentials in a loop of their own, which the compiler turns into vector code.
-    for (std::size_t slot = 0; slot < lineCount; ++slot)
+    for (std::size_t line = 0; line < lineCount; ++line)
     {
-        settings.readLength[slot] = nominalSamples[slot] * stretch;
-        settings.gain[slot] =
-            std::min (fastExp ((nominalSamples[slot] / sampleRate) * decay / seconds * std::numbers::ln10), 0.9985);
+        settings.readLength[line] = nominalSamples[line] * stretch;
+        settings.gain[line] =
+            std::min (fastExp ((nominalSamples[line] / sampleRate) * decay / seconds * std::numbers::ln10), 0.9985);
     }
 }
 
-int EpicNetwork::nominalLength (int line) const noexcept { return static_cast<int> (nominalSamples[pairSlot (line)]); }
+int EpicNetwork::nominalLength (int line) const noexcept
+{
+    return static_cast<int> (nominalSamples[static_cast<std::size_t> (line)]);
+}
 
 double EpicNetwork::lineGain (int line, double amount, double tail, double type) noexcept
 {
     if (sampleRate <= 0.0)
         return 0.0;
     updateSettings (amount, tail, type);
-    return settings.gain[pairSlot (line)];
+    return settings.gain[static_cast<std::size_t> (line)];
 }
 
-std::array<StereoLanes, EpicNetwork::pairCount>
-EpicNetwork::mixLines (const std::array<StereoLanes, pairCount>& lineOutputs) noexcept
+std::array<QuadLanes, EpicNetwork::groupCount>
+EpicNetwork::mixLines (const std::array<QuadLanes, groupCount>& lineOutputs) noexcept
 {
-    // A fast Walsh-Hadamard transform: the butterflies over the pair index first, then
-    // the one between the lanes, which leaves output k beside output k + 4 again.
+    // The eight-point Walsh-Hadamard transform: the butterfly between the groups, then the
+    // four-point transform within each.
     const auto& y = lineOutputs;
-    const auto sum01 = y[0] + y[1], difference01 = y[0] - y[1], sum23 = y[2] + y[3], difference23 = y[2] - y[3];
-    const std::array<StereoLanes, pairCount> acrossPairs{sum01 + sum23, difference01 + difference23, sum01 - sum23,
-                                                         difference01 - difference23};
-    std::array<StereoLanes, pairCount> mixed;
-    for (std::size_t pair = 0; pair < pairCount; ++pair)
-    {
-        const auto lanes = acrossPairs[pair];
-        mixed[pair] = (StereoLanes (lanes.left()) + StereoLanes (lanes.right(), -lanes.right())) * invSqrt8;
-    }
-    return mixed;
+    return {hadamard (y[0] + y[1]) * invSqrt8, hadamard (y[0] - y[1]) * invSqrt8};
 }
 
 StereoLanes EpicNetwork::process (StereoLanes input) noexcept
@@ -130,57 +125,60 @@ StereoLanes EpicNetwork::process (StereoLanes input) noexcept
         return {};
 
     // Line k's LFO starts k / 8 cycles on and adds that offset again when read, so it runs
-    // 2k / 8 cycles ahead of line 0: lines k and k + 4 move together, and the four pairs sit a
+    // 2k / 8 cycles ahead of line 0: lines k and k + 4 move together, and lines 0 to 3 sit a
     // quarter cycle apart. One phase gives them all: sin, cos, -sin and -cos of it.
     alignas (16) double sineAndCosine[2];
     for (std::size_t i = 0; i < 2; ++i)
         sineAndCosine[i] = sineOfCycles (lfoPhase + 0.25 * static_cast<double> (i));
     lfoPhase = fraction (lfoPhase + phaseStep);
     const auto sine = sineAndCosine[0], cosine = sineAndCosine[1];
-    const std::array<StereoLanes, pairCount> modulation{StereoLanes (sine), StereoLanes (cosine), StereoLanes (-sine),
-                                                        StereoLanes (-cosine)};
+    const QuadLanes modulation (sine, cosine, -sine, -cosine);
 
     // The lines' buffer writes could alias the settings, so the ones every line uses are
-    // taken into two-lane locals once instead of being loaded again for each line.
-    const StereoLanes depth (settings.depth), allpassCoef (settings.allpassCoef), smoothing (settings.smoothing);
-    std::array<StereoLanes, pairCount> lineOutputs;
-    for (std::size_t pair = 0; pair < pairCount; ++pair)
+    // taken into locals once instead of being loaded again for each group.
+    const QuadLanes depth (settings.depth), allpassCoef (settings.allpassCoef), smoothing (settings.smoothing);
+    for (std::size_t group = 0; group < groupCount; ++group)
     {
-        const auto reach = modulation[pair] * depth + StereoLanes::load (&settings.readLength[2 * pair]);
-        const auto delay = maxOf (reach, StereoLanes (5.0));
-        const auto read = lines.readLanes (delay, 2 * pair, 2 * pair + 1);
+        const auto first = 4 * group;
+        const auto reach = modulation * depth + QuadLanes::load (&settings.readLength[first]);
+        const auto read = lines.readQuad (maxOf (reach, QuadLanes (5.0)), first);
 
         // The allpass: its delayed value, what it stores, and what it passes on.
-        const auto delayed = allpasses.readWhole (2 * pair, 2 * pair + 1);
+        const auto delayed = allpasses.readWholeQuad (first);
         const auto stored = read - allpassCoef * delayed;
-        allpasses.store (2 * pair, 2 * pair + 1, clampSafe (stored));
+        allpasses.store (first, clampSafe (stored));
         const auto passed = clampSafe (allpassCoef * stored + delayed);
 
-        smoothed[pair] = smoothed[pair] + (passed - smoothed[pair]) * smoothing;
-        lineOutputs[pair] = smoothed[pair];
+        smoothed[group] = smoothed[group] + (passed - smoothed[group]) * smoothing;
     }
     allpasses.advanceAll();
+    const auto lineOutputs = smoothed;
 
     const auto mixed = mixLines (lineOutputs);
 
     // Lines 0 to 3 feed the left grain stage and hear the left input, lines 4 to 7 the right.
-    const auto grainInput = (mixed[0] + mixed[1] + mixed[2] + mixed[3]) / 4.0;
+    const auto grainInput = StereoLanes (mixed[0].sum(), mixed[1].sum()) / 4.0;
     const auto held = grains.smearGrains (grainInput);
 
     // The tanhs run in a loop of their own, which the compiler turns into vector code.
-    alignas (16) double written[lineCount];
-    for (std::size_t pair = 0; pair < pairCount; ++pair)
-        ((StereoLanes::load (&settings.gain[2 * pair]) * mixed[pair] + 0.65 * input + settings.grainFeed * held) *
+    alignas (32) double written[lineCount];
+    for (std::size_t group = 0; group < groupCount; ++group)
+    {
+        const auto side = static_cast<int> (group);
+        ((QuadLanes::load (&settings.gain[4 * group]) * mixed[group] + QuadLanes (0.65 * input.lane (side)) +
+          QuadLanes (settings.grainFeed * held.lane (side))) *
          settings.drive)
-            .store (&written[2 * pair]);
+            .store (&written[4 * group]);
+    }
     for (auto& value : written)
         value = fastTanh (value);
-    for (std::size_t pair = 0; pair < pairCount; ++pair)
-        lines.store (2 * pair, clampSafe (StereoLanes::load (&written[2 * pair])));
+    for (std::size_t group = 0; group < groupCount; ++group)
+        lines.store (4 * group, clampSafe (QuadLanes::load (&written[4 * group])));
     lines.advance();
 
     const auto& y = lineOutputs;
-    return clampSafe ((settings.grainLevel * held + 0.55 * (y[0] - y[1] + y[2] - y[3])) * settings.outputLevel);
+    const StereoLanes alternating (alternatingSum (y[0]), alternatingSum (y[1]));
+    return clampSafe ((settings.grainLevel * held + 0.55 * alternating) * settings.outputLevel);
 }
 
 void EpicNetwork::advanceSilently (std::int64_t frames) noexcept
@@ -196,7 +194,9 @@ void EpicNetwork::advanceSilently (std::int64_t frames) noexcept
 
 bool EpicNetwork::holdsAbove (double level) const noexcept
 {
-    return allpasses.holdsAbove (level) || lines.holdsAbove (level) || anyLaneAbove (smoothed, level) ||
+    const std::array<StereoLanes, 4> smoothedLanes{smoothed[0].low(), smoothed[0].high(), smoothed[1].low(),
+                                                   smoothed[1].high()};
+    return allpasses.holdsAbove (level) || lines.holdsAbove (level) || anyLaneAbove (smoothedLanes, level) ||
            grains.holdsAbove (level);
 }
 } // namespace veltrane::engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/blocks/EpicGrains.h"
+#include "engine/lanes/QuadLanes.h"
 #include "engine/lanes/StereoLanes.h"
 #include "engine/lines/DelayLines.h"
 
@@ -38,10 +39,9 @@ public:
     double lineGain (int line, double amount, double tail, double type) noexcept;
 
 private:
-    // The lines run in pairs: line k, heard on the left, beside line k + 4, heard on the
-    // right, as the two lanes of one value. Per-line values are stored in pair order: line k
-    // at index 2k, line k + 4 at 2k + 1.
-    static constexpr int pairCount = lineCount / 2;
+    // The lines run in two groups of four as the lanes of one value: lines 0 to 3, fed by the
+    // left input and heard on the left, and lines 4 to 7 on the right.
+    static constexpr int groupCount = 2;
 
     // Everything that depends only on the amount, tail and type (and the sample rate).
     struct Settings
@@ -54,20 +54,19 @@ private:
         double grainFeed = 0.0; // 0.002 amount
         double grainLevel = 0.0;
         double outputLevel = 0.0;
-        std::array<double, lineCount> readLength{}; // pair order
-        std::array<double, lineCount> gain{};       // pair order
+        std::array<double, lineCount> readLength{};
+        std::array<double, lineCount> gain{};
     };
 
     void updateSettings (double amount, double tail, double type) noexcept;
-    // The Hadamard mix of the eight smoothed line outputs, in pair order.
-    static std::array<StereoLanes, pairCount> mixLines (const std::array<StereoLanes, pairCount>& lineOutputs) noexcept;
+    // The Hadamard mix of the eight smoothed line outputs.
+    static std::array<QuadLanes, groupCount> mixLines (const std::array<QuadLanes, groupCount>& lineOutputs) noexcept;
 
-    // Every line has the same length, so they lie side by side in pair order and share one
-    // write position.
+    // Every line has the same length, so they lie side by side and share one write position.
     InterpolatedLines<lineCount> lines;
-    // Every line's allpass delay, in pair order.
+    // Every line's allpass delay.
     PackedWholeLines<lineCount> allpasses;
-    std::array<StereoLanes, pairCount> smoothed{};
+    std::array<QuadLanes, groupCount> smoothed{};
     // Line 0's LFO phase in cycles (0..1); every other line's LFO is a fixed quarter-cycle
     // multiple away from it.
     double lfoPhase = 0.0;
@@ -75,8 +74,8 @@ private:
     double sampleRate = 0.0;
     double phaseStep = 0.0; // cycles per sample of the 0.5 Hz LFOs
 
-    // Each line's nominal length in samples (at least 5), in pair order, so the settings'
-    // loop over them compiles to vector code.
+    // Each line's nominal length in samples (at least 5), side by side so the settings' loop
+    // over them compiles to vector code.
     std::array<double, lineCount> nominalSamples{};
     Settings settings;
     bool active = false; // prepared, with an amount that acts

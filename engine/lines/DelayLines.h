@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/lanes/QuadLanes.h"
 #include "engine/lanes/SilentStretch.h"
 #include "engine/lanes/StereoLanes.h"
 
@@ -201,6 +202,7 @@ template <std::size_t lineCount> class Interleaved
 {
 public:
     using SampleType = std::conditional_t<lineCount == 2, StereoLanes, double>;
+    static constexpr bool sharesOnePosition = true;
 
     // Allocates and clears the lines.
     void setLength (int newLength)
@@ -230,6 +232,12 @@ public:
     // Stores this sample of lines `first` and `first` + 1, given as the lanes of one value; the
     // lines move on only with `advance`.
     void store (std::size_t first, StereoLanes written) noexcept
+    {
+        written.store (samples.data() + lineCount * static_cast<std::size_t> (writePos) + first);
+    }
+
+    // The same for lines `first` to `first` + 3.
+    void store (std::size_t first, QuadLanes written) noexcept
     {
         written.store (samples.data() + lineCount * static_cast<std::size_t> (writePos) + first);
     }
@@ -296,6 +304,7 @@ template <std::size_t lineCount> class Packed
 
 public:
     using SampleType = double;
+    static constexpr bool sharesOnePosition = false;
 
     // Allocates and clears the lines.
     void setLengths (const std::array<int, lineCount>& lengths)
@@ -329,6 +338,29 @@ public:
         auto* data = samples.data();
         data[slot[first]] = written.left();
         data[slot[second]] = written.right();
+    }
+
+    // Lines `first` to `first` + 3 (`first` a multiple of 4): the samples from their whole length
+    // ago, the slots about to be overwritten, and this sample's store into those slots.
+    QuadLanes readWholeQuad (std::size_t first) const noexcept
+    {
+#if VELTRANE_QUAD_LANES_AVX
+        const auto slots = _mm_load_si128 (reinterpret_cast<const __m128i*> (slot.data() + first));
+        return QuadLanes::gather (samples.data(), slots);
+#else
+        const auto* data = samples.data();
+        return {data[slot[first]], data[slot[first + 1]], data[slot[first + 2]], data[slot[first + 3]]};
+#endif
+    }
+
+    void store (std::size_t first, QuadLanes written) noexcept
+    {
+        auto* data = samples.data();
+        const auto low = written.low(), high = written.high();
+        data[slot[first]] = low.left();
+        data[slot[first + 1]] = low.right();
+        data[slot[first + 2]] = high.left();
+        data[slot[first + 3]] = high.right();
     }
 
     // Moves one line on by one slot, wrapping at its end.
@@ -434,6 +466,38 @@ public:
             return readLanesLimited (
                 {Interpolation::limit (delay[0], firstLength), Interpolation::limit (delay[1], secondLength)}, first,
                 second);
+    }
+
+    // Four neighbouring interleaved lines as the lanes of one value, line `first` + i in lane i,
+    // each at a delay of its own.
+    QuadLanes readQuad (QuadLanes delay, std::size_t first) const noexcept
+        requires (Interpolation::readsNewerSlot&& Layout::sharesOnePosition)
+    {
+#if VELTRANE_QUAD_LANES_AVX
+        // readLanes' steps on four lanes: limit, wrap, truncate and find the next slot, then
+        // gather the two slots of every line.
+        const auto length = this->length();
+        const QuadLanes lengths (static_cast<double> (length));
+        const auto limited = maxOf (QuadLanes (1.0), minOf (delay, lengths - 2.0));
+        auto p = QuadLanes (static_cast<double> (this->writePosition())) - limited;
+        p = select (lessThan (p, QuadLanes (0.0)), p + lengths, p);
+        const auto truncated = _mm256_cvttpd_epi32 (p.avx());
+        const auto fraction = p - QuadLanes::fromAvx (_mm256_cvtepi32_pd (truncated));
+        const auto lengthsAsIntegers = _mm_set1_epi32 (length);
+        const auto wrapped = _mm_sub_epi32 (
+            truncated, _mm_andnot_si128 (_mm_cmplt_epi32 (truncated, lengthsAsIntegers), lengthsAsIntegers));
+        const auto next = _mm_add_epi32 (wrapped, _mm_set1_epi32 (1));
+        const auto following = _mm_andnot_si128 (_mm_cmpeq_epi32 (next, lengthsAsIntegers), next);
+        static_assert (std::has_single_bit (Layout::stride), "the stride is a power of two");
+        constexpr auto shift = std::countr_zero (Layout::stride);
+        const auto lanes = _mm_setr_epi32 (0, 1, 2, 3);
+        const auto* data = this->start (first);
+        const auto older = QuadLanes::gather (data, _mm_add_epi32 (_mm_slli_epi32 (wrapped, shift), lanes));
+        const auto newer = QuadLanes::gather (data, _mm_add_epi32 (_mm_slli_epi32 (following, shift), lanes));
+        return Interpolation::between (older, newer, fraction);
+#else
+        return {readLanes (delay.low(), first, first + 1), readLanes (delay.high(), first + 2, first + 3)};
+#endif
     }
 
     // The same for whole delays `limit` gave.

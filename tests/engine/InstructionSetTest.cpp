@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -71,11 +72,12 @@ struct StackRun
 {
     alignas (16) volatile char probe[16] = {};
     run.offsetFrom32 = reinterpret_cast<std::uintptr_t> (&probe[0]) % 32;
-    DelayEngine engine;
-    engine.setParameters (settings);
-    engine.prepare (48000.0, 256, 2);
-    run.instructionSet = engine.instructionSet();
-    run.output = render (engine, input, 256);
+    // On the heap: the engine is aligned to 32 bytes, and holding it here would realign this frame.
+    const auto engine = std::make_unique<DelayEngine>();
+    engine->setParameters (settings);
+    engine->prepare (48000.0, 256, 2);
+    run.instructionSet = engine->instructionSet();
+    run.output = render (*engine, input, 256);
 }
 
 // Renders on a new thread whose stack is first moved down by `shift` bytes: every frame of the
