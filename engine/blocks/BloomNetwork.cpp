@@ -27,6 +27,7 @@ void BloomNetwork::prepare (double sampleRate)
         const auto samples = std::ceil (rate * baseDelayMs[k] / 1000.0);
         auto& baseDelay = baseDelays[(std::size_t)k];
         baseDelay = samples > 2.0 ? static_cast<int> (samples) : 2;
+        baseDelaySamples[(std::size_t)k] = static_cast<double> (baseDelay);
         lengths[(std::size_t)k] = baseDelay + modulationRoom;
         phaseIncrements[(std::size_t)k] = rate > 0.0 ? radiansPerSecond[k] / rate : 0.0;
     }
@@ -39,8 +40,8 @@ void BloomNetwork::reset() noexcept
     lines.clear();
     for (int k = 0; k < lineCount; ++k)
         phases[(std::size_t)k] = startPhase[k];
-    readSmoothing.fill (StereoLanes());
-    tone.fill (StereoLanes());
+    readSmoothing = QuadLanes();
+    tone = QuadLanes();
 }
 
 StereoLanes BloomNetwork::process (StereoLanes in, const Voicing& voicing) noexcept
@@ -53,47 +54,31 @@ StereoLanes BloomNetwork::process (StereoLanes in, const Voicing& voicing) noexc
 StereoLanes BloomNetwork::processOpen (StereoLanes in, const Voicing& voicing) noexcept
 {
     // The sines run in a loop of their own, which the compiler turns into vector code.
-    alignas (16) double modulation[lineCount];
+    alignas (32) double modulation[lineCount];
     for (std::size_t k = 0; k < lineCount; ++k)
         modulation[k] = sineOfCycles (phases[k] * (1.0 / twoPi));
 
-    // r[0] holds lines 0 and 1, r[1] lines 2 and 3.
-    std::array<StereoLanes, pairCount> r;
-    for (std::size_t p = 0; p < pairCount; ++p)
-    {
-        const auto delay = StereoLanes (baseDelays[2 * p], baseDelays[2 * p + 1]) +
-                           voicing.bloomDepth * (0.5 + 0.5 * StereoLanes::load (&modulation[2 * p]));
-        const auto m = lines.readLanes (delay, 2 * p, 2 * p + 1);
-        readSmoothing[p] = readSmoothing[p] + (m - readSmoothing[p]) * voicing.bloomReadCoef;
-        r[p] = readSmoothing[p];
-    }
+    const auto delay =
+        QuadLanes::load (baseDelaySamples.data()) + voicing.bloomDepth * (0.5 + 0.5 * QuadLanes::load (modulation));
+    readSmoothing = readSmoothing + (lines.readQuad (delay, 0) - readSmoothing) * voicing.bloomReadCoef;
+    const auto r = readSmoothing;
 
-    // The sign matrix: r0 + r1 beside r0 - r1, then r2 and r3 added or taken off per row.
-    const auto r0 = r[0].left(), r1 = r[0].right(), r2 = r[1].left(), r3 = r[1].right();
-    const auto firstTwo = StereoLanes (r0) + StereoLanes (r1, -r1);
-    const auto matrix = voicing.bloomMatrix;
+    // The sign matrix is the Hadamard transform of the four reads: r0 + r1 + r2 + r3,
+    // r0 - r1 + r2 - r3, r0 + r1 - r2 - r3 and r0 - r1 - r2 + r3. Lines 0 and 1 hear the input,
+    // lines 2 and 3 half its sum and half its difference.
     const auto input = voicing.bloomInput;
-    const std::array<StereoLanes, pairCount> h{
-        ((firstTwo + StereoLanes (r2)) + StereoLanes (r3, -r3)) * 0.5 * matrix + input * in,
-        // The input's sum beside its difference.
-        ((firstTwo - StereoLanes (r2)) + StereoLanes (-r3, r3)) * 0.5 * matrix +
-            input * (StereoLanes (1.0, -1.0) * in + swapped (in)) / 2.0,
-    };
-    for (std::size_t p = 0; p < pairCount; ++p)
-    {
-        tone[p] = tone[p] + (h[p] - tone[p]) * voicing.bloomToneCoef;
-        // Only the gentle saturation bounds these lines (its slope never falls below 0.925).
-        const auto written = softSaturate (h[p] + (tone[p] - h[p]) * voicing.bloomToneBlend, 0.25);
-        lines.store (2 * p, 2 * p + 1, written);
-    }
+    const QuadLanes fed (input * in, input * (StereoLanes (1.0, -1.0) * in + swapped (in)) / 2.0);
+    const auto h = hadamard (r) * 0.5 * voicing.bloomMatrix + fed;
+    tone = tone + (h - tone) * voicing.bloomToneCoef;
+    // Only the gentle saturation bounds these lines (its slope never falls below 0.925).
+    lines.store (0, softSaturate (h + (tone - h) * voicing.bloomToneBlend, 0.25));
     lines.advanceAll();
-    for (std::size_t k = 0; k < lineCount; ++k)
-    {
-        phases[k] += phaseIncrements[k];
-        if (phases[k] >= twoPi)
-            phases[k] -= twoPi;
-    }
 
+    const auto twoPiLanes = QuadLanes (twoPi);
+    const auto stepped = QuadLanes::load (phases.data()) + QuadLanes::load (phaseIncrements.data());
+    select (lessThan (stepped, twoPiLanes), stepped, stepped - twoPiLanes).store (phases.data());
+
+    const auto r0 = r.lane (0), r1 = r.lane (1), r2 = r.lane (2), r3 = r.lane (3);
     const auto output = voicing.bloomOutput;
     const auto side = voicing.bloomSide;
     const auto t = (0.36 * (r0 + r1) + 0.58 * r2) * output;
@@ -118,6 +103,7 @@ void BloomNetwork::advanceSilently (std::int64_t frames, const Voicing& voicing)
 
 bool BloomNetwork::holdsAbove (double level) const noexcept
 {
-    return anyLaneAbove (readSmoothing, level) || anyLaneAbove (tone, level) || lines.holdsAbove (level);
+    return anyLaneAbove (std::array{readSmoothing.low(), readSmoothing.high(), tone.low(), tone.high()}, level) ||
+           lines.holdsAbove (level);
 }
 } // namespace veltrane::engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/controls/Voicing.h"
+#include "engine/lanes/QuadLanes.h"
 #include "engine/lanes/StereoLanes.h"
 #include "engine/lanes/StereoSample.h"
 #include "engine/lines/DelayLines.h"
@@ -40,22 +41,21 @@ public:
     int lineLength (int line) const noexcept { return lines.length ((std::size_t)line); }
 
 private:
-    // The lines run in pairs (0 with 1, 2 with 3) as the two lanes of one value; each line
-    // has its own length and place in one allocation.
-    static constexpr int pairCount = lineCount / 2;
-
+    // The four lines run as the lanes of one value; each line has its own length and place in
+    // one allocation.
     // One sample with the gate open. Kept out of process so that a closed gate costs only
     // its check, not the open path's register saves.
     [[gnu::noinline]] StereoLanes processOpen (StereoLanes in, const Voicing& voicing) noexcept;
 
     PackedInterpolatedLines<lineCount> lines;
     std::array<int, lineCount> baseDelays{};
+    std::array<double, lineCount> baseDelaySamples{}; // the same as doubles, for the lanes
     // LFO phases in radians (0..2pi) and their steps per sample, side by side so the sines
     // are worked out in one vector loop.
     std::array<double, lineCount> phases{};
     std::array<double, lineCount> phaseIncrements{};
-    std::array<StereoLanes, pairCount> readSmoothing{}; // read smoothing states
-    std::array<StereoLanes, pairCount> tone{};          // write tone states
-    double outputNorm = 1.0;                            // from the stereo side amount, in setControls
+    QuadLanes readSmoothing; // read smoothing states
+    QuadLanes tone;          // write tone states
+    double outputNorm = 1.0; // from the stereo side amount, in setControls
 };
 } // namespace veltrane::engine

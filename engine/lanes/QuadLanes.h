@@ -38,6 +38,7 @@ public:
     // std::min (a, b) and std::max (a, b) per lane, operand order as in StereoLanes.
     friend QuadLanes minOf (QuadLanes a, QuadLanes b) noexcept { return _mm256_min_pd (b.v, a.v); }
     friend QuadLanes maxOf (QuadLanes a, QuadLanes b) noexcept { return _mm256_max_pd (b.v, a.v); }
+    friend QuadLanes sqrtOf (QuadLanes a) noexcept { return _mm256_sqrt_pd (a.v); }
     friend QuadLanes lessThan (QuadLanes a, QuadLanes b) noexcept { return _mm256_cmp_pd (a.v, b.v, _CMP_LT_OQ); }
     friend QuadLanes finiteMask (QuadLanes a) noexcept
     {
@@ -98,6 +99,7 @@ private:
     friend QuadLanes operator/ (QuadLanes a, QuadLanes b) noexcept { return {a.lo / b.lo, a.hi / b.hi}; }
     friend QuadLanes minOf (QuadLanes a, QuadLanes b) noexcept { return {minOf (a.lo, b.lo), minOf (a.hi, b.hi)}; }
     friend QuadLanes maxOf (QuadLanes a, QuadLanes b) noexcept { return {maxOf (a.lo, b.lo), maxOf (a.hi, b.hi)}; }
+    friend QuadLanes sqrtOf (QuadLanes a) noexcept { return {sqrtOf (a.lo), sqrtOf (a.hi)}; }
     friend QuadLanes lessThan (QuadLanes a, QuadLanes b) noexcept
     {
         return {lessThan (a.lo, b.lo), lessThan (a.hi, b.hi)};
@@ -132,6 +134,8 @@ public:
     friend QuadLanes operator+ (QuadLanes a, double b) noexcept { return a + QuadLanes (b); }
     friend QuadLanes operator- (QuadLanes a, double b) noexcept { return a - QuadLanes (b); }
     friend QuadLanes operator* (QuadLanes a, double b) noexcept { return a * QuadLanes (b); }
+    friend QuadLanes operator/ (QuadLanes a, double b) noexcept { return a / QuadLanes (b); }
+    friend QuadLanes operator+ (double a, QuadLanes b) noexcept { return QuadLanes (a) + b; }
     friend QuadLanes operator* (double a, QuadLanes b) noexcept { return QuadLanes (a) * b; }
 };
 
@@ -140,5 +144,17 @@ inline QuadLanes clampSafe (QuadLanes x) noexcept
 {
     const auto clamped = maxOf (minOf (x, QuadLanes (4.0)), QuadLanes (-4.0));
     return select (finiteMask (x), clamped, QuadLanes());
+}
+
+// softSaturate for every lane with one amount.
+inline QuadLanes softSaturate (QuadLanes x, double amount) noexcept
+{
+    const auto finite = finiteMask (x);
+    const auto am = limit01 (amount);
+    if (am == 0.0)
+        return select (finite, x + 0.0 * am, QuadLanes());
+    const auto d = 1.0 + 0.32 * am;
+    const auto s = sqrtOf (1.0 + 0.18 * (x * x) * (d * d));
+    return select (finite, x + (x / s - x) * 0.3 * am, QuadLanes());
 }
 } // namespace veltrane::engine

@@ -56,6 +56,10 @@ struct LinearInterpolation
     {
         return maxOf (StereoLanes (1.0), minOf (delay, length - 2.0));
     }
+    static QuadLanes limit (QuadLanes delay, QuadLanes length) noexcept
+    {
+        return maxOf (QuadLanes (1.0), minOf (delay, length - 2.0));
+    }
 
     template <typename Value, typename Fraction>
     static Value between (Value older, Value newer, Fraction fraction) noexcept
@@ -175,6 +179,41 @@ inline Places placesOf (int firstLength, int secondLength, int firstWritePos, in
     return {{scale * first.slot, scale * second.slot}, {0, 0}, StereoLanes()};
 }
 
+#if VELTRANE_QUAD_LANES_AVX
+// Four lines as a gather sees them: their lengths (as doubles too), their write positions, and
+// where each line's slot 0 lies from `base`, in doubles; a line's slots lie 2^`strideShift` apart.
+struct QuadLayout
+{
+    __m128i lengthsAsIntegers, writePositions, offsets;
+    QuadLanes lengths;
+    const double* base;
+    int strideShift;
+};
+
+// The places of four fractional delays already within 1..length - 2 of their own line, as
+// offsets from the layout's base: placesOf's steps on four lanes.
+struct QuadPlaces
+{
+    __m128i slot, next;
+    QuadLanes fraction;
+};
+
+inline QuadPlaces quadPlacesOf (const QuadLayout& lines, QuadLanes delay) noexcept
+{
+    auto p = QuadLanes::fromAvx (_mm256_cvtepi32_pd (lines.writePositions)) - delay;
+    p = select (lessThan (p, QuadLanes (0.0)), p + lines.lengths, p);
+    const auto truncated = _mm256_cvttpd_epi32 (p.avx());
+    const auto fraction = p - QuadLanes::fromAvx (_mm256_cvtepi32_pd (truncated));
+    const auto lengths = lines.lengthsAsIntegers;
+    const auto wrapped = _mm_sub_epi32 (truncated, _mm_andnot_si128 (_mm_cmplt_epi32 (truncated, lengths), lengths));
+    const auto next = _mm_add_epi32 (wrapped, _mm_set1_epi32 (1));
+    const auto following = _mm_andnot_si128 (_mm_cmpeq_epi32 (next, lengths), next);
+    const auto shift = _mm_cvtsi32_si128 (lines.strideShift);
+    return {_mm_add_epi32 (_mm_sll_epi32 (wrapped, shift), lines.offsets),
+            _mm_add_epi32 (_mm_sll_epi32 (following, shift), lines.offsets), fraction};
+}
+#endif
+
 template <typename Sample> Sample loadSample (const double* at) noexcept
 {
     if constexpr (std::is_same_v<Sample, StereoLanes>)
@@ -202,7 +241,6 @@ template <std::size_t lineCount> class Interleaved
 {
 public:
     using SampleType = std::conditional_t<lineCount == 2, StereoLanes, double>;
-    static constexpr bool sharesOnePosition = true;
 
     // Allocates and clears the lines.
     void setLength (int newLength)
@@ -284,6 +322,18 @@ public:
 
 protected:
     static constexpr std::size_t stride = lineCount;
+#if VELTRANE_QUAD_LANES_AVX
+    delayReads::QuadLayout quadLayout (std::size_t first) const noexcept
+    {
+        static_assert (std::has_single_bit (stride), "the stride is a power of two");
+        return {_mm_set1_epi32 (lineLength),
+                _mm_set1_epi32 (writePos),
+                _mm_setr_epi32 (0, 1, 2, 3),
+                QuadLanes (static_cast<double> (lineLength)),
+                start (first),
+                std::countr_zero (stride)};
+    }
+#endif
     const double* start (std::size_t line) const noexcept { return samples.data() + line; }
     const double* writeSlot (std::size_t line) const noexcept
     {
@@ -304,7 +354,6 @@ template <std::size_t lineCount> class Packed
 
 public:
     using SampleType = double;
-    static constexpr bool sharesOnePosition = false;
 
     // Allocates and clears the lines.
     void setLengths (const std::array<int, lineCount>& lengths)
@@ -406,6 +455,18 @@ public:
 
 protected:
     static constexpr std::size_t stride = 1;
+#if VELTRANE_QUAD_LANES_AVX
+    delayReads::QuadLayout quadLayout (std::size_t first) const noexcept
+    {
+        const auto at = [] (const std::array<int, lineCount>& values, std::size_t index)
+        { return _mm_load_si128 (reinterpret_cast<const __m128i*> (values.data() + index)); };
+        const auto lengths = at (lineLength, first);
+        const auto starts = _mm_sub_epi32 (at (lineEnd, first), lengths);
+        return {lengths,        _mm_sub_epi32 (at (slot, first), starts),
+                starts,         QuadLanes::fromAvx (_mm256_cvtepi32_pd (lengths)),
+                samples.data(), 0};
+    }
+#endif
     const double* start (std::size_t line) const noexcept
     {
         return samples.data() + (lineEnd[line] - lineLength[line]);
@@ -468,33 +529,15 @@ public:
                 second);
     }
 
-    // Four neighbouring interleaved lines as the lanes of one value, line `first` + i in lane i,
-    // each at a delay of its own.
-    QuadLanes readQuad (QuadLanes delay, std::size_t first) const noexcept
-        requires (Interpolation::readsNewerSlot&& Layout::sharesOnePosition)
+    // Lines `first` to `first` + 3 as the lanes of one value, line `first` + i in lane i, each at
+    // a delay of its own (`first` a multiple of 4 for packed lines).
+    QuadLanes readQuad (QuadLanes delay, std::size_t first) const noexcept requires (Interpolation::readsNewerSlot)
     {
 #if VELTRANE_QUAD_LANES_AVX
-        // readLanes' steps on four lanes: limit, wrap, truncate and find the next slot, then
-        // gather the two slots of every line.
-        const auto length = this->length();
-        const QuadLanes lengths (static_cast<double> (length));
-        const auto limited = maxOf (QuadLanes (1.0), minOf (delay, lengths - 2.0));
-        auto p = QuadLanes (static_cast<double> (this->writePosition())) - limited;
-        p = select (lessThan (p, QuadLanes (0.0)), p + lengths, p);
-        const auto truncated = _mm256_cvttpd_epi32 (p.avx());
-        const auto fraction = p - QuadLanes::fromAvx (_mm256_cvtepi32_pd (truncated));
-        const auto lengthsAsIntegers = _mm_set1_epi32 (length);
-        const auto wrapped = _mm_sub_epi32 (
-            truncated, _mm_andnot_si128 (_mm_cmplt_epi32 (truncated, lengthsAsIntegers), lengthsAsIntegers));
-        const auto next = _mm_add_epi32 (wrapped, _mm_set1_epi32 (1));
-        const auto following = _mm_andnot_si128 (_mm_cmpeq_epi32 (next, lengthsAsIntegers), next);
-        static_assert (std::has_single_bit (Layout::stride), "the stride is a power of two");
-        constexpr auto shift = std::countr_zero (Layout::stride);
-        const auto lanes = _mm_setr_epi32 (0, 1, 2, 3);
-        const auto* data = this->start (first);
-        const auto older = QuadLanes::gather (data, _mm_add_epi32 (_mm_slli_epi32 (wrapped, shift), lanes));
-        const auto newer = QuadLanes::gather (data, _mm_add_epi32 (_mm_slli_epi32 (following, shift), lanes));
-        return Interpolation::between (older, newer, fraction);
+        const auto lines = this->quadLayout (first);
+        const auto places = delayReads::quadPlacesOf (lines, Interpolation::limit (delay, lines.lengths));
+        return Interpolation::between (QuadLanes::gather (lines.base, places.slot),
+                                       QuadLanes::gather (lines.base, places.next), places.fraction);
 #else
         return {readLanes (delay.low(), first, first + 1), readLanes (delay.high(), first + 2, first + 3)};
 #endif
