@@ -29,15 +29,15 @@ inline double sineOfCycles (double cycles) noexcept
     // is below 5e-16 over the whole quarter, 2 pi folded into its coefficients.
     const auto r = cycles - roundToInteger (cycles);
     const auto q = 0.25 - std::abs (0.25 - std::abs (r));
-    const auto q2 = q * q;
-    auto p = -0.6925067010720717;
-    p = p * q2 + 3.817365633469135;
-    p = p * q2 - 15.09450614073429;
-    p = p * q2 + 42.05868995395094;
-    p = p * q2 - 76.70585968962867;
-    p = p * q2 + 81.60524927557977;
-    p = p * q2 - 41.341702240398284;
-    p = p * q2 + 6.283185307179585;
+    // P (z) = 2 pi + z R (z): R in Estrin's scheme, pairs of terms first, in three dependent
+    // steps where Horner's rule takes six; the final step adds the leading term alone, as
+    // Horner's does, which keeps its accuracy.
+    const auto z = q * q, z2 = z * z, z4 = z2 * z2;
+    const auto r12 = -41.341702240398284 + 81.60524927557977 * z;
+    const auto r34 = -76.70585968962867 + 42.05868995395094 * z;
+    const auto r56 = -15.09450614073429 + 3.817365633469135 * z;
+    const auto rest = (r12 + r34 * z2) + (r56 - 0.6925067010720717 * z2) * z4;
+    const auto p = 6.283185307179585 + z * rest;
     return std::copysign (q * p, r);
 }
 
@@ -56,18 +56,16 @@ inline ExponentialParts exponentialParts (double y) noexcept
     const auto k = shifted - roundingShift;
     const auto r = (y - k * 6.93147180369123816490e-01) - k * 1.90821492927058770002e-10;
     // expm1 (r) = r Q (r), Q of degree 10: a Chebyshev fit (near minimax) over |r| <= ln 2 / 2
-    // with a relative error below 3e-16.
-    auto q = 2.510520637395701e-08;
-    q = q * r + 2.7626357241447223e-07;
-    q = q * r + 2.7557255425746435e-06;
-    q = q * r + 2.4801504346997686e-05;
-    q = q * r + 1.9841269874800493e-04;
-    q = q * r + 1.3888888932488599e-03;
-    q = q * r + 8.333333333326141e-03;
-    q = q * r + 4.166666666657314e-02;
-    q = q * r + 1.666666666666667e-01;
-    q = q * r + 5.000000000000006e-01;
-    q = q * r + 1.0;
+    // with a relative error below 3e-16, evaluated in Estrin's scheme (four dependent steps
+    // instead of Horner's ten).
+    const auto r2 = r * r, r4 = r2 * r2, r8 = r4 * r4;
+    const auto q01 = 1.0 + 5.000000000000006e-01 * r;
+    const auto q23 = 1.666666666666667e-01 + 4.166666666657314e-02 * r;
+    const auto q45 = 8.333333333326141e-03 + 1.3888888932488599e-03 * r;
+    const auto q67 = 1.9841269874800493e-04 + 2.4801504346997686e-05 * r;
+    const auto q89 = 2.7557255425746435e-06 + 2.7626357241447223e-07 * r;
+    const auto q810 = q89 + 2.510520637395701e-08 * r2;
+    const auto q = ((q01 + q23 * r2) + (q45 + q67 * r2) * r4) + q810 * r8;
     // 2^k from k's bits in the shifted sum; the low 12 bits of k + 1023 are the exponent
     // field, which wraps correctly for negative k too.
     const auto scale = std::bit_cast<double> ((std::bit_cast<std::uint64_t> (shifted) + 1023u) << 52);
