@@ -53,13 +53,8 @@ StereoLanes BloomNetwork::process (StereoLanes in, const Voicing& voicing) noexc
 
 StereoLanes BloomNetwork::processOpen (StereoLanes in, const Voicing& voicing) noexcept
 {
-    // The sines run in a loop of their own, which the compiler turns into vector code.
-    alignas (32) double modulation[lineCount];
-    for (std::size_t k = 0; k < lineCount; ++k)
-        modulation[k] = sineOfCycles (phases[k] * (1.0 / twoPi));
-
-    const auto delay =
-        QuadLanes::load (baseDelaySamples.data()) + voicing.bloomDepth * (0.5 + 0.5 * QuadLanes::load (modulation));
+    const auto modulation = sineOfCycles (QuadLanes::load (phases.data()) * (1.0 / twoPi));
+    const auto delay = QuadLanes::load (baseDelaySamples.data()) + voicing.bloomDepth * (0.5 + 0.5 * modulation);
     readSmoothing = readSmoothing + (lines.readQuad (delay, 0) - readSmoothing) * voicing.bloomReadCoef;
     const auto r = readSmoothing;
 

@@ -35,12 +35,9 @@ StereoLanes EpicGrains::smearGrains (StereoLanes x) noexcept
     const auto h = lines.readLimited (phaseB * window + 1.0);
     const auto l = lines.readLimited (phaseA * window + 1.0);
 
-    // Both window sines in a loop of their own, which the compiler turns into one vector evaluation.
-    const double halfPhases[2] = {0.5 * phaseA, 0.5 * phaseB};
-    double sines[2];
-    for (std::size_t k = 0; k < 2; ++k)
-        sines[k] = sineOfCycles (halfPhases[k]);
-    const auto sineA = sines[0], sineB = sines[1];
+    // Both window sines in one evaluation.
+    const auto sines = sineOfCycles (StereoLanes (0.5 * phaseA, 0.5 * phaseB));
+    const auto sineA = sines.left(), sineB = sines.right();
     const auto v = (h * sineB + l * sineA) / (sineA + sineB + 1.0e-6);
 
     phaseA += phaseStep;

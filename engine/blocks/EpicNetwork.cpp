@@ -127,11 +127,9 @@ StereoLanes EpicNetwork::process (StereoLanes input) noexcept
     // Line k's LFO starts k / 8 cycles on and adds that offset again when read, so it runs
     // 2k / 8 cycles ahead of line 0: lines k and k + 4 move together, and lines 0 to 3 sit a
     // quarter cycle apart. One phase gives them all: sin, cos, -sin and -cos of it.
-    alignas (16) double sineAndCosine[2];
-    for (std::size_t i = 0; i < 2; ++i)
-        sineAndCosine[i] = sineOfCycles (lfoPhase + 0.25 * static_cast<double> (i));
+    const auto sineAndCosine = sineOfCycles (StereoLanes (lfoPhase, lfoPhase + 0.25));
     lfoPhase = fraction (lfoPhase + phaseStep);
-    const auto sine = sineAndCosine[0], cosine = sineAndCosine[1];
+    const auto sine = sineAndCosine.left(), cosine = sineAndCosine.right();
     const QuadLanes modulation (sine, cosine, -sine, -cosine);
 
     // The lines' buffer writes could alias the settings, so the ones every line uses are

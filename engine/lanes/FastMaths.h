@@ -1,14 +1,17 @@
 #pragma once
 
+#include "engine/lanes/QuadLanes.h"
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
 
 namespace veltrane::engine
 {
-// Sine, exponential and hyperbolic tangent as inline polynomials without branches, so a loop over several
-// lines compiles to vector code (two lanes with the x86-64 baseline) instead of one library
-// call per value. Their largest error against the C library is measured in FastMathsTest:
+// Sine, exponential and hyperbolic tangent as inline polynomials without branches, so several
+// lines' values are worked out as the lanes of one value (the sine takes lanes directly; the
+// others in a loop over the lines, which the compiler turns into vector code) instead of one
+// library call per value. Their largest error against the C library is measured in FastMathsTest:
 // a few units in the last place, far below the engine's 1e-9 budget.
 
 namespace fastmaths_detail
@@ -17,18 +20,19 @@ namespace fastmaths_detail
 // integer; the integer also sits in the low bits of the sum.
 constexpr double roundingShift = 6755399441055744.0;
 
-inline double roundToInteger (double x) noexcept { return (x + roundingShift) - roundingShift; }
+template <typename Value> Value roundToInteger (Value x) noexcept { return (x + roundingShift) - roundingShift; }
 } // namespace fastmaths_detail
 
-// sin (2 pi cycles) for |cycles| below 2^50.
-inline double sineOfCycles (double cycles) noexcept
+// sin (2 pi cycles) for |cycles| below 2^50, for a double or every lane of a StereoLanes or
+// QuadLanes value (the same result per lane).
+template <typename Value> Value sineOfCycles (Value cycles) noexcept
 {
     using namespace fastmaths_detail;
     // One period around 0, then folded about the quarter period onto q in 0..1/4, where
     // sin (2 pi q) = q P (q^2) with P of degree 7: a Chebyshev fit (near minimax) whose error
     // is below 5e-16 over the whole quarter, 2 pi folded into its coefficients.
     const auto r = cycles - roundToInteger (cycles);
-    const auto q = 0.25 - std::abs (0.25 - std::abs (r));
+    const auto q = 0.25 - absOf (0.25 - absOf (r));
     // P (z) = 2 pi + z R (z): R in Estrin's scheme, pairs of terms first, in three dependent
     // steps where Horner's rule takes six; the final step adds the leading term alone, as
     // Horner's does, which keeps its accuracy.
@@ -38,7 +42,7 @@ inline double sineOfCycles (double cycles) noexcept
     const auto r56 = -15.09450614073429 + 3.817365633469135 * z;
     const auto rest = (r12 + r34 * z2) + (r56 - 0.6925067010720717 * z2) * z4;
     const auto p = 6.283185307179585 + z * rest;
-    return std::copysign (q * p, r);
+    return copySign (q * p, r);
 }
 
 namespace fastmaths_detail

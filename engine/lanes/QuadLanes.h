@@ -39,6 +39,12 @@ public:
     friend QuadLanes minOf (QuadLanes a, QuadLanes b) noexcept { return _mm256_min_pd (b.v, a.v); }
     friend QuadLanes maxOf (QuadLanes a, QuadLanes b) noexcept { return _mm256_max_pd (b.v, a.v); }
     friend QuadLanes sqrtOf (QuadLanes a) noexcept { return _mm256_sqrt_pd (a.v); }
+    friend QuadLanes absOf (QuadLanes a) noexcept { return _mm256_andnot_pd (_mm256_set1_pd (-0.0), a.v); }
+    friend QuadLanes copySign (QuadLanes magnitude, QuadLanes sign) noexcept
+    {
+        const auto signBit = _mm256_set1_pd (-0.0);
+        return _mm256_or_pd (_mm256_andnot_pd (signBit, magnitude.v), _mm256_and_pd (signBit, sign.v));
+    }
     friend QuadLanes lessThan (QuadLanes a, QuadLanes b) noexcept { return _mm256_cmp_pd (a.v, b.v, _CMP_LT_OQ); }
     friend QuadLanes finiteMask (QuadLanes a) noexcept
     {
@@ -100,6 +106,11 @@ private:
     friend QuadLanes minOf (QuadLanes a, QuadLanes b) noexcept { return {minOf (a.lo, b.lo), minOf (a.hi, b.hi)}; }
     friend QuadLanes maxOf (QuadLanes a, QuadLanes b) noexcept { return {maxOf (a.lo, b.lo), maxOf (a.hi, b.hi)}; }
     friend QuadLanes sqrtOf (QuadLanes a) noexcept { return {sqrtOf (a.lo), sqrtOf (a.hi)}; }
+    friend QuadLanes absOf (QuadLanes a) noexcept { return {absOf (a.lo), absOf (a.hi)}; }
+    friend QuadLanes copySign (QuadLanes magnitude, QuadLanes sign) noexcept
+    {
+        return {copySign (magnitude.lo, sign.lo), copySign (magnitude.hi, sign.hi)};
+    }
     friend QuadLanes lessThan (QuadLanes a, QuadLanes b) noexcept
     {
         return {lessThan (a.lo, b.lo), lessThan (a.hi, b.hi)};
@@ -136,6 +147,7 @@ public:
     friend QuadLanes operator* (QuadLanes a, double b) noexcept { return a * QuadLanes (b); }
     friend QuadLanes operator/ (QuadLanes a, double b) noexcept { return a / QuadLanes (b); }
     friend QuadLanes operator+ (double a, QuadLanes b) noexcept { return QuadLanes (a) + b; }
+    friend QuadLanes operator- (double a, QuadLanes b) noexcept { return QuadLanes (a) - b; }
     friend QuadLanes operator* (double a, QuadLanes b) noexcept { return QuadLanes (a) * b; }
 };
 

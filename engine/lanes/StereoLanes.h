@@ -46,6 +46,12 @@ public:
     friend StereoLanes maxOf (StereoLanes a, StereoLanes b) noexcept { return _mm_max_pd (b.v, a.v); }
     friend StereoLanes sqrtOf (StereoLanes a) noexcept { return _mm_sqrt_pd (a.v); }
     friend StereoLanes absOf (StereoLanes a) noexcept { return _mm_andnot_pd (_mm_set1_pd (-0.0), a.v); }
+    // std::copysign (magnitude, sign) per lane.
+    friend StereoLanes copySign (StereoLanes magnitude, StereoLanes sign) noexcept
+    {
+        const auto signBit = _mm_set1_pd (-0.0);
+        return _mm_or_pd (_mm_andnot_pd (signBit, magnitude.v), _mm_and_pd (signBit, sign.v));
+    }
     // Left and right exchanged.
     friend StereoLanes swapped (StereoLanes a) noexcept { return _mm_shuffle_pd (a.v, a.v, 1); }
 
@@ -100,6 +106,10 @@ private:
     }
     friend StereoLanes sqrtOf (StereoLanes a) noexcept { return {std::sqrt (a.l), std::sqrt (a.r)}; }
     friend StereoLanes absOf (StereoLanes a) noexcept { return {std::abs (a.l), std::abs (a.r)}; }
+    friend StereoLanes copySign (StereoLanes magnitude, StereoLanes sign) noexcept
+    {
+        return {std::copysign (magnitude.l, sign.l), std::copysign (magnitude.r, sign.r)};
+    }
     friend StereoLanes swapped (StereoLanes a) noexcept { return {a.r, a.l}; }
 
     // Masks are lanes of 1.0 (set) or 0.0 (clear) here.
@@ -146,6 +156,7 @@ public:
 inline double minOf (double a, double b) noexcept { return std::min (a, b); }
 inline double maxOf (double a, double b) noexcept { return std::max (a, b); }
 inline double absOf (double a) noexcept { return std::abs (a); }
+inline double copySign (double magnitude, double sign) noexcept { return std::copysign (magnitude, sign); }
 inline double sqrtOf (double a) noexcept { return std::sqrt (a); }
 inline bool lessThan (double a, double b) noexcept { return a < b; }
 inline bool finiteMask (double a) noexcept { return std::isfinite (a); }

@@ -3,6 +3,7 @@
 // four were two-lane code before, and the golden renders hold them to that. The AVX2 build's
 // form is checked by the same file compiled for it (avx2/QuadLanesTest.cpp).
 #include "engine/lanes/QuadLanes.h"
+#include "engine/lanes/FastMaths.h"
 #include "engine/lines/DelayLines.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +83,13 @@ TEST (QUAD_LANES_SUITE, OperationsMatchTheTwoLaneFormsBitForBit)
          [] (StereoLanes a, StereoLanes) { return softSaturate (a, 0.25); }},
         {"softSaturate 0", [] (QuadLanes a, QuadLanes) { return softSaturate (a, 0.0); },
          [] (StereoLanes a, StereoLanes) { return softSaturate (a, 0.0); }},
+        {"copySign", [] (QuadLanes a, QuadLanes b) { return copySign (a, b); },
+         [] (StereoLanes a, StereoLanes b) { return copySign (a, b); }},
+        // Phases of a few cycles, as the LFOs give it, and the awkward values themselves.
+        {"sineOfCycles", [] (QuadLanes a, QuadLanes b) { return sineOfCycles (a * 0.37 + b * 1.0e-3); },
+         [] (StereoLanes a, StereoLanes b) { return sineOfCycles (a * 0.37 + b * 1.0e-3); }},
+        {"sineOfCycles of awkward values", [] (QuadLanes a, QuadLanes) { return sineOfCycles (a); },
+         [] (StereoLanes a, StereoLanes) { return sineOfCycles (a); }},
     };
     for (const auto& operation : operations)
         for (std::size_t row = 0; row < awkwardValues.size(); ++row)

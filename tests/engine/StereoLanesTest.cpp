@@ -3,6 +3,7 @@
 // freely, and the golden renders were made with the scalar ones.
 #include "engine/lanes/StereoLanes.h"
 #include "engine/lanes/EngineHelpers.h"
+#include "engine/lanes/FastMaths.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,11 @@ TEST (StereoLanes, HelpersMatchTheScalarHelpersBitForBit)
     for (const auto amount : {0.0, -0.0, 0.3, 1.0, 1.7, -0.2})
         expectSameBits ([amount] (StereoLanes x) { return softSaturate (x, amount); },
                         [amount] (double x) { return softSaturate (x, amount); }, "softSaturate");
+    for (const auto scale : {1.0, 0.37, 1.0e-3})
+        expectSameBits ([scale] (StereoLanes x) { return sineOfCycles (x * scale); },
+                        [scale] (double x) { return sineOfCycles (x * scale); }, "sineOfCycles");
+    expectSameBits ([] (StereoLanes x) { return copySign (StereoLanes (0.5), x); },
+                    [] (double x) { return std::copysign (0.5, x); }, "copySign");
 }
 
 TEST (StereoLanes, ArithmeticAndComparisonsMatchTheScalarOperators)
