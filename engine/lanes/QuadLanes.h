@@ -70,12 +70,15 @@ public:
         return _mm256_add_pd (lowTwice, _mm256_mul_pd (highTwice, _mm256_set_pd (-1.0, -1.0, 1.0, 1.0)));
     }
 
-    // base[indices[i]] in lane i. The masked form with every lane on is the plain gather; its
-    // explicit start value keeps GCC from warning about the plain form's undefined one.
+    // base[indices[i]] in lane i, by four loads: measured faster than the gather instruction,
+    // whose latency held up the reads the loop waits on.
     static QuadLanes gather (const double* base, __m128i indices) noexcept
     {
-        const auto everyLane = _mm256_castsi256_pd (_mm256_set1_epi64x (-1));
-        return _mm256_mask_i32gather_pd (_mm256_setzero_pd(), base, indices, everyLane, 8);
+        const auto low = _mm_loadh_pd (_mm_load_sd (base + _mm_cvtsi128_si32 (indices)),
+                                       base + _mm_extract_epi32 (indices, 1));
+        const auto high = _mm_loadh_pd (_mm_load_sd (base + _mm_extract_epi32 (indices, 2)),
+                                        base + _mm_extract_epi32 (indices, 3));
+        return _mm256_set_m128d (high, low);
     }
 
     __m256d avx() const noexcept { return v; }
