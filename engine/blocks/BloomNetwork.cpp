@@ -42,6 +42,7 @@ void BloomNetwork::reset() noexcept
         phases[(std::size_t)k] = startPhase[k];
     readSmoothing = QuadLanes();
     tone = QuadLanes();
+    readsAhead = false;
 }
 
 StereoLanes BloomNetwork::process (StereoLanes in, const Voicing& voicing) noexcept
@@ -51,11 +52,19 @@ StereoLanes BloomNetwork::process (StereoLanes in, const Voicing& voicing) noexc
     return processOpen (in, voicing);
 }
 
-StereoLanes BloomNetwork::processOpen (StereoLanes in, const Voicing& voicing) noexcept
+void BloomNetwork::readAhead (const Voicing& voicing) noexcept
 {
     const auto modulation = sineOfCycles (QuadLanes::load (phases.data()) * (1.0 / twoPi));
     const auto delay = QuadLanes::load (baseDelaySamples.data()) + voicing.bloomDepth * (0.5 + 0.5 * modulation);
-    readSmoothing = readSmoothing + (lines.readQuad (delay, 0) - readSmoothing) * voicing.bloomReadCoef;
+    linesRead = lines.readQuad (delay, 0);
+    readsAhead = true;
+}
+
+StereoLanes BloomNetwork::processOpen (StereoLanes in, const Voicing& voicing) noexcept
+{
+    if (!readsAhead)
+        readAhead (voicing);
+    readSmoothing = readSmoothing + (linesRead - readSmoothing) * voicing.bloomReadCoef;
     const auto r = readSmoothing;
 
     // The sign matrix is the Hadamard transform of the four reads: r0 + r1 + r2 + r3,
@@ -72,6 +81,7 @@ StereoLanes BloomNetwork::processOpen (StereoLanes in, const Voicing& voicing) n
     const auto twoPiLanes = QuadLanes (twoPi);
     const auto stepped = QuadLanes::load (phases.data()) + QuadLanes::load (phaseIncrements.data());
     select (lessThan (stepped, twoPiLanes), stepped, stepped - twoPiLanes).store (phases.data());
+    readAhead (voicing);
 
     const auto r0 = r.lane (0), r1 = r.lane (1), r2 = r.lane (2), r3 = r.lane (3);
     const auto output = voicing.bloomOutput;
@@ -83,6 +93,7 @@ StereoLanes BloomNetwork::processOpen (StereoLanes in, const Voicing& voicing) n
 
 void BloomNetwork::setControls (const Voicing& voicing) noexcept
 {
+    readsAhead = false;
     const auto side = voicing.bloomSide;
     outputNorm = std::sqrt (0.24 * side * side + 1.0);
 }
@@ -91,6 +102,7 @@ void BloomNetwork::advanceSilently (std::int64_t frames, const Voicing& voicing)
 {
     if (voicing.bloomGate <= 0.0)
         return;
+    readsAhead = false;
     lines.advanceBy (frames);
     for (std::size_t k = 0; k < lineCount; ++k)
         phases[k] = advanceSteppedPhase (phases[k], phaseIncrements[k], twoPi, frames);

@@ -46,6 +46,9 @@ private:
     // One sample with the gate open. Kept out of process so that a closed gate costs only
     // its check, not the open path's register saves.
     [[gnu::noinline]] StereoLanes processOpen (StereoLanes in, const Voicing& voicing) noexcept;
+    // The modulated reads of the coming sample, from the LFO phases, the voicing and the lines as
+    // they stand.
+    void readAhead (const Voicing& voicing) noexcept;
 
     PackedInterpolatedLines<lineCount> lines;
     std::array<int, lineCount> baseDelays{};
@@ -54,6 +57,12 @@ private:
     // are worked out in one vector loop.
     std::array<double, lineCount> phases{};
     std::array<double, lineCount> phaseIncrements{};
+    // What readAhead found for the coming sample. The reads reach at least one sample back, so
+    // they are taken at the end of the sample before, where nothing waits on them, instead of
+    // on the loop's path; anything that moves the phases, the voicing or the lines clears
+    // `readsAhead`, and the sample then reads for itself.
+    QuadLanes linesRead;
+    bool readsAhead = false;
     QuadLanes readSmoothing; // read smoothing states
     QuadLanes tone;          // write tone states
     double outputNorm = 1.0; // from the stereo side amount, in setControls

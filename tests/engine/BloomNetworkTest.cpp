@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 using namespace veltrane::engine;
@@ -160,3 +161,33 @@ TEST (BloomNetwork, ResetClearsTheLines)
     }
 }
 } // namespace
+
+// The network reads its lines for the coming sample at the end of each sample. A voicing handed
+// over through setControls must reach the very next sample's reads: a network told the voicing
+// only when it changes plays bit for bit what one made to read afresh every sample (a zero-length
+// silent stretch discards any read taken ahead) plays.
+TEST (BloomNetwork, AVoicingChangeReachesTheNextSamplesReads)
+{
+    BloomNetwork toldOnChange, readingAfresh;
+    toldOnChange.prepare (48000.0);
+    readingAfresh.prepare (48000.0);
+    std::uint32_t noise = 12345;
+    for (int n = 0; n < 20000; ++n)
+    {
+        // The depth and the read smoothing move every 1000 samples.
+        auto v = transparentBloom (40.0 * ((n / 1000) % 5));
+        v.bloomReadCoef = 0.3 + 0.1 * ((n / 1000) % 3);
+        v.bloomMatrix = 0.7;
+        if (n % 1000 == 0)
+        {
+            toldOnChange.setControls (v);
+            readingAfresh.setControls (v);
+        }
+        readingAfresh.advanceSilently (0, v);
+        noise = noise * 1664525u + 1013904223u;
+        const StereoLanes in ((double)(noise >> 8) / (1 << 24) - 0.5, 0.25);
+        const auto a = toldOnChange.process (in, v), b = readingAfresh.process (in, v);
+        ASSERT_EQ (a.left(), b.left()) << "sample " << n;
+        ASSERT_EQ (a.right(), b.right()) << "sample " << n;
+    }
+}
