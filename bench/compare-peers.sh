@@ -8,6 +8,7 @@
 #   bash bench/compare-peers.sh [ROUNDS]    (default 5)
 #   VELTRANE_PEER_SECONDS=S   audio timed per run (default 10)
 #   VELTRANE_BUILD_DIR=DIR    build folder (default build/test, shared with scripts/test.sh)
+#   VELTRANE_ENGINE_ISA=baseline  time the engine's baseline build on an AVX2 machine
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="${VELTRANE_BUILD_DIR:-$here/build/test}"
@@ -102,6 +103,13 @@ for i in "${!names[@]}"; do
 done
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 echo
-echo "ratios (at or below 1.00 is the goal):"
+# The engine runs its AVX2 build where the CPU has AVX2 and FMA, unless VELTRANE_ENGINE_ISA=baseline
+# asks for the baseline build; the goals differ.
+if [ "${VELTRANE_ENGINE_ISA:-}" != baseline ] && grep -qw avx2 /proc/cpuinfo && grep -qw fma /proc/cpuinfo; then
+  engine_build="AVX2" goal="0.80"
+else
+  engine_build="baseline" goal="1.00"
+fi
+echo "ratios, $engine_build engine build (at or below $goal is the goal):"
 echo "  Veltrane Factory Init / guitarix Digital Delay St:  LV2 $(ratio "${m[3]}" "${m[0]}")  CLAP $(ratio "${m[5]}" "${m[0]}")"
 echo "  Veltrane full / Dragonfly Hall:                     LV2 $(ratio "${m[4]}" "${m[2]}")  CLAP $(ratio "${m[6]}" "${m[2]}")"
