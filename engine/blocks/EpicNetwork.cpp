@@ -141,11 +141,13 @@ StereoLanes EpicNetwork::process (StereoLanes input) noexcept
         const auto reach = modulation * depth + QuadLanes::load (&settings.readLength[first]);
         const auto read = lines.readQuad (maxOf (reach, QuadLanes (5.0)), first);
 
-        // The allpass: its delayed value, what it stores, and what it passes on.
+        // The allpass: its delayed value, what it stores, and what it passes on. The lines and
+        // allpasses only ever hold clamped, finite values, so these are finite: clampSafe's
+        // clamp alone gives its result.
         const auto delayed = allpasses.readWholeQuad (first);
         const auto stored = read - allpassCoef * delayed;
-        allpasses.store (first, clampSafe (stored));
-        const auto passed = clampSafe (allpassCoef * stored + delayed);
+        allpasses.store (first, limit (stored, -4.0, 4.0));
+        const auto passed = limit (allpassCoef * stored + delayed, -4.0, 4.0);
 
         smoothed[group] = smoothed[group] + (passed - smoothed[group]) * smoothing;
     }

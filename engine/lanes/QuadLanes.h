@@ -74,10 +74,10 @@ public:
     // whose latency held up the reads the loop waits on.
     static QuadLanes gather (const double* base, __m128i indices) noexcept
     {
-        const auto low = _mm_loadh_pd (_mm_load_sd (base + _mm_cvtsi128_si32 (indices)),
-                                       base + _mm_extract_epi32 (indices, 1));
-        const auto high = _mm_loadh_pd (_mm_load_sd (base + _mm_extract_epi32 (indices, 2)),
-                                        base + _mm_extract_epi32 (indices, 3));
+        const auto low =
+            _mm_loadh_pd (_mm_load_sd (base + _mm_cvtsi128_si32 (indices)), base + _mm_extract_epi32 (indices, 1));
+        const auto high =
+            _mm_loadh_pd (_mm_load_sd (base + _mm_extract_epi32 (indices, 2)), base + _mm_extract_epi32 (indices, 3));
         return _mm256_set_m128d (high, low);
     }
 
@@ -159,6 +159,12 @@ inline QuadLanes clampSafe (QuadLanes x) noexcept
 {
     const auto clamped = maxOf (minOf (x, QuadLanes (4.0)), QuadLanes (-4.0));
     return select (finiteMask (x), clamped, QuadLanes());
+}
+
+// For lo <= hi: x < lo ? lo : min (x, hi) per lane, as limit in EngineHelpers.h.
+inline QuadLanes limit (QuadLanes x, double lo, double hi) noexcept
+{
+    return maxOf (minOf (x, QuadLanes (hi)), QuadLanes (lo));
 }
 
 // softSaturate for every lane with one amount.

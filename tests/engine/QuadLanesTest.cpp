@@ -79,6 +79,8 @@ TEST (QUAD_LANES_SUITE, OperationsMatchTheTwoLaneFormsBitForBit)
          [] (StereoLanes a, StereoLanes) { return sqrtOf (a); }},
         {"clampSafe", [] (QuadLanes a, QuadLanes) { return clampSafe (a); },
          [] (StereoLanes a, StereoLanes) { return clampSafe (a); }},
+        {"limit", [] (QuadLanes a, QuadLanes) { return limit (a, -4.0, 4.0); },
+         [] (StereoLanes a, StereoLanes) { return limit (a, -4.0, 4.0); }},
         {"softSaturate 0.25", [] (QuadLanes a, QuadLanes) { return softSaturate (a, 0.25); },
          [] (StereoLanes a, StereoLanes) { return softSaturate (a, 0.25); }},
         {"softSaturate 0", [] (QuadLanes a, QuadLanes) { return softSaturate (a, 0.0); },
