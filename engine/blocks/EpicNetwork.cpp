@@ -63,7 +63,9 @@ void EpicNetwork::reset() noexcept
 
 void EpicNetwork::setControls (double amount, double tail, double type) noexcept
 {
-    active = actingAmount (amount) > 0.0001 && sampleRate > 0.0;
+    // Settings worked out from a non-finite tail or type would not be finite either, and the
+    // allpasses rely on finite settings (the loop's smoothed controls always are).
+    active = actingAmount (amount) > 0.0001 && sampleRate > 0.0 && std::isfinite (tail) && std::isfinite (type);
     if (active)
         updateSettings (amount, tail, type);
 }

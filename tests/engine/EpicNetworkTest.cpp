@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <utility>
 
 using namespace veltrane::engine;
 using veltrane::testing::processEpic;
@@ -122,6 +124,33 @@ TEST (EpicNetwork, ExtremeInputStaysBounded)
         ASSERT_TRUE (std::isfinite (out.left) && std::isfinite (out.right)) << n;
         ASSERT_LE (std::abs (out.left), 4.0);
         ASSERT_LE (std::abs (out.right), 4.0);
+    }
+}
+
+// A non-finite tail or type (which the loop's smoothed controls never are) stills the network as
+// an amount of 0 would, and leaves nothing behind: afterwards it plays what a network given an
+// amount of 0 for that stretch plays, bit for bit.
+TEST (EpicNetwork, NonFiniteControlsStillItAsAnAmountOfZeroWould)
+{
+    for (const auto& [tail, type] : {std::pair{std::nan (""), 3.0}, {1.0, std::numeric_limits<double>::infinity()}})
+    {
+        EpicNetwork toldNonFinite, toldZero;
+        toldNonFinite.prepare (48000.0);
+        toldZero.prepare (48000.0);
+        for (int n = 0; n < 30000; ++n)
+        {
+            const StereoLanes x (std::sin (n * 0.05), std::cos (n * 0.031));
+            const bool stretch = n >= 10000 && n < 12000;
+            const auto a = stretch ? processEpic (toldNonFinite, x, 1.0, tail, type)
+                                   : processEpic (toldNonFinite, x, 1.0, 0.7, 2.5);
+            const auto b = processEpic (toldZero, x, stretch ? 0.0 : 1.0, 0.7, 2.5);
+            ASSERT_EQ (a.left(), b.left()) << n;
+            ASSERT_EQ (a.right(), b.right()) << n;
+            if (n == 29999)
+            {
+                EXPECT_NE (a.left(), 0.0); // it still sounds
+            }
+        }
     }
 }
 
