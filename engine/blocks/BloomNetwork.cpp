@@ -88,14 +88,16 @@ StereoLanes BloomNetwork::processOpen (StereoLanes in, const Voicing& voicing) n
     const auto side = voicing.bloomSide;
     const auto t = (0.36 * (r0 + r1) + 0.58 * r2) * output;
     const auto s = (0.32 * (r0 - r1) + 0.72 * r3 - 0.08 * r2) * output * side * voicing.stereoSpan;
-    return (StereoLanes (t) + StereoLanes (s, -s)) / outputNorm;
+    return (StereoLanes (t) + StereoLanes (s, -s)) * inverseOutputNorm;
 }
 
 void BloomNetwork::setControls (const Voicing& voicing) noexcept
 {
     readsAhead = false;
     const auto side = voicing.bloomSide;
-    outputNorm = std::sqrt (0.24 * side * side + 1.0);
+    // A multiplication on the loop's path instead of a division: the result moves by at most
+    // a unit in the last place.
+    inverseOutputNorm = 1.0 / std::sqrt (0.24 * side * side + 1.0);
 }
 
 void BloomNetwork::advanceSilently (std::int64_t frames, const Voicing& voicing) noexcept

@@ -63,8 +63,8 @@ private:
     // `readsAhead`, and the sample then reads for itself.
     QuadLanes linesRead;
     bool readsAhead = false;
-    QuadLanes readSmoothing; // read smoothing states
-    QuadLanes tone;          // write tone states
-    double outputNorm = 1.0; // from the stereo side amount, in setControls
+    QuadLanes readSmoothing;        // read smoothing states
+    QuadLanes tone;                 // write tone states
+    double inverseOutputNorm = 1.0; // from the stereo side amount, in setControls
 };
 } // namespace veltrane::engine
