@@ -5,6 +5,7 @@
 #include "engine/lanes/SilentStretch.h"
 
 #include <cmath>
+#include <utility>
 
 namespace veltrane::engine
 {
@@ -81,7 +82,12 @@ StereoLanes BloomNetwork::processOpen (StereoLanes in, const Voicing& voicing) n
     const auto twoPiLanes = QuadLanes (twoPi);
     const auto stepped = QuadLanes::load (phases.data()) + QuadLanes::load (phaseIncrements.data());
     select (lessThan (stepped, twoPiLanes), stepped, stepped - twoPiLanes).store (phases.data());
-    readAhead (voicing);
+    // While the voicing moves every sample (automation), a read taken ahead would be discarded:
+    // the next sample reads for itself.
+    if (std::exchange (voicingMoved, false))
+        readsAhead = false;
+    else
+        readAhead (voicing);
 
     const auto r0 = r.lane (0), r1 = r.lane (1), r2 = r.lane (2), r3 = r.lane (3);
     const auto output = voicing.bloomOutput;
@@ -94,6 +100,7 @@ StereoLanes BloomNetwork::processOpen (StereoLanes in, const Voicing& voicing) n
 void BloomNetwork::setControls (const Voicing& voicing) noexcept
 {
     readsAhead = false;
+    voicingMoved = true;
     const auto side = voicing.bloomSide;
     // A multiplication on the loop's path instead of a division: the result moves by at most
     // a unit in the last place.

@@ -63,6 +63,7 @@ private:
     // `readsAhead`, and the sample then reads for itself.
     QuadLanes linesRead;
     bool readsAhead = false;
+    bool voicingMoved = false;      // setControls came since the last sample
     QuadLanes readSmoothing;        // read smoothing states
     QuadLanes tone;                 // write tone states
     double inverseOutputNorm = 1.0; // from the stereo side amount, in setControls

@@ -174,11 +174,12 @@ TEST (BloomNetwork, AVoicingChangeReachesTheNextSamplesReads)
     std::uint32_t noise = 12345;
     for (int n = 0; n < 20000; ++n)
     {
-        // The depth and the read smoothing move every 1000 samples.
-        auto v = transparentBloom (40.0 * ((n / 1000) % 5));
+        // The depth and the read smoothing move every 1000 samples, and every sample for a while.
+        const bool everySample = n >= 15000 && n < 15100;
+        auto v = transparentBloom (40.0 * ((n / 1000) % 5) + (everySample ? 0.3 * (n - 15000) : 0.0));
         v.bloomReadCoef = 0.3 + 0.1 * ((n / 1000) % 3);
         v.bloomMatrix = 0.7;
-        if (n % 1000 == 0)
+        if (n % 1000 == 0 || everySample)
         {
             toldOnChange.setControls (v);
             readingAfresh.setControls (v);
