@@ -45,6 +45,7 @@ void EpicNetwork::prepare (double newSampleRate)
         allpassLengths[i] = allpassLength[i];
         const auto nominal = std::max (static_cast<int> (std::ceil (lineMs[i] * sampleRate / 1000.0)), 5);
         nominalSamples[i] = static_cast<double> (nominal);
+        nominalSeconds[i] = sampleRate > 0.0 ? nominalSamples[i] / sampleRate : 0.0;
     }
     allpasses.setLengths (allpassLengths);
     phaseStep = sampleRate > 0.0 ? 0.5 / sampleRate : 0.0;
@@ -90,12 +91,13 @@ void EpicNetwork::updateSettings (double amount, double tail, double type) noexc
     settings.grainLevel = (0.07 * gravityWeight + 0.05) * acting;
     settings.outputLevel = (0.12 * cloudWeight + 0.9 + 0.24 * gravityWeight) * level * acting;
     // The gain uses the nominal length, the reads the stretched one. The gains' powers of 10
-    // are exponentials in a loop of their own, which the compiler turns into vector code.
+    // are exponentials in a loop of their own, which the compiler turns into vector code; the
+    // decay per second is worked out once for all of them.
+    const auto decayPerSecond = decay / seconds * std::numbers::ln10;
     for (std::size_t line = 0; line < lineCount; ++line)
     {
         settings.readLength[line] = nominalSamples[line] * stretch;
-        settings.gain[line] =
-            std::min (fastExp ((nominalSamples[line] / sampleRate) * decay / seconds * std::numbers::ln10), 0.9985);
+        settings.gain[line] = std::min (fastExp (nominalSeconds[line] * decayPerSecond), 0.9985);
     }
 }
 

@@ -77,6 +77,7 @@ private:
     // Each line's nominal length in samples (at least 5), side by side so the settings' loop
     // over them compiles to vector code.
     std::array<double, lineCount> nominalSamples{};
+    std::array<double, lineCount> nominalSeconds{}; // the same in seconds
     Settings settings;
     bool active = false; // prepared, with an amount that acts
 };
