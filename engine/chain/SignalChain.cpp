@@ -250,7 +250,7 @@ StereoLanes SignalChain::processFrame (StereoLanes dry, int channels) noexcept
 
     const auto gated = derived.inputOpen * dry; // freeze closes the input to the lines
 
-    const auto envelope = ducking.process (dry.left(), dry.right());
+    const auto envelope = ducking.process (dry);
     const auto duckGain = limit01 (1.0 - derived.duckDepth * envelope);
 
     const auto loop = feedbackPath (wet, controls, voicing);
@@ -335,7 +335,7 @@ void SignalChain::writeLines (StereoLanes feedback, StereoLanes injected) noexce
 }
 
 // Wet spread and width, ducking, then the equal-power mix with the dry input and the output level.
-StereoLanes SignalChain::outputStage (StereoLanes wetOut, StereoLanes dry, double duckGain) const noexcept
+StereoLanes SignalChain::outputStage (StereoLanes wetOut, StereoLanes dry, StereoLanes duckGain) const noexcept
 {
     const auto spreadWet = wetOut * derived.wetDirect + swapped (wetOut) * derived.wetCrossed;
     return clampSafe (spreadWet * duckGain + dry * derived.dryLevel);

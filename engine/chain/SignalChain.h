@@ -93,7 +93,7 @@ private:
                                      const Voicing& voicing) noexcept;
     StereoLanes inject (StereoLanes gated) const noexcept;
     void writeLines (StereoLanes feedback, StereoLanes injected) noexcept;
-    StereoLanes outputStage (StereoLanes wetOut, StereoLanes dry, double duckGain) const noexcept;
+    StereoLanes outputStage (StereoLanes wetOut, StereoLanes dry, StereoLanes duckGain) const noexcept;
 
     EngineParameters stored;
     EngineSmoothers smoothers;
