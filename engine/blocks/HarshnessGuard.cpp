@@ -18,10 +18,6 @@ double rampBetween (double lo, double hi, double v) noexcept
         return v >= hi ? 1.0 : 0.0;
     return smoothRamp (limit01 ((v - lo) / (hi - lo)));
 }
-
-// A reduction of exactly 0 in both lanes (it is never negative), where releasing keeps it.
-bool released (StereoLanes reduction) noexcept { return !any (lessThan (StereoLanes(), reduction)); }
-
 } // namespace
 
 void HarshnessGuard::prepare (double sampleRate) noexcept
@@ -49,8 +45,6 @@ void HarshnessGuard::setControls (const Voicing& voicing, double G) noexcept
     splitCoef = StereoLanes (1.0 - std::exp (-2.0 * std::numbers::pi * fc / sr));
 }
 
-void HarshnessGuard::updateBandGainIsOne() noexcept { bandGainIsOne = gainRamp == 0.0 && released (states.reduction); }
-
 StereoLanes HarshnessGuard::processPartlyFinite (StereoLanes x, StereoLanes finite) noexcept
 {
     const auto finiteOrSilence = select (finite, x, StereoLanes());
@@ -64,6 +58,8 @@ StereoLanes HarshnessGuard::processPartlyFinite (StereoLanes x, StereoLanes fini
     states.highEnvelope = select (finite, next.highEnvelope, states.highEnvelope);
     states.fullEnvelope = select (finite, next.fullEnvelope, states.fullEnvelope);
     states.reduction = select (finite, next.reduction, states.reduction);
+    // A side left as it was may hold a reduction the step released.
+    updateBandGainIsOne();
     return select (finite, y, StereoLanes());
 }
 

@@ -56,9 +56,11 @@ private:
 
     // Sets bandGainIsOne: below the gain ramp the reduction only releases, so once it is
     // exactly 0 it stays there until the controls change.
-    void updateBandGainIsOne() noexcept;
+    void updateBandGainIsOne() noexcept { bandGainIsOne = gainRamp == 0.0 && released (states.reduction); }
+    // A reduction of exactly 0 in both lanes (it is never negative), where releasing keeps it.
+    static bool released (StereoLanes reduction) noexcept { return !any (lessThan (StereoLanes(), reduction)); }
     // Both channels as lanes; x must be finite.
-    StereoLanes reduce (State<StereoLanes>& s, StereoLanes x) const noexcept
+    StereoLanes reduce (State<StereoLanes>& s, StereoLanes x) noexcept
     {
         s.split = s.split + splitCoef * (x - s.split);
         const auto hi = x - s.split;
@@ -88,6 +90,8 @@ private:
         else
         {
             s.reduction = reductionRelease * s.reduction;
+            // Released to exactly 0, the reduction stays there until the controls change.
+            bandGainIsOne = released (s.reduction);
         }
 
         const auto gh = limit (1.0 - 0.74 * s.reduction, 0.24, 1.0);

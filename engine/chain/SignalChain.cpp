@@ -98,6 +98,11 @@ void SignalChain::processChannels (Sample* const* data, int channels, int numSam
 
     startBlock();
     const bool parametersMoved = std::exchange (storedMoved, false);
+    // The derived controls also read a stored switch that is not smoothed (which voicing model
+    // runs), so a block whose stored settings changed works them out again. Otherwise only
+    // moving smoothers do.
+    if (parametersMoved)
+        smoothers.reportNextAsMoved();
     const int silentFrames = leadingSilence (data, channels, numSamples);
     int first = 0;
     if (skippingSilence && resting && !parametersMoved && smoothers.resting() && silentFrames > 0)

@@ -106,10 +106,12 @@ void EngineSmoothers::prepare (const EngineParameters& p, double sr) noexcept
 
 void EngineSmoothers::setTargets (const EngineParameters& p, double sr) noexcept
 {
-    settled = false;
     const auto targets = smoothedValuesFor (p, sr, Moment::target);
+    bool anyChanged = false;
     for (std::size_t i = 0; i < smoothedValueCount; ++i)
-        ramps[i].setTarget (targets.values[i]);
+        anyChanged |= ramps[i].setTarget (targets.values[i]);
+    if (anyChanged)
+        settled = false;
 }
 
 void EngineSmoothers::step() noexcept

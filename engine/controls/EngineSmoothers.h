@@ -20,7 +20,11 @@ class EngineSmoothers
 public:
     // Ramp length 40 ms; values snap to the stored settings without a ramp.
     void prepare (const EngineParameters& stored, double sampleRate) noexcept;
+    // Targets equal to the present ones leave settled smoothers settled.
     void setTargets (const EngineParameters& stored, double sampleRate) noexcept;
+    // The next next() reports the values as moved even if no ramp moves them: for a caller
+    // whose derived values also read settings that are not smoothed.
+    void reportNextAsMoved() noexcept { settled = false; }
     // This sample's values; the reference stays valid until the next call. Once every ramp
     // has ended the values are handed out again without touching the smoothers.
     const SmoothedControls& next() noexcept

@@ -21,19 +21,21 @@ public:
         remaining = 0;
     }
 
-    // The same target again changes nothing; with a ramp length of 0 the value jumps.
-    void setTarget (double value) noexcept
+    // The same target again changes nothing; with a ramp length of 0 the value jumps. Returns
+    // whether the target changed.
+    bool setTarget (double value) noexcept
     {
         if (value == target)
-            return;
+            return false;
         if (rampSteps <= 0)
         {
             setCurrentAndTarget (value);
-            return;
+            return true;
         }
         target = value;
         remaining = rampSteps;
         step = (target - current) / static_cast<double> (remaining);
+        return true;
     }
 
     double next() noexcept
