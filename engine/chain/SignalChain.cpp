@@ -29,7 +29,9 @@ constexpr std::int64_t largestCheckInterval = 65536;
 void SignalChain::setParameters (const EngineParameters& values) noexcept
 {
     const auto next = sanitiseParameters (values, stored);
-    storedMoved = storedMoved || !(next == stored);
+    const bool changed = !(next == stored);
+    storedMoved = storedMoved || changed;
+    targetsStale = targetsStale || changed;
     stored = next;
 }
 
@@ -50,6 +52,7 @@ void SignalChain::prepare (double sampleRate, int maximumBlockSize, int numChann
     densityTaps.prepare (sr);
     wetLayers.prepare (sr);
     storedMoved = false; // the smoothers start on the stored settings
+    targetsStale = true; // and the first block sets their targets
     reset();
 }
 
@@ -233,6 +236,10 @@ void SignalChain::processFrames (Sample* const* data, int channelCount, int firs
 
 void SignalChain::startBlock() noexcept
 {
+    // The targets and the delay time depend on the stored settings and the rate alone; set
+    // again unchanged, they would change nothing.
+    if (!std::exchange (targetsStale, false))
+        return;
     smoothers.setTargets (stored, sr);
     mainLines.moveTo (delayLengthSamples (stored, sr, mainLines.length()));
 }

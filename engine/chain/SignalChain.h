@@ -124,6 +124,9 @@ private:
     bool skippingSilence = true;
     bool resting = true;
     bool storedMoved = false;
+    // Whether the smoothers' targets and the delay time still need setting from the stored
+    // settings (after prepare, and whenever those changed).
+    bool targetsStale = true;
     std::int64_t framesSkipped = 0;
     std::int64_t framesUntilCheck = 0;
     std::int64_t checkInterval = 0;
