@@ -4,7 +4,6 @@
 #include "engine/controls/LinearRamp.h"
 #include "engine/controls/SmoothedControls.h"
 
-#include <algorithm>
 #include <array>
 
 namespace veltrane::engine
@@ -40,13 +39,16 @@ public:
     // True when no ramp is under way: every value already is (or next() makes it) its target.
     bool resting() const noexcept
     {
-        return std::none_of (ramps.begin(), ramps.end(), [] (const LinearRamp& ramp) { return ramp.isMoving(); });
+        for (std::size_t i = 0; i < smoothedValueCount; ++i)
+            if (ramps.isMoving (i))
+                return false;
+        return true;
     }
 
 private:
     void step() noexcept;
 
-    std::array<LinearRamp, smoothedValueCount> ramps;
+    LinearRamps<smoothedValueCount> ramps;
     // The last values handed out; once every ramp has ended they stay put until the next
     // targets arrive.
     SmoothedControls values;
