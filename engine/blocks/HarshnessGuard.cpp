@@ -1,8 +1,10 @@
 #include "engine/blocks/HarshnessGuard.h"
 
 #include "engine/lanes/EngineHelpers.h"
+#include "engine/lanes/FastMaths.h"
 #include "engine/lanes/SilentStretch.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -42,7 +44,10 @@ void HarshnessGuard::setControls (const Voicing& voicing, double G) noexcept
     gainRamp = rampBetween (0.74, 0.985, G);
     updateBandGainIsOne();
     const auto fc = limit (6200.0 - 2100.0 * a, 3200.0, 7200.0);
-    splitCoef = StereoLanes (1.0 - std::exp (-2.0 * std::numbers::pi * fc / sr));
+    // The polynomial exponential: while the settings move this runs every sample, and the
+    // library's costs several times as much. At the lowest rates the exponent leaves its
+    // range; there e^x is far below the last place of 1 either way, so it is held at -700.
+    splitCoef = StereoLanes (1.0 - fastExp (std::max (-2.0 * std::numbers::pi * fc / sr, -700.0)));
 }
 
 StereoLanes HarshnessGuard::processPartlyFinite (StereoLanes x, StereoLanes finite) noexcept
