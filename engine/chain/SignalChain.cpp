@@ -279,7 +279,7 @@ StereoLanes SignalChain::processFrame (StereoLanes dry, int channels) noexcept
 // and the blocks' own controls.
 void SignalChain::followControls (const SmoothedControls& controls) noexcept
 {
-    derived = deriveControls (controls, stored.feedbackEngineEnabled);
+    deriveControls (derived, controls, stored.feedbackEngineEnabled);
     harshnessGuard.setControls (derived.voicing, derived.loopGain);
     bloomNetwork.setControls (derived.voicing);
     densityTaps.setControls (derived.voicing);
