@@ -32,8 +32,10 @@ public:
         // The loop hands over clamped, finite values, so the per-lane masking is rare.
         if (!all (finite))
             return processPartlyFinite (x, finite);
-        return active ? reduce (states, x) : x;
+        return processFinite (x);
     }
+    // The same for a value known to be finite, as the loop's feedback is, clamped just before.
+    StereoLanes processFinite (StereoLanes x) noexcept { return active ? reduce (states, x) : x; }
 
     // The same with this sample's controls set first.
     StereoLanes process (StereoLanes x, const Voicing& voicing, double G) noexcept
@@ -72,7 +74,7 @@ private:
         // With the reduction held at 0 the high band's gain below is exactly 1, and multiplying
         // by it changes nothing.
         if (bandGainIsOne)
-            return clampSafe (hi + s.split);
+            return clampFinite (hi + s.split);
 
         // The target reduction. Below the gain ramp (every loop gain up to 0.74) it is exactly
         // 0, as the ramps are finite and not negative; the reduction (never negative) then only
@@ -95,8 +97,10 @@ private:
         }
 
         const auto gh = limit (1.0 - 0.74 * s.reduction, 0.24, 1.0);
-        return clampSafe (hi * gh + s.split);
+        return clampFinite (hi * gh + s.split);
     }
+    // clampSafe for the finite values reduce makes from a finite x: only the clamp to -4..4.
+    static StereoLanes clampFinite (StereoLanes x) noexcept { return limit (x, -4.0, 4.0); }
     // An envelope's step toward `level`: the attack while it rises, else the release.
     StereoLanes follow (StereoLanes envelope, StereoLanes level) const noexcept
     {

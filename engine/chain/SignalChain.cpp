@@ -317,7 +317,8 @@ SignalChain::FeedbackPathOutput SignalChain::feedbackPath (StereoLanes wet, cons
         fed = fed + (softener - fed) * voicing.feedbackSoften;
     }
 
-    const auto guarded = harshnessGuard.process (fed);
+    // Finite: clamped above, then at most mixed with the softener's finite state.
+    const auto guarded = harshnessGuard.processFinite (fed);
     return {softSaturate (guarded, derived.saturation), diffused, bloom, taps};
 }
 
