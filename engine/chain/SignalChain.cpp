@@ -67,6 +67,9 @@ void SignalChain::reset() noexcept
     densityTaps.reset();
     wetLayers.reset();
     softener = {};
+    // The reset ended any crossfade on the tap it started from: the next block moves on to the
+    // stored delay time again.
+    targetsStale = true;
     // Everything held is zero now.
     resting = true;
     mainLinesStale = 0;
