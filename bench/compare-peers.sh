@@ -77,7 +77,7 @@ for round in $(seq 1 "$rounds"); do
     line=$(run_one "$i")
     ns=$(sed -n 's/.*ns_per_frame=\([0-9.]*\).*/\1/p' <<<"$line")
     level=$(sed -n 's/.*output_dbfs=\([-0-9.]*\).*/\1/p' <<<"$line")
-    timer=$(sed -n 's/.*timer_ns_per_frame=\([0-9.]*\).*/\1/p' <<<"$line")
+    timer=$(sed -n 's/.*timer_ns_each_frame=\([0-9.]*\).*/\1/p' <<<"$line")
     [ -n "$ns" ] || { echo "compare-peers: no figure from ${names[$i]}: $line" >&2; exit 1; }
     echo "$i $ns $level" >>"$results"
     echo "${timer:-0}" >>"$timers"

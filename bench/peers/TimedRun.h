@@ -75,12 +75,12 @@ struct Tally
             squares += (double)left[i] * left[i] + (double)right[i] * right[i];
     }
 
-    // timer_ns_per_frame: the empty window's cost spread over a block, included in ns_per_frame.
+    // timer_ns_each_frame: the empty window's cost spread over a block, included in ns_per_frame.
     void print() const
     {
         const double rms = frames > 0 ? std::sqrt (squares / (2.0 * (double)frames)) : 0.0;
         const double level = rms > 0.0 ? 20.0 * std::log10 (rms) : -999.0;
-        std::printf ("ns_per_frame=%.2f output_dbfs=%.1f frames=%lld timer_ns_per_frame=%.2f\n",
+        std::printf ("ns_per_frame=%.2f output_dbfs=%.1f frames=%lld timer_ns_each_frame=%.2f\n",
                      frames > 0 ? (double)nanoseconds / (double)frames : 0.0, level, (long long)frames,
                      emptyWindowNanoseconds() / blockFrames);
     }
