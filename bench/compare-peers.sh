@@ -71,15 +71,17 @@ run_one() { # index
   esac
 }
 
-results=$(mktemp)
-trap 'rm -rf "$results"' EXIT
+results=$(mktemp) timers=$(mktemp)
+trap 'rm -rf "$results" "$timers"' EXIT
 for round in $(seq 1 "$rounds"); do
   for i in "${!names[@]}"; do
     line=$(run_one "$i")
     ns=$(sed -n 's/.*ns_per_frame=\([0-9.]*\).*/\1/p' <<<"$line")
     level=$(sed -n 's/.*output_dbfs=\([-0-9.]*\).*/\1/p' <<<"$line")
+    timer=$(sed -n 's/.*timer_ns_each_frame=\([0-9.]*\).*/\1/p' <<<"$line")
     [ -n "$ns" ] || { echo "compare-peers: no figure from ${names[$i]}: $line" >&2; exit 1; }
     echo "$i $ns $level" >>"$results"
+    echo "${timer:-0}" >>"$timers"
   done
   echo "round $round of $rounds done" >&2
 done
@@ -113,3 +115,13 @@ fi
 echo "ratios, $engine_build engine build (at or below $goal is the goal):"
 echo "  Veltrane Factory Init / guitarix Digital Delay St:  LV2 $(ratio "${m[3]}" "${m[0]}")  CLAP $(ratio "${m[5]}" "${m[0]}")"
 echo "  Veltrane full / Dragonfly Hall:                     LV2 $(ratio "${m[4]}" "${m[2]}")  CLAP $(ratio "${m[6]}" "${m[2]}")"
+
+# Reading the thread's CPU time twice costs the same for every plug-in and is counted in every
+# figure above; on virtual machines where it is a slow system call it moves every ratio toward 1.
+timer=$(sort -g "$timers" | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }')
+net() { awk -v a="$1" -v b="$2" -v t="$timer" 'BEGIN { printf "%.2f", (a - t) / (b - t) }'; }
+echo
+echo "the timer's own cost, included above: $timer ns per frame (median of the runs' empty windows)"
+echo "ratios without it:"
+echo "  Veltrane Factory Init / guitarix Digital Delay St:  LV2 $(net "${m[3]}" "${m[0]}")  CLAP $(net "${m[5]}" "${m[0]}")"
+echo "  Veltrane full / Dragonfly Hall:                     LV2 $(net "${m[4]}" "${m[2]}")  CLAP $(net "${m[6]}" "${m[2]}")"

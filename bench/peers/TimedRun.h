@@ -2,11 +2,13 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace veltrane::bench
 {
@@ -20,6 +22,22 @@ inline std::int64_t threadCpuNanoseconds() noexcept
     timespec now{};
     clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
     return (std::int64_t)now.tv_sec * 1000000000 + now.tv_nsec;
+}
+
+// What one timed window costs with nothing inside it: the two clock readings themselves (a
+// system call each for the thread's CPU time, about 1.5 us on some virtual machines). Every
+// figure includes it once per block; the median of many empty windows.
+inline double emptyWindowNanoseconds()
+{
+    constexpr int windows = 1001;
+    std::vector<std::int64_t> costs (windows);
+    for (auto& cost : costs)
+    {
+        const auto start = threadCpuNanoseconds();
+        cost = threadCpuNanoseconds() - start;
+    }
+    std::nth_element (costs.begin(), costs.begin() + windows / 2, costs.end());
+    return (double)costs[windows / 2];
 }
 
 // How long to play: untimed warm-up (settings arrive here), then the timed part.
@@ -57,12 +75,14 @@ struct Tally
             squares += (double)left[i] * left[i] + (double)right[i] * right[i];
     }
 
+    // timer_ns_each_frame: the empty window's cost spread over a block, included in ns_per_frame.
     void print() const
     {
         const double rms = frames > 0 ? std::sqrt (squares / (2.0 * (double)frames)) : 0.0;
         const double level = rms > 0.0 ? 20.0 * std::log10 (rms) : -999.0;
-        std::printf ("ns_per_frame=%.2f output_dbfs=%.1f frames=%lld\n",
-                     frames > 0 ? (double)nanoseconds / (double)frames : 0.0, level, (long long)frames);
+        std::printf ("ns_per_frame=%.2f output_dbfs=%.1f frames=%lld timer_ns_each_frame=%.2f\n",
+                     frames > 0 ? (double)nanoseconds / (double)frames : 0.0, level, (long long)frames,
+                     emptyWindowNanoseconds() / blockFrames);
     }
 };
 } // namespace veltrane::bench

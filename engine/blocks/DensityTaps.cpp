@@ -48,11 +48,8 @@ StereoLanes DensityTaps::tapSums (StereoLanes input, double toneCoef, double ton
     return tapWeight[0] * tap[0] + tapWeight[1] * tap[1] + tapWeight[2] * tap[2] + tapWeight[3] * tap[3];
 }
 
-StereoLanes DensityTaps::process (StereoLanes in, const Voicing& voicing) noexcept
+StereoLanes DensityTaps::processSounding (StereoLanes in, const Voicing& voicing) noexcept
 {
-    if (voicing.tapsLevel <= 0.0)
-        return {};
-
     const auto sums = tapSums (in, voicing.tapsToneCoef, voicing.tapsToneBlend);
     const auto sumL = sums.left(), sumR = sums.right();
 

@@ -26,8 +26,13 @@ public:
     void setControls (const Voicing& voicing) noexcept;
 
     // Both channels as the lanes of one value, as the loop runs them, with the voicing last
-    // given to setControls.
-    StereoLanes process (StereoLanes in, const Voicing& voicing) noexcept;
+    // given to setControls. Off, it is an inline check and no call.
+    StereoLanes process (StereoLanes in, const Voicing& voicing) noexcept
+    {
+        if (voicing.tapsLevel <= 0.0)
+            return {};
+        return processSounding (in, voicing);
+    }
 
     // Moves the write position on by `frames` frames of silence, as process would with this
     // voicing; whether anything held is above `level`.
@@ -38,6 +43,8 @@ public:
     int tapDelay (int channel, int tap) const noexcept { return delay[(std::size_t)tap][(std::size_t)channel]; }
 
 private:
+    // process with the taps sounding (tapsLevel above 0).
+    StereoLanes processSounding (StereoLanes in, const Voicing& voicing) noexcept;
     // Both channels' weighted tap sums, as lanes; then writes the input.
     StereoLanes tapSums (StereoLanes input, double toneCoef, double toneBlend) noexcept;
 

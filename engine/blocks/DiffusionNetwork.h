@@ -23,8 +23,25 @@ public:
     void prepare (double sampleRate);
     void reset() noexcept;
 
-    // Both channels at once, as the loop runs them.
-    StereoLanes diffuse (StereoLanes x, const Voicing& voicing) noexcept;
+    // Both channels at once, as the loop runs them. Inline: the loop calls it every sample.
+    StereoLanes diffuse (StereoLanes x, const Voicing& voicing) noexcept
+    {
+        auto v = x;
+        const StageCoefficients k (voicing);
+        // Unprepared, the network has no stages and passes its input.
+        if (!lines.empty())
+        {
+            for (std::size_t stage = 0; stage < stagesPerChannel; ++stage)
+            {
+                const auto left = lineOf (0, stage), right = lineOf (1, stage);
+                StereoLanes written;
+                v = allpassStage (lines.readWhole (left, right), lowPass[stage], v, k, written);
+                lines.store (left, right, written);
+            }
+            lines.advanceAll();
+        }
+        return x + (v - x) * voicing.diffuseMix;
+    }
 
     int stageLength (int channel, int stage) const noexcept;
 
@@ -33,6 +50,30 @@ public:
     bool holdsAbove (double level) const noexcept { return lines.holdsAbove (level) || anyLaneAbove (lowPass, level); }
 
 private:
+    // The voicing's stage coefficients, in both lanes. Taken out of the voicing once per
+    // sample: the stages' buffer writes could alias it, so the compiler would otherwise load
+    // them again for every stage.
+    struct StageCoefficients
+    {
+        StereoLanes gain, dampCoef, dampBlend;
+
+        explicit StageCoefficients (const Voicing& v) noexcept
+            : gain (v.diffuseGain), dampCoef (v.diffuseDampCoef), dampBlend (v.diffuseDampBlend)
+        {
+        }
+    };
+
+    // One allpass stage with the damping low-pass in its delay path. `delayed` is what the
+    // stage's slot held; returns the stage's output and sets `written` to the slot's new value.
+    static StereoLanes allpassStage (StereoLanes delayed, StereoLanes& lowPass, StereoLanes in,
+                                     const StageCoefficients& k, StereoLanes& written) noexcept
+    {
+        lowPass = lowPass + (delayed - lowPass) * k.dampCoef;
+        const auto y = delayed + (lowPass - delayed) * k.dampBlend - k.gain * in;
+        written = clampSafe (in + k.gain * y);
+        return y;
+    }
+
     // Every stage delays by its whole line: it reads the slot it is about to overwrite. The
     // sides' lengths differ, so each side has its own line; line 2 * stage + side.
     static constexpr std::size_t lineCount = 2 * stagesPerChannel;

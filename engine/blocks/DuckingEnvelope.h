@@ -1,6 +1,7 @@
 #pragma once
 
-#include <algorithm>
+#include "engine/lanes/StereoLanes.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -13,22 +14,23 @@ class DuckingEnvelope
 public:
     void prepare (double sr) noexcept
     {
-        attack = std::exp (-1.0 / (0.005 * sr));
-        release = std::exp (-1.0 / (0.18 * sr));
+        attack = StereoLanes (std::exp (-1.0 / (0.005 * sr)));
+        release = StereoLanes (std::exp (-1.0 / (0.18 * sr)));
     }
 
-    void reset() noexcept { envelope = 0.0; }
+    void reset() noexcept { envelope = {}; }
 
-    // A non-finite input sample counts as silence, so one bad sample cannot stick the
-    // envelope (and with it the wet signal) at a non-finite value.
-    double process (double dryL, double dryR) noexcept
+    // The envelope after this frame, in both lanes. A non-finite input sample counts as
+    // silence, so one bad sample cannot stick the envelope (and with it the wet signal) at a
+    // non-finite value. The louder side's level, capped at 4, is what the envelope follows:
+    // whether it attacks or releases is a per-lane choice, not a branch, since on noise it
+    // changes from one sample to the next.
+    StereoLanes process (StereoLanes dry) noexcept
     {
-        const auto level = [] (double x) { return std::isfinite (x) ? std::abs (x) : 0.0; };
-        auto p = std::max (level (dryL), level (dryR));
-        p = std::min (p, 4.0);
-        const auto cf = p > envelope ? attack : release;
-        envelope = p + (envelope - p) * cf;
-        envelope = envelope < 0.0 ? 0.0 : std::min (envelope, 1.25);
+        const auto level = select (finiteMask (dry), absOf (dry), StereoLanes());
+        const auto peak = minOf (maxOf (level, swapped (level)), StereoLanes (4.0));
+        const auto coefficient = select (lessThan (envelope, peak), attack, release);
+        envelope = limit (peak + (envelope - peak) * coefficient, 0.0, 1.25);
         return envelope;
     }
 
@@ -36,11 +38,11 @@ public:
     // (one power of it here, within a few rounding steps).
     void advanceSilently (std::int64_t frames) noexcept
     {
-        envelope *= std::pow (release, static_cast<double> (frames));
+        envelope = envelope * StereoLanes (std::pow (release.left(), static_cast<double> (frames)));
     }
 
 private:
-    double envelope = 0.0;
-    double attack = 0.0, release = 0.0;
+    StereoLanes envelope; // the same value in both lanes
+    StereoLanes attack, release;
 };
 } // namespace veltrane::engine

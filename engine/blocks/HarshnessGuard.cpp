@@ -1,12 +1,13 @@
 #include "engine/blocks/HarshnessGuard.h"
 
 #include "engine/lanes/EngineHelpers.h"
+#include "engine/lanes/FastMaths.h"
 #include "engine/lanes/SilentStretch.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
-#include <type_traits>
 
 namespace veltrane::engine
 {
@@ -19,26 +20,6 @@ double rampBetween (double lo, double hi, double v) noexcept
         return v >= hi ? 1.0 : 0.0;
     return smoothRamp (limit01 ((v - lo) / (hi - lo)));
 }
-
-// A reduction of exactly 0 in both lanes (it is never negative), where releasing keeps it.
-bool released (StereoLanes reduction) noexcept { return !any (lessThan (StereoLanes(), reduction)); }
-
-// A coefficient kept in both lanes, as the one-channel or the two-lane form uses it.
-template <typename Value> Value coefficient (StereoLanes both) noexcept
-{
-    if constexpr (std::is_same_v<Value, double>)
-        return both.left();
-    else
-        return both;
-}
-
-template <typename Value> Value follow (Value envelope, Value level, Value attack, Value release) noexcept
-{
-    const auto c = select (lessThan (envelope, level), attack, release);
-    return (1.0 - c) * level + c * envelope;
-}
-// Below this high-band envelope the guard's target reduction is 0.
-constexpr double presenceFloor = 0.018;
 } // namespace
 
 void HarshnessGuard::prepare (double sampleRate) noexcept
@@ -63,56 +44,10 @@ void HarshnessGuard::setControls (const Voicing& voicing, double G) noexcept
     gainRamp = rampBetween (0.74, 0.985, G);
     updateBandGainIsOne();
     const auto fc = limit (6200.0 - 2100.0 * a, 3200.0, 7200.0);
-    splitCoef = StereoLanes (1.0 - std::exp (-2.0 * std::numbers::pi * fc / sr));
-}
-
-void HarshnessGuard::updateBandGainIsOne() noexcept { bandGainIsOne = gainRamp == 0.0 && released (states.reduction); }
-
-template <typename Value> Value HarshnessGuard::reduce (State<Value>& s, Value x) const noexcept
-{
-    s.split = s.split + coefficient<Value> (splitCoef) * (x - s.split);
-    const auto hi = x - s.split;
-
-    // The envelopes follow at every gain, so the guard acts at once when the gain rises.
-    const auto attack = coefficient<Value> (envelopeAttack), release = coefficient<Value> (envelopeRelease);
-    s.highEnvelope = follow (s.highEnvelope, absOf (hi), attack, release);
-    s.fullEnvelope = follow (s.fullEnvelope, absOf (x), attack, release);
-
-    // With the reduction held at 0 the high band's gain below is exactly 1, and multiplying by
-    // it changes nothing.
-    if (bandGainIsOne)
-        return clampSafe (hi + s.split);
-
-    // The target reduction. Below the gain ramp (every loop gain up to 0.74) it is exactly 0,
-    // as the ramps are finite and not negative; the reduction (never negative) then only
-    // releases toward it, which is what the full step gives with a target of 0.
-    if (gainRamp != 0.0)
-    {
-        // The two fixed ramps with their spans' reciprocals folded in, so they multiply.
-        const auto brightness =
-            smoothRamp (limit01 ((s.highEnvelope / (s.fullEnvelope + 1.0e-6) - 0.46) * (1.0 / 0.36)));
-        const auto presence = smoothRamp (limit01 ((s.highEnvelope - presenceFloor) * (1.0 / 0.162)));
-        const auto k = limit01 (brightness * gainRamp * amount * presence);
-        const auto rc = select (lessThan (s.reduction, k), coefficient<Value> (reductionAttack),
-                                coefficient<Value> (reductionRelease));
-        s.reduction = (1.0 - rc) * k + rc * s.reduction;
-    }
-    else
-    {
-        s.reduction = coefficient<Value> (reductionRelease) * s.reduction;
-    }
-
-    const auto gh = limit (1.0 - 0.74 * s.reduction, 0.24, 1.0);
-    return clampSafe (hi * gh + s.split);
-}
-
-StereoLanes HarshnessGuard::process (StereoLanes x) noexcept
-{
-    const auto finite = finiteMask (x);
-    // The loop hands over clamped, finite values, so the per-lane masking is rare.
-    if (!all (finite))
-        return processPartlyFinite (x, finite);
-    return active ? reduce (states, x) : x;
+    // The polynomial exponential: while the settings move this runs every sample, and the
+    // library's costs several times as much. At the lowest rates the exponent leaves its
+    // range; there e^x is far below the last place of 1 either way, so it is held at -700.
+    splitCoef = StereoLanes (1.0 - fastExp (std::max (-2.0 * std::numbers::pi * fc / sr, -700.0)));
 }
 
 StereoLanes HarshnessGuard::processPartlyFinite (StereoLanes x, StereoLanes finite) noexcept
@@ -128,6 +63,8 @@ StereoLanes HarshnessGuard::processPartlyFinite (StereoLanes x, StereoLanes fini
     states.highEnvelope = select (finite, next.highEnvelope, states.highEnvelope);
     states.fullEnvelope = select (finite, next.fullEnvelope, states.fullEnvelope);
     states.reduction = select (finite, next.reduction, states.reduction);
+    // A side left as it was may hold a reduction the step released.
+    updateBandGainIsOne();
     return select (finite, y, StereoLanes());
 }
 

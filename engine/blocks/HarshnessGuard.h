@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/controls/Voicing.h"
+#include "engine/lanes/EngineHelpers.h"
 #include "engine/lanes/StereoLanes.h"
 
 #include <cstdint>
@@ -23,8 +24,18 @@ public:
     // Takes the guard amount and the feedback gain G for the samples that follow; the
     // engine calls it only when its smoothed settings move.
     void setControls (const Voicing& voicing, double G) noexcept;
-    // Both channels of one sample with the controls last set.
-    StereoLanes process (StereoLanes x) noexcept;
+    // Both channels of one sample with the controls last set. Inline, with the usual path
+    // first: the loop calls it every sample.
+    StereoLanes process (StereoLanes x) noexcept
+    {
+        const auto finite = finiteMask (x);
+        // The loop hands over clamped, finite values, so the per-lane masking is rare.
+        if (!all (finite))
+            return processPartlyFinite (x, finite);
+        return processFinite (x);
+    }
+    // The same for a value known to be finite, as the loop's feedback is, clamped just before.
+    StereoLanes processFinite (StereoLanes x) noexcept { return active ? reduce (states, x) : x; }
 
     // The same with this sample's controls set first.
     StereoLanes process (StereoLanes x, const Voicing& voicing, double G) noexcept
@@ -47,9 +58,57 @@ private:
 
     // Sets bandGainIsOne: below the gain ramp the reduction only releases, so once it is
     // exactly 0 it stays there until the controls change.
-    void updateBandGainIsOne() noexcept;
-    // One channel, or both as lanes; x must be finite.
-    template <typename Value> Value reduce (State<Value>& s, Value x) const noexcept;
+    void updateBandGainIsOne() noexcept { bandGainIsOne = gainRamp == 0.0 && released (states.reduction); }
+    // A reduction of exactly 0 in both lanes (it is never negative), where releasing keeps it.
+    static bool released (StereoLanes reduction) noexcept { return !any (lessThan (StereoLanes(), reduction)); }
+    // Both channels as lanes; x must be finite.
+    StereoLanes reduce (State<StereoLanes>& s, StereoLanes x) noexcept
+    {
+        s.split = s.split + splitCoef * (x - s.split);
+        const auto hi = x - s.split;
+
+        // The envelopes follow at every gain, so the guard acts at once when the gain rises.
+        s.highEnvelope = follow (s.highEnvelope, absOf (hi));
+        s.fullEnvelope = follow (s.fullEnvelope, absOf (x));
+
+        // With the reduction held at 0 the high band's gain below is exactly 1, and multiplying
+        // by it changes nothing.
+        if (bandGainIsOne)
+            return clampFinite (hi + s.split);
+
+        // The target reduction. Below the gain ramp (every loop gain up to 0.74) it is exactly
+        // 0, as the ramps are finite and not negative; the reduction (never negative) then only
+        // releases toward it, which is what the full step gives with a target of 0.
+        if (gainRamp != 0.0)
+        {
+            // The two fixed ramps with their spans' reciprocals folded in, so they multiply.
+            const auto brightness =
+                smoothRamp (limit01 ((s.highEnvelope / (s.fullEnvelope + 1.0e-6) - 0.46) * (1.0 / 0.36)));
+            const auto presence = smoothRamp (limit01 ((s.highEnvelope - presenceFloor) * (1.0 / 0.162)));
+            const auto k = limit01 (brightness * gainRamp * amount * presence);
+            const auto rc = select (lessThan (s.reduction, k), reductionAttack, reductionRelease);
+            s.reduction = (1.0 - rc) * k + rc * s.reduction;
+        }
+        else
+        {
+            s.reduction = reductionRelease * s.reduction;
+            // Released to exactly 0, the reduction stays there until the controls change.
+            bandGainIsOne = released (s.reduction);
+        }
+
+        const auto gh = limit (1.0 - 0.74 * s.reduction, 0.24, 1.0);
+        return clampFinite (hi * gh + s.split);
+    }
+    // clampSafe for the finite values reduce makes from a finite x: only the clamp to -4..4.
+    static StereoLanes clampFinite (StereoLanes x) noexcept { return limit (x, -4.0, 4.0); }
+    // An envelope's step toward `level`: the attack while it rises, else the release.
+    StereoLanes follow (StereoLanes envelope, StereoLanes level) const noexcept
+    {
+        const auto c = select (lessThan (envelope, level), envelopeAttack, envelopeRelease);
+        return (1.0 - c) * level + c * envelope;
+    }
+    // Below this high-band envelope the guard's target reduction is 0.
+    static constexpr double presenceFloor = 0.018;
     // Both channels when one or both are not finite: kept out of line, so the usual path
     // needs no stack frame.
     [[gnu::noinline]] StereoLanes processPartlyFinite (StereoLanes x, StereoLanes finite) noexcept;

@@ -1,8 +1,6 @@
 #include "engine/blocks/WetLayers.h"
 
 #include "engine/lanes/EngineHelpers.h"
-#include "engine/lanes/FastMaths.h"
-#include "engine/lanes/StereoLanes.h"
 
 #include <cmath>
 
@@ -66,43 +64,5 @@ void WetLayers::setControls (const WetLayerSettings& settings, const Voicing& vo
     coefficients = computeCoefficients (settings, voicing);
     epicAmount = settings.epicAmount;
     epicNetwork.setControls (settings.epicAmount, settings.tailAmount, settings.typePosition);
-}
-
-StereoLanes WetLayers::process (const WetLayerInputs& in) noexcept
-{
-    const auto& c = coefficients;
-
-    // Both channels as the lanes of one value; only the wobble mixes them.
-    auto out = in.wet;
-    const auto diffused = in.diffused;
-
-    if (c.blend > 0.001)
-        out = out + (diffused - out) * c.blend;
-
-    if (c.saturation > 0.001)
-        out = out + (softSaturate (out * c.saturationGain, c.saturation) - out) * c.saturationMix;
-
-    out = out + (c.diffusedLayer * diffused + c.bloomLayer * in.bloom + c.tapsLayer * in.taps) * c.layerNorm;
-
-    if (epicAmount > 0.001)
-    {
-        const auto send = out * c.epicSend + in.gated * c.epicFeed;
-        out = out + epicNetwork.process (send) * c.epicReturn;
-    }
-
-    if (c.wobbleDepth > 0.001)
-    {
-        // Restarts whenever the main write position wraps. Each side leans toward the other
-        // by the cross amount, and the wobble adds the other side to the left and takes it
-        // from the right.
-        const auto wobble = sineOfCycles (in.writePosition * (0.0037 / 6.283185307179586)) * c.wobbleDepth;
-        const auto lean = 0.24 * wobble;
-        const auto other = swapped (out);
-        out = out + (other - out) * c.wobbleCross + StereoLanes (lean, -lean) * other;
-    }
-
-    if (c.drive > 0.001)
-        out = out + (softSaturate (c.drivePre * out, c.drive) * c.drivePost - out) * c.driveMix;
-    return out;
 }
 } // namespace veltrane::engine

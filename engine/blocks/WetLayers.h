@@ -2,6 +2,8 @@
 
 #include "engine/blocks/EpicNetwork.h"
 #include "engine/controls/Voicing.h"
+#include "engine/lanes/EngineHelpers.h"
+#include "engine/lanes/FastMaths.h"
 #include "engine/lanes/StereoLanes.h"
 
 #include <cstdint>
@@ -44,7 +46,45 @@ public:
     // Works out the coefficients; called whenever the smoothed settings move, and before the
     // first process after prepare.
     void setControls (const WetLayerSettings& settings, const Voicing& voicing) noexcept;
-    StereoLanes process (const WetLayerInputs& in) noexcept;
+
+    // Inline: the loop calls it every sample.
+    StereoLanes process (const WetLayerInputs& in) noexcept
+    {
+        const auto& c = coefficients;
+
+        // Both channels as the lanes of one value; only the wobble mixes them.
+        auto out = in.wet;
+        const auto diffused = in.diffused;
+
+        if (c.blend > 0.001)
+            out = out + (diffused - out) * c.blend;
+
+        if (c.saturation > 0.001)
+            out = out + (softSaturate (out * c.saturationGain, c.saturation) - out) * c.saturationMix;
+
+        out = out + (c.diffusedLayer * diffused + c.bloomLayer * in.bloom + c.tapsLayer * in.taps) * c.layerNorm;
+
+        if (epicAmount > 0.001)
+        {
+            const auto send = out * c.epicSend + in.gated * c.epicFeed;
+            out = out + epicNetwork.process (send) * c.epicReturn;
+        }
+
+        if (c.wobbleDepth > 0.001)
+        {
+            // Restarts whenever the main write position wraps. Each side leans toward the other
+            // by the cross amount, and the wobble adds the other side to the left and takes it
+            // from the right.
+            const auto wobble = sineOfCycles (in.writePosition * (0.0037 / 6.283185307179586)) * c.wobbleDepth;
+            const auto lean = 0.24 * wobble;
+            const auto other = swapped (out);
+            out = out + (other - out) * c.wobbleCross + StereoLanes (lean, -lean) * other;
+        }
+
+        if (c.drive > 0.001)
+            out = out + (softSaturate (c.drivePre * out, c.drive) * c.drivePost - out) * c.driveMix;
+        return out;
+    }
 
     // Runs the epic network on by `frames` frames of silence, as process would with the
     // controls last set; whether anything held is above `level`.

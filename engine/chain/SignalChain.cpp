@@ -29,7 +29,9 @@ constexpr std::int64_t largestCheckInterval = 65536;
 void SignalChain::setParameters (const EngineParameters& values) noexcept
 {
     const auto next = sanitiseParameters (values, stored);
-    storedMoved = storedMoved || !(next == stored);
+    const bool changed = !(next == stored);
+    storedMoved = storedMoved || changed;
+    targetsStale = targetsStale || changed;
     stored = next;
 }
 
@@ -50,6 +52,7 @@ void SignalChain::prepare (double sampleRate, int maximumBlockSize, int numChann
     densityTaps.prepare (sr);
     wetLayers.prepare (sr);
     storedMoved = false; // the smoothers start on the stored settings
+    targetsStale = true; // and the first block sets their targets
     reset();
 }
 
@@ -64,6 +67,9 @@ void SignalChain::reset() noexcept
     densityTaps.reset();
     wetLayers.reset();
     softener = {};
+    // The reset ended any crossfade on the tap it started from: the next block moves on to the
+    // stored delay time again.
+    targetsStale = true;
     // Everything held is zero now.
     resting = true;
     mainLinesStale = 0;
@@ -98,6 +104,11 @@ void SignalChain::processChannels (Sample* const* data, int channels, int numSam
 
     startBlock();
     const bool parametersMoved = std::exchange (storedMoved, false);
+    // The derived controls also read a stored switch that is not smoothed (which voicing model
+    // runs), so a block whose stored settings changed works them out again. Otherwise only
+    // moving smoothers do.
+    if (parametersMoved)
+        smoothers.reportNextAsMoved();
     const int silentFrames = leadingSilence (data, channels, numSamples);
     int first = 0;
     if (skippingSilence && resting && !parametersMoved && smoothers.resting() && silentFrames > 0)
@@ -228,6 +239,10 @@ void SignalChain::processFrames (Sample* const* data, int channelCount, int firs
 
 void SignalChain::startBlock() noexcept
 {
+    // The targets and the delay time depend on the stored settings and the rate alone; set
+    // again unchanged, they would change nothing.
+    if (!std::exchange (targetsStale, false))
+        return;
     smoothers.setTargets (stored, sr);
     mainLines.moveTo (delayLengthSamples (stored, sr, mainLines.length()));
 }
@@ -250,7 +265,7 @@ StereoLanes SignalChain::processFrame (StereoLanes dry, int channels) noexcept
 
     const auto gated = derived.inputOpen * dry; // freeze closes the input to the lines
 
-    const auto envelope = ducking.process (dry.left(), dry.right());
+    const auto envelope = ducking.process (dry);
     const auto duckGain = limit01 (1.0 - derived.duckDepth * envelope);
 
     const auto loop = feedbackPath (wet, controls, voicing);
@@ -267,7 +282,7 @@ StereoLanes SignalChain::processFrame (StereoLanes dry, int channels) noexcept
 // and the blocks' own controls.
 void SignalChain::followControls (const SmoothedControls& controls) noexcept
 {
-    derived = deriveControls (controls, stored.feedbackEngineEnabled);
+    deriveControls (derived, controls, stored.feedbackEngineEnabled);
     harshnessGuard.setControls (derived.voicing, derived.loopGain);
     bloomNetwork.setControls (derived.voicing);
     densityTaps.setControls (derived.voicing);
@@ -305,7 +320,8 @@ SignalChain::FeedbackPathOutput SignalChain::feedbackPath (StereoLanes wet, cons
         fed = fed + (softener - fed) * voicing.feedbackSoften;
     }
 
-    const auto guarded = harshnessGuard.process (fed);
+    // Finite: clamped above, then at most mixed with the softener's finite state.
+    const auto guarded = harshnessGuard.processFinite (fed);
     return {softSaturate (guarded, derived.saturation), diffused, bloom, taps};
 }
 
@@ -335,7 +351,7 @@ void SignalChain::writeLines (StereoLanes feedback, StereoLanes injected) noexce
 }
 
 // Wet spread and width, ducking, then the equal-power mix with the dry input and the output level.
-StereoLanes SignalChain::outputStage (StereoLanes wetOut, StereoLanes dry, double duckGain) const noexcept
+StereoLanes SignalChain::outputStage (StereoLanes wetOut, StereoLanes dry, StereoLanes duckGain) const noexcept
 {
     const auto spreadWet = wetOut * derived.wetDirect + swapped (wetOut) * derived.wetCrossed;
     return clampSafe (spreadWet * duckGain + dry * derived.dryLevel);

@@ -80,7 +80,10 @@ private:
 
     // One sample of the loop. `channels` is the buffer's channel count; the result is the
     // output for channel 0 (left lane) and for every channel from 1 up (right lane). Both
-    // channels run through the loop side by side as the two lanes of one value.
+    // channels run through the loop side by side as the two lanes of one value. The stages it
+    // calls are inlined into it, so their values stay in registers instead of crossing calls;
+    // it stays one function that every channel count calls, so a mono buffer runs exactly the
+    // arithmetic of a stereo one (the AVX2 build's contractions included).
     StereoLanes processFrame (StereoLanes dry, int channels) noexcept;
 
     // What the feedback path sends back into the lines, and the intermediate signals of this
@@ -89,11 +92,12 @@ private:
     {
         StereoLanes feedback, diffused, bloom, taps;
     };
-    FeedbackPathOutput feedbackPath (StereoLanes wet, const SmoothedControls& controls,
-                                     const Voicing& voicing) noexcept;
-    StereoLanes inject (StereoLanes gated) const noexcept;
-    void writeLines (StereoLanes feedback, StereoLanes injected) noexcept;
-    StereoLanes outputStage (StereoLanes wetOut, StereoLanes dry, double duckGain) const noexcept;
+    [[gnu::always_inline]] inline FeedbackPathOutput feedbackPath (StereoLanes wet, const SmoothedControls& controls,
+                                                                   const Voicing& voicing) noexcept;
+    [[gnu::always_inline]] inline StereoLanes inject (StereoLanes gated) const noexcept;
+    [[gnu::always_inline]] inline void writeLines (StereoLanes feedback, StereoLanes injected) noexcept;
+    [[gnu::always_inline]] inline StereoLanes outputStage (StereoLanes wetOut, StereoLanes dry,
+                                                           StereoLanes duckGain) const noexcept;
 
     EngineParameters stored;
     EngineSmoothers smoothers;
@@ -120,6 +124,9 @@ private:
     bool skippingSilence = true;
     bool resting = true;
     bool storedMoved = false;
+    // Whether the smoothers' targets and the delay time still need setting from the stored
+    // settings (after prepare, and whenever those changed).
+    bool targetsStale = true;
     std::int64_t framesSkipped = 0;
     std::int64_t framesUntilCheck = 0;
     std::int64_t checkInterval = 0;

@@ -61,6 +61,12 @@ void deriveOutputMix (DerivedControls& derived, const SmoothedControls& controls
 DerivedControls deriveControls (const SmoothedControls& controls, bool feedbackEngineEnabled) noexcept
 {
     DerivedControls derived;
+    deriveControls (derived, controls, feedbackEngineEnabled);
+    return derived;
+}
+
+void deriveControls (DerivedControls& derived, const SmoothedControls& controls, bool feedbackEngineEnabled) noexcept
+{
     derived.weights = typeWeightsAt (controls["delayType"]);
 
     VoicingInputs inputs;
@@ -100,6 +106,5 @@ DerivedControls deriveControls (const SmoothedControls& controls, bool feedbackE
     derived.dryGain = std::cos (theta);
     deriveInjection (derived, controls);
     deriveOutputMix (derived, controls);
-    return derived;
 }
 } // namespace veltrane::engine

@@ -50,4 +50,7 @@ struct DerivedControls
 
 // `feedbackEngineEnabled` picks the voicing model; it is a stored switch, not smoothed.
 DerivedControls deriveControls (const SmoothedControls& controls, bool feedbackEngineEnabled) noexcept;
+// The same, written over `derived` (every value is set), for the loop that follows the
+// controls while they move and would otherwise copy the whole set every sample.
+void deriveControls (DerivedControls& derived, const SmoothedControls& controls, bool feedbackEngineEnabled) noexcept;
 } // namespace veltrane::engine

@@ -97,30 +97,24 @@ void EngineSmoothers::prepare (const EngineParameters& p, double sr) noexcept
     settled = false;
     const int rampSteps = std::isfinite (sr) && sr > 0.0 ? static_cast<int> (std::floor (0.04 * sr)) : 0;
     const auto start = smoothedValuesFor (p, sr, Moment::prepare);
+    ramps.reset (rampSteps);
     for (std::size_t i = 0; i < smoothedValueCount; ++i)
-    {
-        ramps[i].reset (rampSteps);
-        ramps[i].setCurrentAndTarget (start.values[i]);
-    }
+        ramps.setCurrentAndTarget (i, start.values[i]);
 }
 
 void EngineSmoothers::setTargets (const EngineParameters& p, double sr) noexcept
 {
-    settled = false;
     const auto targets = smoothedValuesFor (p, sr, Moment::target);
+    bool anyChanged = false;
     for (std::size_t i = 0; i < smoothedValueCount; ++i)
-        ramps[i].setTarget (targets.values[i]);
+        anyChanged |= ramps.setTarget (i, targets.values[i]);
+    if (anyChanged)
+        settled = false;
 }
 
 void EngineSmoothers::step() noexcept
 {
-    bool anyMoving = false;
-    for (std::size_t i = 0; i < smoothedValueCount; ++i)
-    {
-        values.values[i] = ramps[i].next();
-        anyMoving |= ramps[i].isMoving();
-    }
-    if (!anyMoving)
+    if (!ramps.next (values.values))
         settled = true;
 }
 } // namespace veltrane::engine

@@ -4,7 +4,6 @@
 #include "engine/controls/LinearRamp.h"
 #include "engine/controls/SmoothedControls.h"
 
-#include <algorithm>
 #include <array>
 
 namespace veltrane::engine
@@ -20,7 +19,11 @@ class EngineSmoothers
 public:
     // Ramp length 40 ms; values snap to the stored settings without a ramp.
     void prepare (const EngineParameters& stored, double sampleRate) noexcept;
+    // Targets equal to the present ones leave settled smoothers settled.
     void setTargets (const EngineParameters& stored, double sampleRate) noexcept;
+    // The next next() reports the values as moved even if no ramp moves them: for a caller
+    // whose derived values also read settings that are not smoothed.
+    void reportNextAsMoved() noexcept { settled = false; }
     // This sample's values; the reference stays valid until the next call. Once every ramp
     // has ended the values are handed out again without touching the smoothers.
     const SmoothedControls& next() noexcept
@@ -36,13 +39,16 @@ public:
     // True when no ramp is under way: every value already is (or next() makes it) its target.
     bool resting() const noexcept
     {
-        return std::none_of (ramps.begin(), ramps.end(), [] (const LinearRamp& ramp) { return ramp.isMoving(); });
+        for (std::size_t i = 0; i < smoothedValueCount; ++i)
+            if (ramps.isMoving (i))
+                return false;
+        return true;
     }
 
 private:
     void step() noexcept;
 
-    std::array<LinearRamp, smoothedValueCount> ramps;
+    LinearRamps<smoothedValueCount> ramps;
     // The last values handed out; once every ramp has ended they stay put until the next
     // targets arrive.
     SmoothedControls values;

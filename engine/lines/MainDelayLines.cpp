@@ -41,11 +41,6 @@ void MainDelayLines::reset() noexcept
     from = to = current;
 }
 
-double MainDelayLines::fadeProgress() const noexcept
-{
-    return limit01 (static_cast<double> (fadeLength - countdown) / static_cast<double> (fadeLength));
-}
-
 void MainDelayLines::settleOn (double delay) noexcept
 {
     current = delay;
@@ -64,21 +59,8 @@ void MainDelayLines::moveTo (double t) noexcept
     countdown = fadeLength;
 }
 
-// Inline, so that the steady read in readWet makes no call.
-inline StereoLanes MainDelayLines::readLimited (double x, int linesRead) const noexcept
+StereoLanes MainDelayLines::readCrossfading (int linesRead) noexcept
 {
-    // Unprepared lines are empty and read as silence.
-    if (linesRead < 1 || lines.length() <= 4)
-        return {};
-    const auto both = lines.readLimited (x);
-    return linesRead > 1 ? both : StereoLanes (both.left(), 0.0);
-}
-
-StereoLanes MainDelayLines::readWet (int linesRead) noexcept
-{
-    if (countdown < 1)
-        return readLimited (limitedCurrent, linesRead);
-
     // Unread sides are 0 in both reads, and so in the blend.
     const auto a = readLimited (lines.limit (from), linesRead);
     const auto wet = a + (readLimited (lines.limit (to), linesRead) - a) * fadeProgress();
@@ -88,12 +70,6 @@ StereoLanes MainDelayLines::readWet (int linesRead) noexcept
         settleOn (to);
     }
     return wet;
-}
-
-void MainDelayLines::write (StereoLanes sample) noexcept
-{
-    if (lines.length() > 0)
-        lines.write (clampSafe (sample));
 }
 
 void MainDelayLines::advanceSilently (std::int64_t count, std::int64_t clearing) noexcept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/lanes/EngineHelpers.h"
 #include "engine/lanes/StereoLanes.h"
 #include "engine/lines/DelayLines.h"
 
@@ -29,11 +30,19 @@ public:
     void moveTo (double delaySamples) noexcept;
 
     // This sample's delayed signal for the first `linesRead` lines (0, 1 or 2; unread
-    // sides are 0), then advances the crossfade.
-    StereoLanes readWet (int linesRead) noexcept;
+    // sides are 0), then advances the crossfade. The steady read is inline: the loop makes it
+    // every sample.
+    StereoLanes readWet (int linesRead) noexcept
+    {
+        return countdown < 1 ? readLimited (limitedCurrent, linesRead) : readCrossfading (linesRead);
+    }
 
     // Writes this sample into both lines (left lane, right lane) and advances the write position.
-    void write (StereoLanes sample) noexcept;
+    void write (StereoLanes sample) noexcept
+    {
+        if (lines.length() > 0)
+            lines.write (clampSafe (sample));
+    }
 
     // Where `count` frames of silence leave the write position and a running crossfade, as
     // that many reads and writes of lines that hold nothing above the caller's level would.
@@ -49,11 +58,23 @@ public:
     bool crossfading() const noexcept { return countdown > 0; }
 
 private:
-    double fadeProgress() const noexcept;
+    double fadeProgress() const noexcept
+    {
+        return limit01 (static_cast<double> (fadeLength - countdown) / static_cast<double> (fadeLength));
+    }
     // Sets the single tap the reads use outside a crossfade.
     void settleOn (double delay) noexcept;
     // The first `linesRead` lines (unread sides are 0) at a delay the lines have limited.
-    StereoLanes readLimited (double delay, int linesRead) const noexcept;
+    StereoLanes readLimited (double delay, int linesRead) const noexcept
+    {
+        // Unprepared lines are empty and read as silence.
+        if (linesRead < 1 || lines.length() <= 4)
+            return {};
+        const auto both = lines.readLimited (delay);
+        return linesRead > 1 ? both : StereoLanes (both.left(), 0.0);
+    }
+    // readWet during a crossfade: both taps, blended.
+    StereoLanes readCrossfading (int linesRead) noexcept;
 
     InterpolatedPair lines;
     int fadeLength = 1;

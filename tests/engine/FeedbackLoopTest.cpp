@@ -232,3 +232,21 @@ TEST (FeedbackLoop, ResetSilencesTheLines)
     engine.process (silence);
     EXPECT_EQ (silence.getMagnitude (0, 4096), 0.0);
 }
+
+// A reset during a crossfade ends it on the tap it started from; the next blocks must fade to
+// the stored delay time again, although no setting changed since.
+TEST (FeedbackLoop, ResetDuringACrossfadeStillReachesTheStoredDelay)
+{
+    DelayEngine engine;
+    engine.setParameters (plainSettings (100.0f));
+    engine.prepare (sampleRate, 256, 2);
+    engine.setParameters (plainSettings (10.0f));
+    AudioBuffer<double> silence (2, 256);
+    silence.clear();
+    engine.process (silence); // the 25 ms crossfade from 100 ms to 10 ms is under way
+    engine.reset();
+    engine.process (silence);
+    // After the fade and the ramps: the first echo comes at the stored 10 ms, not at 100 ms.
+    const auto out = render (engine, impulse (2, settle + 2 * echo, settle), 256);
+    EXPECT_GT (echoPeak (out, 0, settle, 1), 0.1);
+}

@@ -78,3 +78,47 @@ TEST (Repreparing, ResizesForTheNewSampleRate)
     // Nothing of the earlier material survives a prepare.
     EXPECT_LT (peakLevel (out, 0, 1, 11000), 1.0e-12);
 }
+
+// The feedback engine's switch is stored, not smoothed: a change of it alone, with every
+// smoothed setting at rest, must still reach the voicing in the block it arrives in.
+TEST (SettingChanges, TheFeedbackEngineSwitchAloneTakesEffectInTheBlockItArrives)
+{
+    // The switch comes after the smoothers have ended their first ramps (40 ms).
+    constexpr int blockSize = 128, switchBlock = 24, blocks = switchBlock + 1;
+    const auto in = noiseBurst (2, blocks * blockSize, blocks * blockSize, 0.6);
+    for (const bool switchedOn : {true, false})
+    {
+        SCOPED_TRACE (switchedOn ? "switched on" : "switched off");
+        auto before = audibleSettings();
+        before.feedbackEngineEnabled = !switchedOn;
+        auto after = before;
+        after.feedbackEngineEnabled = switchedOn;
+
+        DelayEngine steady, switched;
+        for (auto* engine : {&steady, &switched})
+        {
+            engine->setParameters (before);
+            engine->prepare (48000.0, blockSize, 2);
+        }
+        for (int b = 0; b <= switchBlock; ++b)
+        {
+            if (b == switchBlock)
+                switched.setParameters (after);
+            AudioBuffer<double> steadyOut (2, blockSize), switchedOut (2, blockSize);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < blockSize; ++i)
+                {
+                    steadyOut.setSample (c, i, in.getSample (c, b * blockSize + i));
+                    switchedOut.setSample (c, i, in.getSample (c, b * blockSize + i));
+                }
+            steady.process (steadyOut);
+            switched.process (switchedOut);
+            bool same = true;
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < blockSize; ++i)
+                    same = same && switchedOut.getSample (c, i) == steadyOut.getSample (c, i);
+            // Before the switch both run the same settings; from its block on they differ.
+            EXPECT_EQ (same, b < switchBlock) << "block " << b;
+        }
+    }
+}
