@@ -16,8 +16,10 @@ inline double clampSafe (double x) noexcept
     return x < -4.0 ? -4.0 : std::min (x, 4.0);
 }
 
-// lo if x < lo, else the smaller of x and hi (the engine's limiting rule).
-inline double limit (double x, double lo, double hi) noexcept { return x < lo ? lo : std::min (x, hi); }
+// lo if x < lo, else the smaller of x and hi (the engine's limiting rule). For lo <= hi, as in
+// every use, the larger of lo and min (x, hi) is the same, NaN and signed zeros included, and
+// compiles to a min and a max instead of a compare and a branch.
+inline double limit (double x, double lo, double hi) noexcept { return std::max (std::min (x, hi), lo); }
 
 inline double limit01 (double x) noexcept { return limit (x, 0.0, 1.0); }
 
