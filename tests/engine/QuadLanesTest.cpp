@@ -6,6 +6,8 @@
 #include "engine/lanes/FastMaths.h"
 #include "engine/lines/DelayLines.h"
 
+#include "AwkwardValues.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -22,18 +24,10 @@
 #endif
 
 using namespace veltrane::engine;
+using namespace veltrane::testing;
 
 namespace
 {
-constexpr double inf = std::numeric_limits<double>::infinity();
-const double quietNan = std::numeric_limits<double>::quiet_NaN();
-
-const std::vector<double> awkwardValues{0.0,  -0.0,      1.0,      -1.0,   0.25,   -3.999, 4.0,
-                                        -4.0, 4.0000001, -4.5,     1e300,  -1e300, 1e-310, -1e-310,
-                                        inf,  -inf,      quietNan, 0.5e-3, 2.0,    -7.25};
-
-std::uint64_t bitsOf (double x) { return std::bit_cast<std::uint64_t> (x); }
-
 QuadLanes quadFrom (std::size_t i)
 {
     const auto at = [i] (std::size_t offset) { return awkwardValues[(i + offset) % awkwardValues.size()]; };
