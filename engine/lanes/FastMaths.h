@@ -60,8 +60,10 @@ inline ExponentialParts exponentialParts (double y) noexcept
     const auto k = shifted - roundingShift;
     const auto r = (y - k * 6.93147180369123816490e-01) - k * 1.90821492927058770002e-10;
     // expm1 (r) = r Q (r), Q of degree 10: a Chebyshev fit (near minimax) over |r| <= ln 2 / 2
-    // with a relative error below 3e-16, evaluated in Estrin's scheme (four dependent steps
-    // instead of Horner's ten).
+    // with a relative error below 3e-16.
+#if defined(__FMA__)
+    // Estrin's scheme: with fused multiply-adds its pairs of terms are one instruction each,
+    // and it takes four dependent steps instead of Horner's ten.
     const auto r2 = r * r, r4 = r2 * r2, r8 = r4 * r4;
     const auto q01 = 1.0 + 5.000000000000006e-01 * r;
     const auto q23 = 1.666666666666667e-01 + 4.166666666657314e-02 * r;
@@ -70,6 +72,15 @@ inline ExponentialParts exponentialParts (double y) noexcept
     const auto q89 = 2.7557255425746435e-06 + 2.7626357241447223e-07 * r;
     const auto q810 = q89 + 2.510520637395701e-08 * r2;
     const auto q = ((q01 + q23 * r2) + (q45 + q67 * r2) * r4) + q810 * r8;
+#else
+    // Horner's rule: without fused multiply-adds every Estrin pair needs a copy of r as well,
+    // and the callers' loops (the lines' tanhs) keep several evaluations in flight anyway.
+    auto q = 2.510520637395701e-08 * r + 2.7626357241447223e-07;
+    for (const auto c :
+         {2.7557255425746435e-06, 2.4801504346997686e-05, 1.9841269874800493e-04, 1.3888888932488599e-03,
+          8.333333333326141e-03, 4.166666666657314e-02, 1.666666666666667e-01, 5.000000000000006e-01, 1.0})
+        q = q * r + c;
+#endif
     // 2^k from k's bits in the shifted sum; the low 12 bits of k + 1023 are the exponent
     // field, which wraps correctly for negative k too.
     const auto scale = std::bit_cast<double> ((std::bit_cast<std::uint64_t> (shifted) + 1023u) << 52);
