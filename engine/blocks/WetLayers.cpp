@@ -62,6 +62,8 @@ WetLayers::Coefficients WetLayers::computeCoefficients (const WetLayerSettings& 
 void WetLayers::setControls (const WetLayerSettings& settings, const Voicing& voicing) noexcept
 {
     coefficients = computeCoefficients (settings, voicing);
+    saturationCurve = SaturationCurve (coefficients.saturation);
+    driveCurve = SaturationCurve (coefficients.drive);
     epicAmount = settings.epicAmount;
     epicNetwork.setControls (settings.epicAmount, settings.tailAmount, settings.typePosition);
 }

@@ -60,7 +60,7 @@ public:
             out = out + (diffused - out) * c.blend;
 
         if (c.saturation > 0.001)
-            out = out + (softSaturate (out * c.saturationGain, c.saturation) - out) * c.saturationMix;
+            out = out + (softSaturate (out * c.saturationGain, saturationCurve) - out) * c.saturationMix;
 
         out = out + (c.diffusedLayer * diffused + c.bloomLayer * in.bloom + c.tapsLayer * in.taps) * c.layerNorm;
 
@@ -82,7 +82,7 @@ public:
         }
 
         if (c.drive > 0.001)
-            out = out + (softSaturate (c.drivePre * out, c.drive) * c.drivePost - out) * c.driveMix;
+            out = out + (softSaturate (c.drivePre * out, driveCurve) * c.drivePost - out) * c.driveMix;
         return out;
     }
 
@@ -122,6 +122,7 @@ private:
 
     EpicNetwork epicNetwork;
     Coefficients coefficients;
-    double epicAmount = 0.0; // the epic network runs above 0.001
+    SaturationCurve saturationCurve, driveCurve; // of the coefficients' amounts
+    double epicAmount = 0.0;                     // the epic network runs above 0.001
 };
 } // namespace veltrane::engine

@@ -283,6 +283,8 @@ StereoLanes SignalChain::processFrame (StereoLanes dry, int channels) noexcept
 void SignalChain::followControls (const SmoothedControls& controls) noexcept
 {
     deriveControls (derived, controls, stored.feedbackEngineEnabled);
+    loopSaturation = SaturationCurve (derived.saturation);
+    injectSaturation = SaturationCurve (derived.injectGrit);
     harshnessGuard.setControls (derived.voicing, derived.loopGain);
     bloomNetwork.setControls (derived.voicing);
     densityTaps.setControls (derived.voicing);
@@ -322,7 +324,7 @@ SignalChain::FeedbackPathOutput SignalChain::feedbackPath (StereoLanes wet, cons
 
     // Finite: clamped above, then at most mixed with the softener's finite state.
     const auto guarded = harshnessGuard.processFinite (fed);
-    return {softSaturate (guarded, derived.saturation), diffused, bloom, taps};
+    return {softSaturate (guarded, loopSaturation), diffused, bloom, taps};
 }
 
 // The gated input as it enters the lines: ping sends it as a mono sum into the left line
@@ -339,7 +341,7 @@ StereoLanes SignalChain::inject (StereoLanes gated) const noexcept
 
     const auto grit = derived.injectGrit;
     if (grit > 0.001)
-        twisted = softSaturate (twisted * (0.54 * grit + 1.0), grit);
+        twisted = softSaturate (twisted * (0.54 * grit + 1.0), injectSaturation);
     return plain + (twisted - plain) * derived.injectBlend;
 }
 

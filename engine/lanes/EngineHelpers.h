@@ -38,7 +38,7 @@ inline double softSaturate (double x, double amount) noexcept
     if (am == 0.0)
         return x + 0.0 * am;
     const auto d = 1.0 + 0.32 * am;
-    const auto s = std::sqrt (1.0 + 0.18 * (x * x) * (d * d));
-    return x + (x / s - x) * 0.3 * am;
+    const auto s = std::sqrt (1.0 + (x * x) * (0.18 * (d * d)));
+    return x + (x / s - x) * (0.3 * am);
 }
 } // namespace veltrane::engine

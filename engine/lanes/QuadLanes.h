@@ -167,15 +167,19 @@ inline QuadLanes limit (QuadLanes x, double lo, double hi) noexcept
     return maxOf (minOf (x, QuadLanes (hi)), QuadLanes (lo));
 }
 
+// softSaturate for every lane, on a curve worked out before.
+inline QuadLanes softSaturate (QuadLanes x, const SaturationCurve& curve) noexcept
+{
+    const auto finite = finiteMask (x);
+    if (curve.flat)
+        return select (finite, x + QuadLanes (curve.mix, curve.mix), QuadLanes());
+    const auto s = sqrtOf (1.0 + (x * x) * QuadLanes (curve.spread, curve.spread));
+    return select (finite, x + (x / s - x) * QuadLanes (curve.mix, curve.mix), QuadLanes());
+}
+
 // softSaturate for every lane with one amount.
 inline QuadLanes softSaturate (QuadLanes x, double amount) noexcept
 {
-    const auto finite = finiteMask (x);
-    const auto am = limit01 (amount);
-    if (am == 0.0)
-        return select (finite, x + 0.0 * am, QuadLanes());
-    const auto d = 1.0 + 0.32 * am;
-    const auto s = sqrtOf (1.0 + 0.18 * (x * x) * (d * d));
-    return select (finite, x + (x / s - x) * 0.3 * am, QuadLanes());
+    return softSaturate (x, SaturationCurve (amount));
 }
 } // namespace veltrane::engine

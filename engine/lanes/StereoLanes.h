@@ -181,15 +181,38 @@ inline StereoLanes limit01 (StereoLanes x) noexcept { return limit (x, 0.0, 1.0)
 
 inline StereoLanes smoothRamp (StereoLanes x) noexcept { return x * x * (3.0 - 2.0 * x); }
 
+// softSaturate's curve for one amount, worked out once for every sample that shares it (a
+// block keeps one per control setting), already in lanes.
+struct SaturationCurve
+{
+    explicit SaturationCurve (double amount = 0.0) noexcept
+    {
+        const auto am = limit01 (amount);
+        const auto d = 1.0 + 0.32 * am;
+        flat = am == 0.0;
+        spread = StereoLanes (0.18 * (d * d));
+        mix = StereoLanes (0.3 * am);
+    }
+
+    // Amount 0: the curve is the identity (adding the mix, a zero with the amount's sign, as
+    // the scalar form does).
+    bool flat;
+    StereoLanes spread, mix;
+};
+
+// softSaturate for both lanes, on a curve worked out before.
+inline StereoLanes softSaturate (StereoLanes x, const SaturationCurve& curve) noexcept
+{
+    const auto finite = finiteMask (x);
+    if (curve.flat)
+        return select (finite, x + curve.mix, StereoLanes());
+    const auto s = sqrtOf (1.0 + (x * x) * curve.spread);
+    return select (finite, x + (x / s - x) * curve.mix, StereoLanes());
+}
+
 // softSaturate for both lanes with one amount.
 inline StereoLanes softSaturate (StereoLanes x, double amount) noexcept
 {
-    const auto finite = finiteMask (x);
-    const auto am = limit01 (amount);
-    if (am == 0.0)
-        return select (finite, x + 0.0 * am, StereoLanes());
-    const auto d = 1.0 + 0.32 * am;
-    const auto s = sqrtOf (1.0 + 0.18 * (x * x) * (d * d));
-    return select (finite, x + (x / s - x) * 0.3 * am, StereoLanes());
+    return softSaturate (x, SaturationCurve (amount));
 }
 } // namespace veltrane::engine
