@@ -59,8 +59,10 @@ private:
     };
 
     void updateSettings (double amount, double tail, double type) noexcept;
-    // The Hadamard mix of the eight smoothed line outputs.
-    static std::array<QuadLanes, groupCount> mixLines (const std::array<QuadLanes, groupCount>& lineOutputs) noexcept;
+    // The Hadamard mix of the eight smoothed line outputs; inline, as a call would pass the
+    // groups through memory.
+    [[gnu::always_inline]] static inline std::array<QuadLanes, groupCount>
+    mixLines (const std::array<QuadLanes, groupCount>& lineOutputs) noexcept;
 
     // Every line has the same length, so they lie side by side and share one write position.
     InterpolatedLines<lineCount> lines;

@@ -25,7 +25,8 @@ template <typename Value> Value roundToInteger (Value x) noexcept { return (x + 
 
 // sin (2 pi cycles) for |cycles| below 2^50, for a double or every lane of a StereoLanes or
 // QuadLanes value (the same result per lane).
-template <typename Value> Value sineOfCycles (Value cycles) noexcept
+// Always inline: as a call, four lanes would pass through memory both ways.
+template <typename Value> [[gnu::always_inline]] inline Value sineOfCycles (Value cycles) noexcept
 {
     using namespace fastmaths_detail;
     // One period around 0, then folded about the quarter period onto q in 0..1/4, where
