@@ -33,6 +33,10 @@ void BloomNetwork::prepare (double sampleRate)
         phaseIncrements[(std::size_t)k] = rate > 0.0 ? radiansPerSecond[k] / rate : 0.0;
     }
     lines.setLengths (lengths);
+    std::array<double, lineCount> cyclesPerSample{};
+    for (std::size_t k = 0; k < lineCount; ++k)
+        cyclesPerSample[k] = phaseIncrements[k] / twoPi;
+    lfos.setSteps (cyclesPerSample);
     reset();
 }
 
@@ -41,6 +45,7 @@ void BloomNetwork::reset() noexcept
     lines.clear();
     for (int k = 0; k < lineCount; ++k)
         phases[(std::size_t)k] = startPhase[k];
+    lfos.restart();
     readSmoothing = QuadLanes();
     tone = QuadLanes();
     readsAhead = false;
@@ -55,7 +60,7 @@ StereoLanes BloomNetwork::process (StereoLanes in, const Voicing& voicing) noexc
 
 void BloomNetwork::readAhead (const Voicing& voicing) noexcept
 {
-    const auto modulation = sineOfCycles (QuadLanes::load (phases.data()) * (1.0 / twoPi));
+    const auto modulation = lfos.sineOf (QuadLanes::load (phases.data()) * (1.0 / twoPi));
     const auto delay = QuadLanes::load (baseDelaySamples.data()) + voicing.bloomDepth * (0.5 + 0.5 * modulation);
     linesRead = lines.readQuad (delay, 0);
     readsAhead = true;
@@ -82,6 +87,7 @@ StereoLanes BloomNetwork::processOpen (StereoLanes in, const Voicing& voicing) n
     const auto twoPiLanes = QuadLanes (twoPi);
     const auto stepped = QuadLanes::load (phases.data()) + QuadLanes::load (phaseIncrements.data());
     select (lessThan (stepped, twoPiLanes), stepped, stepped - twoPiLanes).store (phases.data());
+    lfos.advance();
     // While the voicing moves every sample (automation), a read taken ahead would be discarded:
     // the next sample reads for itself.
     if (std::exchange (voicingMoved, false))
@@ -113,8 +119,16 @@ void BloomNetwork::advanceSilently (std::int64_t frames, const Voicing& voicing)
         return;
     readsAhead = false;
     lines.advanceBy (frames);
-    for (std::size_t k = 0; k < lineCount; ++k)
-        phases[k] = advanceSteppedPhase (phases[k], phaseIncrements[k], twoPi, frames);
+    const auto phasesAfter = [this] (std::int64_t steps)
+    {
+        std::array<double, lineCount> after{};
+        for (std::size_t k = 0; k < lineCount; ++k)
+            after[k] = advanceSteppedPhase (phases[k], phaseIncrements[k], twoPi, steps);
+        return after;
+    };
+    lfos.skip (frames,
+               [&] (std::int64_t steps) { return QuadLanes::load (phasesAfter (steps).data()) * (1.0 / twoPi); });
+    phases = phasesAfter (frames);
 }
 
 bool BloomNetwork::holdsAbove (double level) const noexcept

@@ -2,6 +2,7 @@
 
 #include "engine/controls/Voicing.h"
 #include "engine/lanes/QuadLanes.h"
+#include "engine/lanes/SteppedSines.h"
 #include "engine/lanes/StereoLanes.h"
 #include "engine/lanes/StereoSample.h"
 #include "engine/lines/DelayLines.h"
@@ -57,6 +58,7 @@ private:
     // are worked out in one vector loop.
     std::array<double, lineCount> phases{};
     std::array<double, lineCount> phaseIncrements{};
+    SteppedSines<QuadLanes> lfos; // the sines of the phases
     // What readAhead found for the coming sample. The reads reach at least one sample back, so
     // they are taken at the end of the sample before, where nothing waits on them, instead of
     // on the loop's path; anything that moves the phases, the voicing or the lines clears

@@ -49,6 +49,7 @@ void EpicNetwork::prepare (double newSampleRate)
     }
     allpasses.setLengths (allpassLengths);
     phaseStep = sampleRate > 0.0 ? 0.5 / sampleRate : 0.0;
+    lfo.setSteps ({phaseStep, phaseStep});
     grains.prepare (sampleRate);
     reset();
 }
@@ -58,6 +59,7 @@ void EpicNetwork::reset() noexcept
     lines.clear();
     allpasses.clear();
     lfoPhase = 0.0;
+    lfo.restart();
     smoothed.fill (QuadLanes());
     grains.reset();
 }
@@ -131,8 +133,9 @@ StereoLanes EpicNetwork::process (StereoLanes input) noexcept
     // Line k's LFO starts k / 8 cycles on and adds that offset again when read, so it runs
     // 2k / 8 cycles ahead of line 0: lines k and k + 4 move together, and lines 0 to 3 sit a
     // quarter cycle apart. One phase gives them all: sin, cos, -sin and -cos of it.
-    const auto sineAndCosine = sineOfCycles (StereoLanes (lfoPhase, lfoPhase + 0.25));
+    const auto sineAndCosine = lfo.sineOf (StereoLanes (lfoPhase, lfoPhase + 0.25));
     lfoPhase = fraction (lfoPhase + phaseStep);
+    lfo.advance();
     const auto sine = sineAndCosine.left(), cosine = sineAndCosine.right();
     const QuadLanes modulation (sine, cosine, -sine, -cosine);
 
@@ -190,7 +193,14 @@ void EpicNetwork::advanceSilently (std::int64_t frames) noexcept
     if (!active)
         return;
     // fraction (phase + step) is the wrapped sum for a phase below 1 and a step below 1.
-    lfoPhase = advanceSteppedPhase (lfoPhase, phaseStep, 1.0, frames);
+    const auto startPhase = lfoPhase;
+    lfoPhase = advanceSteppedPhase (startPhase, phaseStep, 1.0, frames);
+    lfo.skip (frames,
+              [this, startPhase] (std::int64_t steps)
+              {
+                  const auto phase = advanceSteppedPhase (startPhase, phaseStep, 1.0, steps);
+                  return StereoLanes (phase, phase + 0.25);
+              });
     allpasses.advanceBy (frames);
     lines.advanceBy (frames);
     grains.advanceSilently (frames);

@@ -2,6 +2,7 @@
 
 #include "engine/blocks/EpicGrains.h"
 #include "engine/lanes/QuadLanes.h"
+#include "engine/lanes/SteppedSines.h"
 #include "engine/lanes/StereoLanes.h"
 #include "engine/lines/DelayLines.h"
 
@@ -72,6 +73,7 @@ private:
     // Line 0's LFO phase in cycles (0..1); every other line's LFO is a fixed quarter-cycle
     // multiple away from it.
     double lfoPhase = 0.0;
+    SteppedSines<StereoLanes> lfo; // the sine and cosine of lfoPhase
     EpicGrains grains;
     double sampleRate = 0.0;
     double phaseStep = 0.0; // cycles per sample of the 0.5 Hz LFOs
