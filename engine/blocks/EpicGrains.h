@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/lanes/SteppedSines.h"
 #include "engine/lanes/StereoLanes.h"
 #include "engine/lines/DelayLines.h"
 
@@ -32,6 +33,7 @@ private:
     InterpolatedPair lines;
     double phaseA = 0.0; // window phases in cycles, 0..1
     double phaseB = 0.5;
+    SteppedSines<StereoLanes> windowSines; // of half the phases, in cycles
     StereoLanes smoothed;
 
     double window = 256.0; // samples
