@@ -3,7 +3,7 @@
 #include "engine/blocks/EpicNetwork.h"
 #include "engine/controls/Voicing.h"
 #include "engine/lanes/EngineHelpers.h"
-#include "engine/lanes/FastMaths.h"
+#include "engine/lanes/SteppedSines.h"
 #include "engine/lanes/StereoLanes.h"
 
 #include <cstdint>
@@ -75,7 +75,7 @@ public:
             // Restarts whenever the main write position wraps. Each side leans toward the other
             // by the cross amount, and the wobble adds the other side to the left and takes it
             // from the right.
-            const auto wobble = sineOfCycles (in.writePosition * (0.0037 / 6.283185307179586)) * c.wobbleDepth;
+            const auto wobble = wobbleSine.at (in.writePosition) * c.wobbleDepth;
             const auto lean = 0.24 * wobble;
             const auto other = swapped (out);
             out = out + (other - out) * c.wobbleCross + StereoLanes (lean, -lean) * other;
@@ -122,7 +122,8 @@ private:
 
     EpicNetwork epicNetwork;
     Coefficients coefficients;
-    SaturationCurve saturationCurve, driveCurve; // of the coefficients' amounts
-    double epicAmount = 0.0;                     // the epic network runs above 0.001
+    PositionSine wobbleSine{0.0037 / 6.283185307179586}; // 0.0037 radians per position
+    SaturationCurve saturationCurve, driveCurve;         // of the coefficients' amounts
+    double epicAmount = 0.0;                             // the epic network runs above 0.001
 };
 } // namespace veltrane::engine

@@ -86,4 +86,45 @@ private:
     Lanes anchorSine{}, anchorCosine{};
     int sinceAnchor = span;
 };
+
+// sin (2 pi position cyclesPerPosition) for whole positions, as a pure function of the
+// position: the same angle addition from an anchor at each multiple of 16, so a position
+// reached by any route (a wrap, a jump over silence) gives the same value.
+class PositionSine
+{
+public:
+    static constexpr int span = 16;
+
+    explicit PositionSine (double cyclesPerPosition) noexcept : cyclesPerStep (cyclesPerPosition)
+    {
+        for (int n = 0; n < span; ++n)
+        {
+            const auto angle = 2.0 * std::numbers::pi * (n * cyclesPerStep);
+            stepCosines[(std::size_t)n] = std::cos (angle);
+            stepSines[(std::size_t)n] = std::sin (angle);
+        }
+    }
+
+    // For a position of at least 0.
+    double at (int position) noexcept
+    {
+        const auto anchor = position - static_cast<int> (static_cast<unsigned> (position) % span);
+        if (anchor != anchorPosition)
+        {
+            const auto cycles = anchor * cyclesPerStep;
+            const auto sineAndCosine = sineOfCycles (StereoLanes (cycles, cycles + 0.25));
+            anchorSine = sineAndCosine.left();
+            anchorCosine = sineAndCosine.right();
+            anchorPosition = anchor;
+        }
+        const auto n = static_cast<std::size_t> (position - anchor);
+        return anchorSine * stepCosines[n] + anchorCosine * stepSines[n];
+    }
+
+private:
+    double cyclesPerStep;
+    std::array<double, span> stepCosines{}, stepSines{};
+    int anchorPosition = -1; // none yet: positions are never negative
+    double anchorSine = 0.0, anchorCosine = 1.0;
+};
 } // namespace veltrane::engine

@@ -123,3 +123,26 @@ TEST (SteppedSines, ARestartTakesTheNextValueFromTheSineItself)
     EXPECT_EQ (value.left(), exact.left());
     EXPECT_EQ (value.right(), exact.right());
 }
+
+TEST (PositionSine, GivesEachPositionsSineWhicheverWayItIsReached)
+{
+    // The wobble's rate, over positions as long as the longest main lines.
+    constexpr double cyclesPerPosition = 0.0037 / twoPi;
+    PositionSine inOrder (cyclesPerPosition), jumping (cyclesPerPosition);
+    double worst = 0.0;
+    std::uint32_t noise = 99;
+    for (int position = 0; position < 600000; ++position)
+    {
+        const auto value = inOrder.at (position);
+        const auto cycles = position * cyclesPerPosition;
+        worst = std::max (worst, std::abs (value - std::sin (twoPi * (cycles - std::round (cycles)))));
+        // Another instance, sent elsewhere between visits, gives the same bits.
+        noise = noise * 1664525u + 1013904223u;
+        jumping.at (static_cast<int> (noise % 600000u));
+        ASSERT_EQ (jumping.at (position), value) << "position " << position;
+    }
+    // The anchor's phase and the position's are rounded products apart by up to a unit in the
+    // last place of the largest phases (about 350 cycles, a unit of 2^-44), times 2 pi; then
+    // the polynomial and the angle addition.
+    EXPECT_LT (worst, twoPi * std::ldexp (1.0, -44) + 1.0e-15);
+}
