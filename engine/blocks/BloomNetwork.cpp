@@ -81,7 +81,7 @@ StereoLanes BloomNetwork::processOpen (StereoLanes in, const Voicing& voicing) n
     const auto h = hadamard (r) * 0.5 * voicing.bloomMatrix + fed;
     tone = tone + (h - tone) * voicing.bloomToneCoef;
     // Only the gentle saturation bounds these lines (its slope never falls below 0.925).
-    lines.store (0, softSaturate (h + (tone - h) * voicing.bloomToneBlend, 0.25));
+    lines.store (0, softSaturate (h + (tone - h) * voicing.bloomToneBlend, gentleSaturation));
     lines.advanceAll();
 
     const auto twoPiLanes = QuadLanes (twoPi);

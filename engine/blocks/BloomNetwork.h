@@ -58,7 +58,8 @@ private:
     // are worked out in one vector loop.
     std::array<double, lineCount> phases{};
     std::array<double, lineCount> phaseIncrements{};
-    SteppedSines<QuadLanes> lfos; // the sines of the phases
+    SteppedSines<QuadLanes> lfos;                 // the sines of the phases
+    const SaturationCurve gentleSaturation{0.25}; // what bounds the lines
     // What readAhead found for the coming sample. The reads reach at least one sample back, so
     // they are taken at the end of the sample before, where nothing waits on them, instead of
     // on the loop's path; anything that moves the phases, the voicing or the lines clears

@@ -185,13 +185,14 @@ inline StereoLanes smoothRamp (StereoLanes x) noexcept { return x * x * (3.0 - 2
 // block keeps one per control setting), already in lanes.
 struct SaturationCurve
 {
+    // Worked out in lanes: the limits are a min and a max, with no broadcasts at the end.
     explicit SaturationCurve (double amount = 0.0) noexcept
     {
-        const auto am = limit01 (amount);
+        const auto am = limit01 (StereoLanes (amount));
         const auto d = 1.0 + 0.32 * am;
-        flat = am == 0.0;
-        spread = StereoLanes (0.18 * (d * d));
-        mix = StereoLanes (0.3 * am);
+        flat = am.left() == 0.0;
+        spread = 0.18 * (d * d);
+        mix = 0.3 * am;
     }
 
     // Amount 0: the curve is the identity (adding the mix, a zero with the amount's sign, as
