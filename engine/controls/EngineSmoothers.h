@@ -31,27 +31,20 @@ public:
         movedLast = !settled;
         if (!settled)
             step();
-        return values;
+        return ramps.values();
     }
     // False when the last next() handed out exactly the values of the one before it: what the
     // loop derives from them can then stay as it is.
     bool moved() const noexcept { return movedLast; }
     // True when no ramp is under way: every value already is (or next() makes it) its target.
-    bool resting() const noexcept
-    {
-        for (std::size_t i = 0; i < smoothedValueCount; ++i)
-            if (ramps.isMoving (i))
-                return false;
-        return true;
-    }
+    bool resting() const noexcept { return !ramps.underWay(); }
 
 private:
     void step() noexcept;
 
-    LinearRamps<smoothedValueCount> ramps;
-    // The last values handed out; once every ramp has ended they stay put until the next
-    // targets arrive.
-    SmoothedControls values;
+    // The ramps' values are the last ones handed out; once every ramp has ended they stay put
+    // until the next targets arrive.
+    LinearRamps<smoothedValueCount, SmoothedControls> ramps;
     bool settled = false;
     bool movedLast = false;
 };
