@@ -3,9 +3,9 @@
 #include "engine/controls/FeedbackGain.h"
 #include "engine/controls/VoicingModel.h"
 #include "engine/lanes/EngineHelpers.h"
+#include "engine/lanes/FastMaths.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace veltrane::engine
 {
@@ -78,7 +78,7 @@ void deriveControls (DerivedControls& derived, const SmoothedControls& controls,
     inputs.epic = controls["epicEngine"];
     inputs.typePosition = controls["delayType"];
     inputs.feedbackEngineEnabled = feedbackEngineEnabled;
-    derived.voicing = computeVoicing (inputs, derived.weights);
+    computeVoicing (derived.voicing, inputs, derived.weights);
     completeVoicing (derived.voicing, controls["damping"], controls["tail"], controls["freeze"]);
     const auto& voicing = derived.voicing;
 
@@ -99,11 +99,17 @@ void deriveControls (DerivedControls& derived, const SmoothedControls& controls,
     derived.inverseTapsNorm = 1.0 / (0.18 * voicing.tapsReturn + 1.0);
 
     const auto wetShare = limit01 ((0.92 - controls["mix"]) * controls["throw"] + controls["mix"]);
-    const auto theta = wetShare * std::numbers::pi / 2.0;
+    // sin and cos of wetShare pi / 2, a quarter of wetShare in cycles, by the polynomial sine
+    // (the library's pair costs several times as much, every sample while the settings move):
+    // the cosine as 1 - 2 sin^2 of half the angle, which is exactly 1 at a mix of 0, so the dry
+    // signal then passes untouched.
+    const auto quarter = 0.25 * wetShare;
+    const auto sines = sineOfCycles (StereoLanes (quarter, 0.5 * quarter));
+    const auto halfSine = sines.right();
     derived.inputOpen = 1.0 - controls["freeze"];
     derived.duckDepth = (1.0 - 0.65 * controls["throw"]) * controls["duck"] * 0.85;
-    derived.wetGain = std::sin (theta);
-    derived.dryGain = std::cos (theta);
+    derived.wetGain = sines.left();
+    derived.dryGain = 1.0 - 2.0 * halfSine * halfSine;
     deriveInjection (derived, controls);
     deriveOutputMix (derived, controls);
 }

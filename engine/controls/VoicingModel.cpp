@@ -37,7 +37,8 @@ TypeProfile profileAt (double typePosition) noexcept
             lerp (from.smearBias, to.smearBias),           lerp (from.diffusionCeiling, to.diffusionCeiling)};
 }
 
-Voicing feedbackEngineVoicing (const VoicingInputs& in, const TypeProfile& profile, const TypeWeights& weights) noexcept
+void feedbackEngineVoicing (Voicing& voicing, const VoicingInputs& in, const TypeProfile& profile,
+                            const TypeWeights& weights) noexcept
 {
     const auto syncWeight = weights.syncWeight, pingWeight = weights.pingWeight, cloudWeight = weights.cloudWeight,
                gravityWeight = weights.gravityWeight;
@@ -47,10 +48,12 @@ Voicing feedbackEngineVoicing (const VoicingInputs& in, const TypeProfile& profi
     const auto density = limit01 (profile.densityScale * in.density + profile.densityBias);
     const auto smear = limit01 (profile.smearScale * in.smear + profile.smearBias);
 
-    const auto diffusionRise = limit01 (diffusion / 0.56);
-    const auto bloomRise = limit01 (bloom / 0.74);
-    const auto diffusionIntoBloom = limit01 ((diffusion - 0.02) / 0.6);
-    const auto diffusionIntoMotion = limit01 ((diffusion - 0.04) / (0.7 - 0.04));
+    // While the settings move this runs every sample: the divisions by constants are
+    // multiplications by their reciprocals, worked out by the compiler.
+    const auto diffusionRise = limit01 (diffusion * (1.0 / 0.56));
+    const auto bloomRise = limit01 (bloom * (1.0 / 0.74));
+    const auto diffusionIntoBloom = limit01 ((diffusion - 0.02) * (1.0 / 0.6));
+    const auto diffusionIntoMotion = limit01 ((diffusion - 0.04) * (1.0 / (0.7 - 0.04)));
 
     const auto bloomSwell = (0.18 * gravityWeight + 0.36 + 0.04 * cloudWeight) * smoothRamp (bloomRise);
     const auto smearShare = (0.06 * cloudWeight + 0.48 + 0.24 * gravityWeight) * smear;
@@ -67,7 +70,6 @@ Voicing feedbackEngineVoicing (const VoicingInputs& in, const TypeProfile& profi
     const auto dampingLift = (0.16 * gravityWeight + 0.38) * bloomSwell;
     const auto gravityTone = 0.1 * gravityWeight;
 
-    Voicing voicing;
     voicing.diffuseGain = limit (0.8 * diffuseShape * profile.diffusionCeiling + 0.2, 0.16, 0.92);
     voicing.diffuseMix = limit (1.04 * diffuseShape, 0.0, 0.995);
     voicing.diffuseDampBlend =
@@ -107,18 +109,18 @@ Voicing feedbackEngineVoicing (const VoicingInputs& in, const TypeProfile& profi
     voicing.feedbackSoften = limit (0.68 * pingWeight + 0.04 * cloudWeight + 0.22 * gravityWeight, 0.0, 0.78);
     voicing.crossTwist = limit (0.24 * pingWeight + 0.05 * cloudWeight + 0.16 * gravityWeight, 0.0, 0.42);
     voicing.intensityBias = 0.0;
-    return voicing;
 }
 
-Voicing classicVoicing (const VoicingInputs& in, const TypeProfile& profile, const TypeWeights& weights) noexcept
+void classicVoicing (Voicing& voicing, const VoicingInputs& in, const TypeProfile& profile,
+                     const TypeWeights& weights) noexcept
 {
     const auto syncWeight = weights.syncWeight, pingWeight = weights.pingWeight, cloudWeight = weights.cloudWeight,
                gravityWeight = weights.gravityWeight;
 
     const auto diffusion = limit01 ((0.54 * profile.diffusionScale + 0.2) * in.diffusion);
     // Epic amounts above 0.8 act as 0.8.
-    const auto epic = limit01 (limit (in.epic, 0.0, 0.8) / 0.8);
-    const auto diffusionReach = limit01 (diffusion / 0.62);
+    const auto epic = limit01 (limit (in.epic, 0.0, 0.8) * (1.0 / 0.8));
+    const auto diffusionReach = limit01 (diffusion * (1.0 / 0.62));
     const auto diffuseShape = smoothRamp (diffusionReach);
     const auto epicDrive =
         limit01 (smoothRamp (epic) * (0.28 * gravityWeight + 0.18 * cloudWeight + 0.5 - 0.1 * syncWeight));
@@ -131,7 +133,6 @@ Voicing classicVoicing (const VoicingInputs& in, const TypeProfile& profile, con
     const auto motion = limit (
         (0.06 * cloudWeight + 0.18 + 0.1 * gravityWeight) * epicDrive + 0.1 * diffuseShape * epicDrive, 0.0, 0.62);
 
-    Voicing voicing;
     voicing.diffuseGain = limit (0.46 * diffuseShape * limit (profile.diffusionCeiling, 0.3, 1.0) + 0.18, 0.16, 0.76);
     voicing.diffuseMix = limit ((0.28 * epicDrive + 0.48) * diffuseShape, 0.0, 0.82);
     voicing.diffuseDampBlend = limit (
@@ -171,7 +172,6 @@ Voicing classicVoicing (const VoicingInputs& in, const TypeProfile& profile, con
     voicing.feedbackSoften =
         limit (0.06 * cloudWeight + 0.52 * pingWeight + 0.18 * gravityWeight + 0.08 * epicDrive, 0.0, 0.72);
     voicing.crossTwist = limit (0.2 * pingWeight + 0.04 * cloudWeight + 0.1 * gravityWeight, 0.0, 0.36);
-    return voicing;
 }
 
 // Scales a tone coefficient by its blend, then keeps it within 0.006..ceiling.
@@ -185,18 +185,27 @@ double toneCoefficient (double blend, double scale, double ceiling) noexcept
 TypeWeights typeWeightsAt (double typePosition) noexcept
 {
     TypeWeights weights;
-    weights.syncWeight = 1.0 - smoothRamp (std::min (std::max (typePosition / 0.8, 0.0), 1.0));
+    weights.syncWeight = 1.0 - smoothRamp (std::min (std::max (typePosition * (1.0 / 0.8), 0.0), 1.0));
     weights.pingWeight = limit01 (1.0 - std::abs (typePosition - 1.0));
     weights.cloudWeight = limit01 (1.0 - std::abs (typePosition - 2.0));
-    weights.gravityWeight = smoothRamp (limit01 ((typePosition - 2.1) / (3.0 - 2.1)));
+    weights.gravityWeight = smoothRamp (limit01 ((typePosition - 2.1) * (1.0 / (3.0 - 2.1))));
     return weights;
+}
+
+void computeVoicing (Voicing& voicing, const VoicingInputs& in, const TypeWeights& weights) noexcept
+{
+    const auto profile = profileAt (in.typePosition);
+    if (in.feedbackEngineEnabled)
+        feedbackEngineVoicing (voicing, in, profile, weights);
+    else
+        classicVoicing (voicing, in, profile, weights);
 }
 
 Voicing computeVoicing (const VoicingInputs& in, const TypeWeights& weights) noexcept
 {
-    const auto profile = profileAt (in.typePosition);
-    return in.feedbackEngineEnabled ? feedbackEngineVoicing (in, profile, weights)
-                                    : classicVoicing (in, profile, weights);
+    Voicing voicing;
+    computeVoicing (voicing, in, weights);
+    return voicing;
 }
 
 void completeVoicing (Voicing& voicing, double dampingCoef, double tailAmount, double freezeAmount) noexcept

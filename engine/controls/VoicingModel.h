@@ -22,6 +22,8 @@ struct VoicingInputs
 // The voicing before the loop completes it: the feedback-engine model (driven by diffusion,
 // bloom, density and smear) or the classic one (driven by diffusion and the epic amount).
 Voicing computeVoicing (const VoicingInputs& in, const TypeWeights& weights) noexcept;
+// The same, written over `voicing`: every value but the four that completeVoicing fills in.
+void computeVoicing (Voicing& voicing, const VoicingInputs& in, const TypeWeights& weights) noexcept;
 
 // Fills in the damping-dependent tone coefficients and scales the layer levels by freeze
 // and tail.
