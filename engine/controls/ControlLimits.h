@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/lanes/QuadLanes.h"
+
 #include <algorithm>
 #include <emmintrin.h>
 
@@ -40,4 +42,10 @@ inline double limitValue (double x, double lo, double hi) noexcept { return std:
 #endif
 
 inline double limitValue01 (double x) noexcept { return limitValue (x, 0.0, 1.0); }
+
+// The same for every lane of a QuadLanes, by its own min and max.
+inline QuadLanes atMost (QuadLanes x, double hi) noexcept { return minOf (x, QuadLanes (hi)); }
+inline QuadLanes atLeast (QuadLanes x, double lo) noexcept { return maxOf (x, QuadLanes (lo)); }
+inline QuadLanes limitValue (QuadLanes x, double lo, double hi) noexcept { return limit (x, lo, hi); }
+inline QuadLanes limitValue01 (QuadLanes x) noexcept { return limit (x, 0.0, 1.0); }
 } // namespace veltrane::engine

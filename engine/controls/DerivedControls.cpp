@@ -69,16 +69,15 @@ DerivedControls deriveControls (const SmoothedControls& controls, bool feedbackE
 void deriveControls (DerivedControls& derived, const SmoothedControls& controls, bool feedbackEngineEnabled) noexcept
 {
     derived.weights = typeWeightsAt (controls["delayType"]);
-
-    VoicingInputs inputs;
-    inputs.diffusion = controls["diffusion"];
-    inputs.bloom = atMost (atLeast (controls["bloom"] + 0.3 * controls["throw"], 0.0), 1.0); // throw pushes the bloom
-    inputs.density = 0.5 * controls["density"];
-    inputs.smear = controls["smear"];
-    inputs.epic = controls["epicEngine"];
-    inputs.typePosition = controls["delayType"];
-    inputs.feedbackEngineEnabled = feedbackEngineEnabled;
+    const auto inputs =
+        voicingInputsFrom (controls["diffusion"], controls["bloom"], controls["throw"], controls["density"],
+                           controls["smear"], controls["epicEngine"], controls["delayType"], feedbackEngineEnabled);
     computeVoicing (derived.voicing, inputs, derived.weights);
+    deriveFromVoicing (derived, controls);
+}
+
+void deriveFromVoicing (DerivedControls& derived, const SmoothedControls& controls) noexcept
+{
     completeVoicing (derived.voicing, controls["damping"], controls["tail"], controls["freeze"]);
     const auto& voicing = derived.voicing;
 

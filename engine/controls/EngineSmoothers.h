@@ -3,6 +3,7 @@
 #include "engine/controls/EngineParameters.h"
 #include "engine/controls/LinearRamp.h"
 #include "engine/controls/SmoothedControls.h"
+#include "engine/lanes/QuadLanes.h"
 
 #include <array>
 
@@ -32,6 +33,13 @@ public:
         if (!settled)
             step();
         return ramps.values();
+    }
+    // `value` as the last next() handed it out and as the next three calls will, unless new
+    // targets come first, as the lanes of one value.
+    QuadLanes fourFromNow (SmoothedValue value) const noexcept
+    {
+        const auto later = ramps.template ahead<3> (value.index);
+        return {ramps.values().values[value.index], later[0], later[1], later[2]};
     }
     // False when the last next() handed out exactly the values of the one before it: what the
     // loop derives from them can then stay as it is.

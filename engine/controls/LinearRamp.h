@@ -80,6 +80,22 @@ public:
         return underWay();
     }
 
+    // The values ramp i takes in the next `steps` steps, as next() will give them unless a
+    // target changes first.
+    template <std::size_t steps> std::array<double, steps> ahead (std::size_t i) const noexcept
+    {
+        std::array<double, steps> values;
+        auto value = current.values[i];
+        auto at = clock;
+        for (auto& next : values)
+        {
+            at += 1.0;
+            value = at < end[i] ? value + step[i] : target[i];
+            next = value;
+        }
+        return values;
+    }
+
     // Whether any ramp is under way.
     bool underWay() const noexcept { return clock < lastEnd; }
 

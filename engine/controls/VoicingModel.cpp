@@ -4,6 +4,7 @@
 #include "engine/lanes/EngineHelpers.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
 
 namespace veltrane::engine
@@ -11,10 +12,11 @@ namespace veltrane::engine
 namespace
 {
 // Per delay type: how the engine controls scale and bias the voicing.
-struct TypeProfile
+template <typename Value> struct TypeProfileOf
 {
-    double diffusionScale, bloomBias, bloomScale, densityScale, densityBias, smearScale, smearBias, diffusionCeiling;
+    Value diffusionScale, bloomBias, bloomScale, densityScale, densityBias, smearScale, smearBias, diffusionCeiling;
 };
+using TypeProfile = TypeProfileOf<double>;
 
 constexpr std::array<TypeProfile, 4> typeProfiles{{
     {0.0, -1.25, 0.12, 0.02, 0.0, 0.02, 0.0, 0.03},  // Ceruvan Sync
@@ -38,8 +40,26 @@ TypeProfile profileAt (double typePosition) noexcept
             lerp (from.smearBias, to.smearBias),           lerp (from.diffusionCeiling, to.diffusionCeiling)};
 }
 
-void feedbackEngineVoicing (Voicing& voicing, const VoicingInputs& in, const TypeProfile& profile,
-                            const TypeWeights& weights) noexcept
+// Each lane's profile, as profileAt gives it.
+TypeProfileOf<QuadLanes> profileAt (QuadLanes typePositions) noexcept
+{
+    alignas (32) double positions[4];
+    typePositions.store (positions);
+    const auto a = profileAt (positions[0]), b = profileAt (positions[1]), c = profileAt (positions[2]),
+               d = profileAt (positions[3]);
+    const auto lanes = [&] (double TypeProfile::*field) { return QuadLanes (a.*field, b.*field, c.*field, d.*field); };
+    return {lanes (&TypeProfile::diffusionScale), lanes (&TypeProfile::bloomBias),
+            lanes (&TypeProfile::bloomScale),     lanes (&TypeProfile::densityScale),
+            lanes (&TypeProfile::densityBias),    lanes (&TypeProfile::smearScale),
+            lanes (&TypeProfile::smearBias),      lanes (&TypeProfile::diffusionCeiling)};
+}
+
+// Smoothstep (smoothRamp) for a double or the lanes of several.
+template <typename Value> Value smoothStep (Value x) noexcept { return x * x * (3.0 - 2.0 * x); }
+
+template <typename Value>
+void feedbackEngineVoicing (VoicingOf<Value>& voicing, const VoicingInputsOf<Value>& in,
+                            const TypeProfileOf<Value>& profile, const TypeWeightsOf<Value>& weights) noexcept
 {
     const auto syncWeight = weights.syncWeight, pingWeight = weights.pingWeight, cloudWeight = weights.cloudWeight,
                gravityWeight = weights.gravityWeight;
@@ -56,20 +76,20 @@ void feedbackEngineVoicing (Voicing& voicing, const VoicingInputs& in, const Typ
     const auto diffusionIntoBloom = limitValue01 ((diffusion - 0.02) * (1.0 / 0.6));
     const auto diffusionIntoMotion = limitValue01 ((diffusion - 0.04) * (1.0 / (0.7 - 0.04)));
 
-    const auto bloomSwell = (0.18 * gravityWeight + 0.36 + 0.04 * cloudWeight) * smoothRamp (bloomRise);
+    const auto bloomSwell = (0.18 * gravityWeight + 0.36 + 0.04 * cloudWeight) * smoothStep (bloomRise);
     const auto smearShare = (0.06 * cloudWeight + 0.48 + 0.24 * gravityWeight) * smear;
     const auto densityShare = (0.08 * cloudWeight + 0.24 + 0.07 * gravityWeight) * density;
     const auto gate =
         limitValue01 ((0.42 * cloudWeight + 1.46 + 0.22 * gravityWeight) * densityShare +
-                      (0.08 * cloudWeight + 0.2 + 0.04 * gravityWeight) * smoothRamp (diffusionIntoBloom) +
+                      (0.08 * cloudWeight + 0.2 + 0.04 * gravityWeight) * smoothStep (diffusionIntoBloom) +
                       (0.26 * gravityWeight + 0.14) * bloomSwell);
     const auto motion =
-        limitValue01 ((0.08 * cloudWeight + 0.3 + 0.16 * gravityWeight) * smoothRamp (diffusionIntoMotion) +
+        limitValue01 ((0.08 * cloudWeight + 0.3 + 0.16 * gravityWeight) * smoothStep (diffusionIntoMotion) +
                       (0.28 * gravityWeight + 0.18) * bloomSwell);
     const auto tapsLevel =
-        limitValue01 ((0.06 * gravityWeight + 0.12) * smoothRamp (diffusionIntoMotion) +
+        limitValue01 ((0.06 * gravityWeight + 0.12) * smoothStep (diffusionIntoMotion) +
                       (0.34 * gravityWeight + 1.1) * smearShare + (0.22 * gravityWeight + 0.08) * bloomSwell);
-    const auto diffuseShape = smoothRamp (diffusionRise);
+    const auto diffuseShape = smoothStep (diffusionRise);
     const auto dampingLift = (0.16 * gravityWeight + 0.38) * bloomSwell;
     const auto gravityTone = 0.1 * gravityWeight;
 
@@ -111,11 +131,12 @@ void feedbackEngineVoicing (Voicing& voicing, const VoicingInputs& in, const Typ
     voicing.gritAmount = limitValue (0.16 * pingWeight + 0.04 * gravityWeight, 0.0, 0.18);
     voicing.feedbackSoften = limitValue (0.68 * pingWeight + 0.04 * cloudWeight + 0.22 * gravityWeight, 0.0, 0.78);
     voicing.crossTwist = limitValue (0.24 * pingWeight + 0.05 * cloudWeight + 0.16 * gravityWeight, 0.0, 0.42);
-    voicing.intensityBias = 0.0;
+    voicing.intensityBias = Value{};
 }
 
-void classicVoicing (Voicing& voicing, const VoicingInputs& in, const TypeProfile& profile,
-                     const TypeWeights& weights) noexcept
+template <typename Value>
+void classicVoicing (VoicingOf<Value>& voicing, const VoicingInputsOf<Value>& in, const TypeProfileOf<Value>& profile,
+                     const TypeWeightsOf<Value>& weights) noexcept
 {
     const auto syncWeight = weights.syncWeight, pingWeight = weights.pingWeight, cloudWeight = weights.cloudWeight,
                gravityWeight = weights.gravityWeight;
@@ -124,9 +145,9 @@ void classicVoicing (Voicing& voicing, const VoicingInputs& in, const TypeProfil
     // Epic amounts above 0.8 act as 0.8.
     const auto epic = limitValue01 (limitValue (in.epic, 0.0, 0.8) * (1.0 / 0.8));
     const auto diffusionReach = limitValue01 (diffusion * (1.0 / 0.62));
-    const auto diffuseShape = smoothRamp (diffusionReach);
+    const auto diffuseShape = smoothStep (diffusionReach);
     const auto epicDrive =
-        limitValue01 (smoothRamp (epic) * (0.28 * gravityWeight + 0.18 * cloudWeight + 0.5 - 0.1 * syncWeight));
+        limitValue01 (smoothStep (epic) * (0.28 * gravityWeight + 0.18 * cloudWeight + 0.5 - 0.1 * syncWeight));
     const auto gate = limitValue ((0.12 * cloudWeight + 0.2 + 0.2 * gravityWeight) * epicDrive +
                                       (0.06 * cloudWeight + 0.16 + 0.08 * gravityWeight) * diffuseShape * epicDrive,
                                   0.0, 0.72);
@@ -185,19 +206,20 @@ double toneCoefficient (double blend, double scale, double ceiling) noexcept
     const auto coefficient = (1.0 - scale * blend) * ceiling;
     return coefficient < 0.006 ? 0.006 : atMost (coefficient, ceiling);
 }
-} // namespace
 
-TypeWeights typeWeightsAt (double typePosition) noexcept
+template <typename Value> TypeWeightsOf<Value> typeWeightsOf (Value typePosition) noexcept
 {
-    TypeWeights weights;
-    weights.syncWeight = 1.0 - smoothRamp (atMost (atLeast (typePosition * (1.0 / 0.8), 0.0), 1.0));
-    weights.pingWeight = limitValue01 (1.0 - std::abs (typePosition - 1.0));
-    weights.cloudWeight = limitValue01 (1.0 - std::abs (typePosition - 2.0));
-    weights.gravityWeight = smoothRamp (limitValue01 ((typePosition - 2.1) * (1.0 / (3.0 - 2.1))));
+    TypeWeightsOf<Value> weights;
+    weights.syncWeight = 1.0 - smoothStep (atMost (atLeast (typePosition * (1.0 / 0.8), 0.0), 1.0));
+    weights.pingWeight = limitValue01 (1.0 - absOf (typePosition - 1.0));
+    weights.cloudWeight = limitValue01 (1.0 - absOf (typePosition - 2.0));
+    weights.gravityWeight = smoothStep (limitValue01 ((typePosition - 2.1) * (1.0 / (3.0 - 2.1))));
     return weights;
 }
 
-void computeVoicing (Voicing& voicing, const VoicingInputs& in, const TypeWeights& weights) noexcept
+template <typename Value>
+void computeVoicingOf (VoicingOf<Value>& voicing, const VoicingInputsOf<Value>& in,
+                       const TypeWeightsOf<Value>& weights) noexcept
 {
     const auto profile = profileAt (in.typePosition);
     if (in.feedbackEngineEnabled)
@@ -205,12 +227,36 @@ void computeVoicing (Voicing& voicing, const VoicingInputs& in, const TypeWeight
     else
         classicVoicing (voicing, in, profile, weights);
 }
+} // namespace
+
+TypeWeights typeWeightsAt (double typePosition) noexcept { return typeWeightsOf (typePosition); }
+
+void computeVoicing (Voicing& voicing, const VoicingInputs& in, const TypeWeights& weights) noexcept
+{
+    computeVoicingOf (voicing, in, weights);
+}
 
 Voicing computeVoicing (const VoicingInputs& in, const TypeWeights& weights) noexcept
 {
     Voicing voicing;
     computeVoicing (voicing, in, weights);
     return voicing;
+}
+
+void VoicingBatch::compute (const VoicingInputsOf<QuadLanes>& inputs) noexcept
+{
+    static_assert (size == 4, "the batch's samples are the lanes of a QuadLanes");
+    const auto weights = typeWeightsOf (inputs.typePosition);
+    VoicingOf<QuadLanes> voicing;
+    computeVoicingOf (voicing, inputs, weights);
+    storeLanes<Voicing> (voicing, voicingLanes);
+    storeLanes<TypeWeights> (weights, weightLanes);
+}
+
+void VoicingBatch::take (int index, Voicing& voicing, TypeWeights& weights) const noexcept
+{
+    takeLane (voicingLanes, index, voicing);
+    takeLane (weightLanes, index, weights);
 }
 
 void completeVoicing (Voicing& voicing, double dampingCoef, double tailAmount, double freezeAmount) noexcept

@@ -171,9 +171,13 @@ TEST (EngineSmoothers, RampsStartedInDifferentBlocksEachEndOnTheirOwnStep)
         ASSERT_NEAR (c["mix"], mix.at (step), 1.0e-12) << step;
         ASSERT_NEAR (c["width"], w, 1.0e-12) << step;
         if (step == last)
+        {
             EXPECT_EQ (c["width"], 0.25);
+        }
         if (step == retarget + rampSteps)
+        {
             EXPECT_EQ (c["mix"], 0.5);
+        }
         EXPECT_EQ (smoothers.resting(), step >= retarget + rampSteps) << step;
     }
 }
