@@ -4,7 +4,6 @@
 #include "engine/lanes/EngineHelpers.h"
 
 #include <array>
-#include <bit>
 #include <cmath>
 
 namespace veltrane::engine

@@ -5,7 +5,6 @@
 #include "engine/lanes/QuadLanes.h"
 
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -86,9 +85,14 @@ private:
     {
         constexpr auto count = sizeof (Values) / sizeof (double);
         static_assert (sizeof (LaneValues) == count * sizeof (QuadLanes), "every member is one QuadLanes");
-        const auto members = std::bit_cast<std::array<QuadLanes, count>> (values);
+        // Member by member from its bytes, as takeLane writes them.
+        const auto* bytes = reinterpret_cast<const unsigned char*> (&values);
         for (std::size_t i = 0; i < count; ++i)
-            members[i].store (lanes[i].data());
+        {
+            QuadLanes member;
+            std::memcpy (&member, bytes + i * sizeof (QuadLanes), sizeof (QuadLanes));
+            member.store (lanes[i].data());
+        }
     }
 
     // Writes lane `index` of every member over `values`, member by member into its bytes (the
