@@ -1,5 +1,6 @@
 #include "engine/blocks/EpicNetwork.h"
 
+#include "engine/controls/ControlLimits.h"
 #include "engine/lanes/EngineHelpers.h"
 #include "engine/lanes/FastMaths.h"
 #include "engine/lanes/SilentStretch.h"
@@ -76,20 +77,21 @@ void EpicNetwork::setControls (double amount, double tail, double type) noexcept
 void EpicNetwork::updateSettings (double amount, double tail, double type) noexcept
 {
     const auto acting = actingAmount (amount);
-    const auto cloudWeight = limit01 (1.0 - std::abs (type - 2.0));
-    const auto gravityWeight = smoothRamp (limit01 ((type - 2.1) / (3.0 - 2.1)));
+    const auto cloudWeight = limitValue01 (1.0 - std::abs (type - 2.0));
+    const auto gravityWeight = smoothRamp (limitValue01 ((type - 2.1) * (1.0 / (3.0 - 2.1))));
     const auto decay = 2.55 * acting - 3.0;
     const auto seconds =
-        (0.4 * acting + 1.0) * limit (1.2 * tail + 1.8 + 0.34 * gravityWeight + 0.14 * cloudWeight, 1.6, 3.85);
-    const auto stretch = limit (0.12 * tail + 1.0 + 0.06 * cloudWeight + 0.14 * gravityWeight, 0.92, maximumStretch);
+        (0.4 * acting + 1.0) * limitValue (1.2 * tail + 1.8 + 0.34 * gravityWeight + 0.14 * cloudWeight, 1.6, 3.85);
+    const auto stretch =
+        limitValue (0.12 * tail + 1.0 + 0.06 * cloudWeight + 0.14 * gravityWeight, 0.92, maximumStretch);
 
     settings.amount = acting;
-    settings.depth = limit ((0.32 * acting + 1.0) * 0.00042 * sampleRate, 0.0, maximumDepth);
+    settings.depth = limitValue ((0.32 * acting + 1.0) * 0.00042 * sampleRate, 0.0, maximumDepth);
     settings.drive = 1.0 + 0.08 * acting;
-    settings.allpassCoef = limit (0.3 * acting + 0.42 + 0.05 * cloudWeight + 0.08 * gravityWeight, 0.36, 0.85);
-    settings.smoothing = limit (0.04 * tail + 0.72 - 0.08 * acting, 0.18, 0.82);
+    settings.allpassCoef = limitValue (0.3 * acting + 0.42 + 0.05 * cloudWeight + 0.08 * gravityWeight, 0.36, 0.85);
+    settings.smoothing = limitValue (0.04 * tail + 0.72 - 0.08 * acting, 0.18, 0.82);
     settings.grainFeed = 0.002 * acting;
-    const auto level = limit (0.42 * tail + 0.86, 0.45, 1.45);
+    const auto level = limitValue (0.42 * tail + 0.86, 0.45, 1.45);
     settings.grainLevel = (0.07 * gravityWeight + 0.05) * acting;
     settings.outputLevel = (0.12 * cloudWeight + 0.9 + 0.24 * gravityWeight) * level * acting;
     // The gain uses the nominal length, the reads the stretched one. The gains' powers of 10

@@ -1,5 +1,6 @@
 #include "engine/blocks/WetLayers.h"
 
+#include "engine/controls/ControlLimits.h"
 #include "engine/lanes/EngineHelpers.h"
 
 #include <cmath>
@@ -18,8 +19,8 @@ WetLayers::Coefficients WetLayers::computeCoefficients (const WetLayerSettings& 
     const auto gravityWeight = s.weights.gravityWeight;
     const auto grit = v.gritAmount;
 
-    const auto rawIntensity =
-        limit01 ((0.45 * s.throwAmount + s.feedbackAmount + 0.35 * s.freezeAmount + v.intensityBias - 0.08) / 0.64);
+    const auto rawIntensity = limitValue01 (
+        (0.45 * s.throwAmount + s.feedbackAmount + 0.35 * s.freezeAmount + v.intensityBias - 0.08) * (1.0 / 0.64));
     const auto intensity = smoothRamp (rawIntensity);
     c.intensity = intensity;
 
@@ -31,29 +32,29 @@ WetLayers::Coefficients WetLayers::computeCoefficients (const WetLayerSettings& 
     c.bloomLayer = bloomLayer;
     c.tapsLayer = tapsLayer;
 
-    const auto typeCharacter = limit01 (0.72 * cloudWeight + 0.46 * pingWeight + 0.96 * gravityWeight);
-    c.blend = std::min ((0.15 * v.diffuseMix + 0.065 + 0.07 * v.bloomReturn + 0.2 * grit + 0.075 * gravityWeight) *
-                            typeCharacter * (0.6 * intensity + 0.7),
-                        0.38);
+    const auto typeCharacter = limitValue01 (0.72 * cloudWeight + 0.46 * pingWeight + 0.96 * gravityWeight);
+    c.blend = atMost ((0.15 * v.diffuseMix + 0.065 + 0.07 * v.bloomReturn + 0.2 * grit + 0.075 * gravityWeight) *
+                          typeCharacter * (0.6 * intensity + 0.7),
+                      0.38);
 
-    c.saturation = std::min ((0.42 * pingWeight + 0.62) * grit + 0.045 * gravityWeight, 1.0);
-    c.saturationMix = limit ((0.42 * c.saturation + 0.1) * typeCharacter, 0.0, 0.26);
+    c.saturation = atMost ((0.42 * pingWeight + 0.62) * grit + 0.045 * gravityWeight, 1.0);
+    c.saturationMix = limitValue ((0.42 * c.saturation + 0.1) * typeCharacter, 0.0, 0.26);
     c.saturationGain = (0.34 * typeCharacter + 0.54) * c.saturation + 1.0;
 
     if (s.epicAmount > 0.001)
     {
-        const auto epic = smoothRamp (limit01 (s.epicAmount / 0.8));
+        const auto epic = smoothRamp (limitValue01 (s.epicAmount * (1.0 / 0.8)));
         const auto feedbackShare = 0.18 * s.feedbackAmount;
         c.epicSend = (feedbackShare + 0.12) * epic;
         c.epicFeed = (feedbackShare + 0.82) * epic;
         c.epicReturn = 0.58 * epic + 0.88;
     }
 
-    c.wobbleDepth = std::min ((1.1 * intensity + 0.3) * v.wobbleDepth, 1.0);
-    c.wobbleCross = limit ((0.36 * intensity + 0.22) * c.wobbleDepth, 0.0, 0.62);
+    c.wobbleDepth = atMost ((1.1 * intensity + 0.3) * v.wobbleDepth, 1.0);
+    c.wobbleCross = limitValue ((0.36 * intensity + 0.22) * c.wobbleDepth, 0.0, 0.62);
 
-    c.drive = std::min ((0.36 * intensity + 0.24) * s.driveAmount + 0.16 * grit, 1.0);
-    c.driveMix = limit (0.68 * c.drive, 0.0, 0.52);
+    c.drive = atMost ((0.36 * intensity + 0.24) * s.driveAmount + 0.16 * grit, 1.0);
+    c.driveMix = limitValue (0.68 * c.drive, 0.0, 0.52);
     c.drivePre = 0.72 * c.drive + 1.0;
     c.drivePost = 0.08 * c.drive + 1.0;
     return c;

@@ -103,6 +103,9 @@ void SignalChain::processChannels (Sample* const* data, int channels, int numSam
     }
 
     startBlock();
+    // A batch of voicings holds for the block it was worked out in: the next one may bring new
+    // targets or switches.
+    voicingsTaken = VoicingBatch::size;
     const bool parametersMoved = std::exchange (storedMoved, false);
     // The derived controls also read a stored switch that is not smoothed (which voicing model
     // runs), so a block whose stored settings changed works them out again. Otherwise only
@@ -282,7 +285,24 @@ StereoLanes SignalChain::processFrame (StereoLanes dry, int channels) noexcept
 // and the blocks' own controls.
 void SignalChain::followControls (const SmoothedControls& controls) noexcept
 {
-    deriveControls (derived, controls, stored.feedbackEngineEnabled);
+    if constexpr (voicingsInBatches)
+    {
+        // The voicing comes from a batch worked out for this sample and the next few: while the
+        // settings move, every sample follows them, and the smoothers know the values those
+        // samples will get until the next block sets new targets.
+        if (voicingsTaken == VoicingBatch::size)
+        {
+            const auto lanes = [this] (SmoothedValue value) { return smoothers.fourFromNow (value); };
+            voicings.compute (voicingInputsFrom (lanes ("diffusion"), lanes ("bloom"), lanes ("throw"),
+                                                 lanes ("density"), lanes ("smear"), lanes ("epicEngine"),
+                                                 lanes ("delayType"), stored.feedbackEngineEnabled));
+            voicingsTaken = 0;
+        }
+        voicings.take (voicingsTaken++, derived.voicing, derived.weights);
+        deriveFromVoicing (derived, controls);
+    }
+    else
+        deriveControls (derived, controls, stored.feedbackEngineEnabled);
     loopSaturation = SaturationCurve (derived.saturation);
     injectSaturation = SaturationCurve (derived.injectGrit);
     harshnessGuard.setControls (derived.voicing, derived.loopGain);

@@ -12,6 +12,7 @@
 #include "engine/controls/EngineSmoothers.h"
 #include "engine/controls/SmoothedControls.h"
 #include "engine/controls/Voicing.h"
+#include "engine/controls/VoicingModel.h"
 #include "engine/lanes/StereoLanes.h"
 #include "engine/lanes/StereoSample.h"
 #include "engine/lines/MainDelayLines.h"
@@ -137,5 +138,9 @@ private:
     // which skipped frames clear as the loop would write its remains over them.
     int restingSpan = 0;
     std::int64_t mainLinesStale = 0;
+
+    // The voicings of this sample and the next few, and how many of them the loop has taken.
+    VoicingBatch voicings;
+    int voicingsTaken = VoicingBatch::size;
 };
 } // namespace veltrane::engine

@@ -1,11 +1,12 @@
 #include "engine/controls/DerivedControls.h"
 
+#include "engine/controls/ControlLimits.h"
 #include "engine/controls/FeedbackGain.h"
 #include "engine/controls/VoicingModel.h"
 #include "engine/lanes/EngineHelpers.h"
+#include "engine/lanes/FastMaths.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace veltrane::engine
 {
@@ -21,18 +22,18 @@ void deriveInjection (DerivedControls& derived, const SmoothedControls& controls
     const auto& voicing = derived.voicing;
     const auto& weights = derived.weights;
     derived.injectShare =
-        std::min (0.44 * weights.pingWeight + 0.64 * weights.cloudWeight + 0.94 * weights.gravityWeight, 1.0);
+        atMost (0.44 * weights.pingWeight + 0.64 * weights.cloudWeight + 0.94 * weights.gravityWeight, 1.0);
     // Left gains twist times the right side, right loses twist times the left.
     const auto twist =
-        limit ((0.28 * weights.pingWeight + 0.82 + 0.34 * weights.gravityWeight) * voicing.crossTwist, 0.0, 0.42);
+        limitValue ((0.28 * weights.pingWeight + 0.82 + 0.34 * weights.gravityWeight) * voicing.crossTwist, 0.0, 0.42);
     derived.injectTwist = twist;
     derived.inverseInjectNorm = 1.0 / std::sqrt (twist * twist + 1.0);
     derived.injectGrit =
-        std::min ((0.5 * weights.pingWeight + 1.45) * voicing.gritAmount + 0.04 * weights.gravityWeight, 1.0);
+        atMost ((0.5 * weights.pingWeight + 1.45) * voicing.gritAmount + 0.04 * weights.gravityWeight, 1.0);
     derived.injectBlend =
-        limit ((0.14 * voicing.diffuseMix + 0.24 + 0.1 * voicing.bloomReturn + 0.22 * voicing.gritAmount) *
-                   derived.injectShare,
-               0.0, 0.54);
+        limitValue ((0.14 * voicing.diffuseMix + 0.24 + 0.1 * voicing.bloomReturn + 0.22 * voicing.gritAmount) *
+                        derived.injectShare,
+                    0.0, 0.54);
 }
 
 // Mid and side of a stereo pair scaled by 1 and sideGain: (mid + side, mid - side) with the
@@ -49,8 +50,8 @@ void deriveOutputMix (DerivedControls& derived, const SmoothedControls& controls
     // The wet spread first (only beyond 0.001), then the width; both matrices are symmetric
     // with equal diagonals, so their product is too.
     const auto spread = derived.voicing.wetSpread;
-    const auto first = std::abs (spread) > 0.001 ? widthMatrix (limit (1.0 + spread, 0.62, 1.9)) : WidthMatrix{};
-    const auto second = widthMatrix (limit (controls["width"], 0.0, 1.5));
+    const auto first = std::abs (spread) > 0.001 ? widthMatrix (limitValue (1.0 + spread, 0.62, 1.9)) : WidthMatrix{};
+    const auto second = widthMatrix (limitValue (controls["width"], 0.0, 1.5));
     const auto gain = derived.wetGain * controls["outputGain"];
     derived.wetDirect = (second.direct * first.direct + second.crossed * first.crossed) * gain;
     derived.wetCrossed = (second.direct * first.crossed + second.crossed * first.direct) * gain;
@@ -68,23 +69,21 @@ DerivedControls deriveControls (const SmoothedControls& controls, bool feedbackE
 void deriveControls (DerivedControls& derived, const SmoothedControls& controls, bool feedbackEngineEnabled) noexcept
 {
     derived.weights = typeWeightsAt (controls["delayType"]);
+    const auto inputs =
+        voicingInputsFrom (controls["diffusion"], controls["bloom"], controls["throw"], controls["density"],
+                           controls["smear"], controls["epicEngine"], controls["delayType"], feedbackEngineEnabled);
+    computeVoicing (derived.voicing, inputs, derived.weights);
+    deriveFromVoicing (derived, controls);
+}
 
-    VoicingInputs inputs;
-    inputs.diffusion = controls["diffusion"];
-    inputs.bloom =
-        std::min (std::max (controls["bloom"] + 0.3 * controls["throw"], 0.0), 1.0); // throw pushes the bloom
-    inputs.density = 0.5 * controls["density"];
-    inputs.smear = controls["smear"];
-    inputs.epic = controls["epicEngine"];
-    inputs.typePosition = controls["delayType"];
-    inputs.feedbackEngineEnabled = feedbackEngineEnabled;
-    derived.voicing = computeVoicing (inputs, derived.weights);
+void deriveFromVoicing (DerivedControls& derived, const SmoothedControls& controls) noexcept
+{
     completeVoicing (derived.voicing, controls["damping"], controls["tail"], controls["freeze"]);
     const auto& voicing = derived.voicing;
 
     derived.loopGain = feedbackGain (controls["feedback"], controls["repeat"], controls["throw"], controls["freeze"],
                                      voicing.feedbackScale);
-    derived.saturation = std::min (std::max (0.5 * controls["drive"] + 0.26 * voicing.gritAmount, 0.0), 1.0);
+    derived.saturation = atMost (atLeast (0.5 * controls["drive"] + 0.26 * voicing.gritAmount, 0.0), 1.0);
     // Reciprocals that keep the stereo-mode matrix and the cross twist at unit power.
     const auto straight = controls[{"stereoMode", straightGain}], cross = controls[{"stereoMode", crossGain}];
     const auto inverseMatrixNorm = 1.0 / std::sqrt (cross * cross + straight * straight + 1.0e-9);
@@ -98,12 +97,18 @@ void deriveControls (DerivedControls& derived, const SmoothedControls& controls,
     derived.inverseBloomNorm = 1.0 / (0.48 * voicing.bloomReturn + 1.0);
     derived.inverseTapsNorm = 1.0 / (0.18 * voicing.tapsReturn + 1.0);
 
-    const auto wetShare = limit01 ((0.92 - controls["mix"]) * controls["throw"] + controls["mix"]);
-    const auto theta = wetShare * std::numbers::pi / 2.0;
+    const auto wetShare = limitValue01 ((0.92 - controls["mix"]) * controls["throw"] + controls["mix"]);
+    // sin and cos of wetShare pi / 2, a quarter of wetShare in cycles, by the polynomial sine
+    // (the library's pair costs several times as much, every sample while the settings move):
+    // the cosine as 1 - 2 sin^2 of half the angle, which is exactly 1 at a mix of 0, so the dry
+    // signal then passes untouched.
+    const auto quarter = 0.25 * wetShare;
+    const auto sines = sineOfCycles (StereoLanes (quarter, 0.5 * quarter));
+    const auto halfSine = sines.right();
     derived.inputOpen = 1.0 - controls["freeze"];
     derived.duckDepth = (1.0 - 0.65 * controls["throw"]) * controls["duck"] * 0.85;
-    derived.wetGain = std::sin (theta);
-    derived.dryGain = std::cos (theta);
+    derived.wetGain = sines.left();
+    derived.dryGain = 1.0 - 2.0 * halfSine * halfSine;
     deriveInjection (derived, controls);
     deriveOutputMix (derived, controls);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/controls/SmoothedControls.h"
 #include "engine/controls/Voicing.h"
+#include "engine/controls/VoicingModel.h"
 #include "engine/lanes/StereoLanes.h"
 
 namespace veltrane::engine
@@ -53,4 +54,8 @@ DerivedControls deriveControls (const SmoothedControls& controls, bool feedbackE
 // The same, written over `derived` (every value is set), for the loop that follows the
 // controls while they move and would otherwise copy the whole set every sample.
 void deriveControls (DerivedControls& derived, const SmoothedControls& controls, bool feedbackEngineEnabled) noexcept;
+
+// The rest of deriveControls, for `derived` whose weights and voicing (as computeVoicing
+// leaves it) are already this sample's: completes the voicing and works out every other value.
+void deriveFromVoicing (DerivedControls& derived, const SmoothedControls& controls) noexcept;
 } // namespace veltrane::engine

@@ -114,7 +114,7 @@ void EngineSmoothers::setTargets (const EngineParameters& p, double sr) noexcept
 
 void EngineSmoothers::step() noexcept
 {
-    if (!ramps.next (values.values))
+    if (!ramps.next())
         settled = true;
 }
 } // namespace veltrane::engine

@@ -3,6 +3,7 @@
 #include "engine/controls/EngineParameters.h"
 #include "engine/controls/LinearRamp.h"
 #include "engine/controls/SmoothedControls.h"
+#include "engine/lanes/QuadLanes.h"
 
 #include <array>
 
@@ -31,27 +32,27 @@ public:
         movedLast = !settled;
         if (!settled)
             step();
-        return values;
+        return ramps.values();
+    }
+    // `value` as the last next() handed it out and as the next three calls will, unless new
+    // targets come first, as the lanes of one value.
+    QuadLanes fourFromNow (SmoothedValue value) const noexcept
+    {
+        const auto later = ramps.template ahead<3> (value.index);
+        return {ramps.values().values[value.index], later[0], later[1], later[2]};
     }
     // False when the last next() handed out exactly the values of the one before it: what the
     // loop derives from them can then stay as it is.
     bool moved() const noexcept { return movedLast; }
     // True when no ramp is under way: every value already is (or next() makes it) its target.
-    bool resting() const noexcept
-    {
-        for (std::size_t i = 0; i < smoothedValueCount; ++i)
-            if (ramps.isMoving (i))
-                return false;
-        return true;
-    }
+    bool resting() const noexcept { return !ramps.underWay(); }
 
 private:
     void step() noexcept;
 
-    LinearRamps<smoothedValueCount> ramps;
-    // The last values handed out; once every ramp has ended they stay put until the next
-    // targets arrive.
-    SmoothedControls values;
+    // The ramps' values are the last ones handed out; once every ramp has ended they stay put
+    // until the next targets arrive.
+    LinearRamps<smoothedValueCount, SmoothedControls> ramps;
     bool settled = false;
     bool movedLast = false;
 };

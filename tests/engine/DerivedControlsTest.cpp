@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 using namespace veltrane::engine;
 
@@ -123,4 +124,30 @@ TEST (DerivedControls, LineMatrixIsTheTwistThenTheStereoMode)
         EXPECT_NEAR (written.left(), (u * k.cross + s * k.straight) / matrixNorm, 1.0e-15) << k.typePosition;
         EXPECT_NEAR (written.right(), (s * k.cross + u * k.straight) / matrixNorm, 1.0e-15) << k.typePosition;
     }
+}
+
+TEST (DerivedControls, WetAndDryGainsAreTheEqualPowerMixOfTheWetShare)
+{
+    // The wet share is the mix pushed toward 92 % by throw; the gains are its sine and cosine
+    // over a quarter turn, and the ends are exact: all dry passes the input untouched.
+    struct Case
+    {
+        double mix, throwAmount, wetShare;
+    };
+    for (const auto& k : {Case{0.0, 0.0, 0.0}, Case{1.0, 0.0, 1.0}, Case{0.3, 0.0, 0.3}, Case{0.5, 0.0, 0.5},
+                          Case{0.77, 0.0, 0.77}, Case{0.0, 1.0, 0.92}, Case{0.4, 0.5, 0.66}, Case{1.0, 1.0, 0.92}})
+    {
+        SmoothedControls c;
+        c["mix"] = k.mix;
+        c["throw"] = k.throwAmount;
+        const auto d = deriveControls (c, true);
+        const auto theta = k.wetShare * std::numbers::pi / 2.0;
+        EXPECT_NEAR (d.wetGain, std::sin (theta), 1.0e-15) << k.mix << " " << k.throwAmount;
+        EXPECT_NEAR (d.dryGain, std::cos (theta), 1.0e-15) << k.mix << " " << k.throwAmount;
+        EXPECT_NEAR (d.wetGain * d.wetGain + d.dryGain * d.dryGain, 1.0, 1.0e-15);
+    }
+    SmoothedControls allDry;
+    allDry["outputGain"] = 1.0;
+    EXPECT_EQ (deriveControls (allDry, false).dryLevel, 1.0);
+    EXPECT_EQ (deriveControls (allDry, false).wetGain, 0.0);
 }

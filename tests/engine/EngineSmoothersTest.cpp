@@ -124,3 +124,60 @@ TEST (EngineSmoothers, UnusableSampleRateGivesNeutralCoefficientsAndNoRamp)
     smoothers.setTargets (p, 0.0);
     EXPECT_EQ (smoothers.next()["mix"], 1.0);
 }
+
+TEST (EngineSmoothers, RampsStartedInDifferentBlocksEachEndOnTheirOwnStep)
+{
+    // Mix starts ramping first, width a third of the way in, and mix is retargeted half way:
+    // every ramp follows its own straight line from where it was when its target came, lands
+    // exactly on the target after its own length, and the smoothers rest only after the last.
+    EngineParameters p;
+    EngineSmoothers smoothers;
+    smoothers.prepare (p, sampleRate);
+    smoothers.setTargets (p, sampleRate);
+    for (int i = 0; i < rampSteps + 1; ++i)
+        smoothers.next();
+    ASSERT_TRUE (smoothers.resting());
+
+    struct Ramp
+    {
+        double from, to;
+        int start;
+        double at (int step) const noexcept
+        {
+            const auto done = std::min (step - start, rampSteps);
+            return done == rampSteps ? to : from + (to - from) * done / rampSteps;
+        }
+    };
+    const auto widthFrom = static_cast<double> (p.width), mixFrom = static_cast<double> (p.mix);
+    Ramp mix{mixFrom, 1.0, 0}, width{widthFrom, 0.25, rampSteps / 3};
+    p.mix = 1.0f;
+    smoothers.setTargets (p, sampleRate);
+    const int retarget = rampSteps / 2, last = width.start + rampSteps;
+    for (int step = 1; step <= retarget + rampSteps + 2; ++step)
+    {
+        if (step == width.start + 1)
+        {
+            p.width = 0.25f;
+            smoothers.setTargets (p, sampleRate);
+        }
+        if (step == retarget + 1)
+        {
+            mix = {mix.at (retarget), 0.5, retarget};
+            p.mix = 0.5f;
+            smoothers.setTargets (p, sampleRate);
+        }
+        const auto& c = smoothers.next();
+        const auto w = step <= width.start ? widthFrom : width.at (step);
+        ASSERT_NEAR (c["mix"], mix.at (step), 1.0e-12) << step;
+        ASSERT_NEAR (c["width"], w, 1.0e-12) << step;
+        if (step == last)
+        {
+            EXPECT_EQ (c["width"], 0.25);
+        }
+        if (step == retarget + rampSteps)
+        {
+            EXPECT_EQ (c["mix"], 0.5);
+        }
+        EXPECT_EQ (smoothers.resting(), step >= retarget + rampSteps) << step;
+    }
+}

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #ifdef _WIN32
 #include <malloc.h>
 #else
@@ -143,6 +145,66 @@ TEST_F (InstructionSetTest, BothBuildsSoundTheSameWithinTheBudget)
     std::ostringstream largestText;
     largestText << largest;
     RecordProperty ("largestDifference", largestText.str());
+}
+
+TEST_F (InstructionSetTest, BothBuildsFollowSettingsThatMoveEveryBlockAlike)
+{
+    if (!cpuRunsAvx2Build())
+        GTEST_SKIP() << "only the baseline build runs here: there is no second build to compare with";
+    // Every block moves the engine controls, the type between two voicings, the stereo mode and,
+    // now and then, the voicing model, in blocks of several sizes, odd ones included: the AVX2
+    // build works the voicings out several samples ahead, the baseline build one at a time.
+    const auto input = noiseBurst (2, 9600, 9600, 0.5);
+    const auto settingsFor = [] (int block)
+    {
+        auto p = busySettings();
+        const auto wobble = [block] (double rate) { return static_cast<float> (0.5 + 0.5 * std::sin (block * rate)); };
+        p.mix = wobble (0.11);
+        p.width = 1.5f * wobble (0.17);
+        p.diffusion = wobble (0.19);
+        p.bloom = wobble (0.23);
+        p.epicEngine = 0.3f + 0.7f * wobble (0.29);
+        p.density = wobble (0.37);
+        p.smear = wobble (0.41);
+        p.tail = wobble (0.43);
+        p.dampingHz = 2000.0f + 15000.0f * wobble (0.59);
+        p.delayType = 2 + block % 2;
+        p.stereoMode = block % 3;
+        p.feedbackEngineEnabled = (block / 5) % 2 == 0;
+        return p;
+    };
+    for (const int blockSize : {1, 3, 5, 64, 256})
+    {
+        setIsaRequest ("");
+        DelayEngine chosen;
+        setIsaRequest ("baseline");
+        DelayEngine baseline;
+        AudioBuffer<double> a (input), b (input);
+        for (auto* engine : {&chosen, &baseline})
+        {
+            engine->setParameters (settingsFor (0));
+            engine->prepare (48000.0, blockSize, 2);
+        }
+        for (int start = 0, block = 0; start < input.getNumSamples(); start += blockSize, ++block)
+        {
+            const int n = std::min (blockSize, input.getNumSamples() - start);
+            for (auto [engine, output] : {std::pair{&chosen, &a}, std::pair{&baseline, &b}})
+            {
+                engine->setParameters (settingsFor (block));
+                AudioBuffer<double> part (output->getArrayOfWritePointers(), 2, start, n);
+                engine->process (part);
+            }
+        }
+        double largest = 0.0, loudest = 0.0;
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < input.getNumSamples(); ++i)
+            {
+                largest = std::max (largest, std::abs (a.getSample (c, i) - b.getSample (c, i)));
+                loudest = std::max (loudest, std::abs (b.getSample (c, i)));
+            }
+        EXPECT_GT (loudest, 0.1) << blockSize;
+        EXPECT_LE (largest, 1e-9) << chosen.instructionSet() << " against baseline, blocks of " << blockSize;
+    }
 }
 
 // GCC for Windows cannot keep the stack 32-byte aligned for the wide registers the AVX2 build

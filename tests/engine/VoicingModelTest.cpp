@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
+#include <cstddef>
+
 using namespace veltrane::engine;
 
 namespace
@@ -145,4 +149,44 @@ TEST (VoicingCompletion, FreezeAndTailScaleTheLayers)
     quiet.layerLevel = 1.0;
     completeVoicing (quiet, 0.5, 0.0, 0.0);
     EXPECT_DOUBLE_EQ (quiet.layerLevel, 0.15);
+}
+
+TEST (VoicingBatch, EachLaneIsThatSamplesVoicing)
+{
+    // Four samples' controls far apart, type positions between every pair of profiles and at
+    // the ends included: each lane must hold the voicing and weights computeVoicing and
+    // typeWeightsAt give for its own sample, whichever model runs.
+    const std::array<VoicingInputs, VoicingBatch::size> samples{{{0.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+                                                                 {1.0, 0.7, 0.5, 0.3, 0.9, 1.5},
+                                                                 {0.4, 1.0, 0.25, 1.0, 0.6, 2.55},
+                                                                 {0.8, 0.2, 0.1, 0.6, 0.2, 3.0}}};
+    for (const bool feedbackEngine : {true, false})
+    {
+        const auto lanes = [&] (double VoicingInputs::*field)
+        { return QuadLanes (samples[0].*field, samples[1].*field, samples[2].*field, samples[3].*field); };
+        const auto inputs =
+            voicingInputsFrom (lanes (&VoicingInputs::diffusion), lanes (&VoicingInputs::bloom), QuadLanes (0.0),
+                               lanes (&VoicingInputs::density) * 2.0, lanes (&VoicingInputs::smear),
+                               lanes (&VoicingInputs::epic), lanes (&VoicingInputs::typePosition), feedbackEngine);
+        VoicingBatch batch;
+        batch.compute (inputs);
+        for (int k = 0; k < VoicingBatch::size; ++k)
+        {
+            auto one = samples[static_cast<std::size_t> (k)];
+            one.feedbackEngineEnabled = feedbackEngine;
+            const auto weights = typeWeightsAt (one.typePosition);
+            const auto expected =
+                std::bit_cast<std::array<double, sizeof (Voicing) / sizeof (double)>> (computeVoicing (one, weights));
+            Voicing voicing;
+            TypeWeights laneWeights;
+            batch.take (k, voicing, laneWeights);
+            const auto taken = std::bit_cast<std::array<double, expected.size()>> (voicing);
+            for (std::size_t i = 0; i < expected.size(); ++i)
+                EXPECT_NEAR (taken[i], expected[i], 1.0e-15) << "member " << i << ", sample " << k;
+            EXPECT_NEAR (laneWeights.pingWeight, weights.pingWeight, 1.0e-15);
+            EXPECT_NEAR (laneWeights.cloudWeight, weights.cloudWeight, 1.0e-15);
+            EXPECT_NEAR (laneWeights.gravityWeight, weights.gravityWeight, 1.0e-15);
+            EXPECT_NEAR (laneWeights.syncWeight, weights.syncWeight, 1.0e-15);
+        }
+    }
 }
