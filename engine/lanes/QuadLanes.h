@@ -171,7 +171,7 @@ inline QuadLanes limit (QuadLanes x, double lo, double hi) noexcept
 inline QuadLanes softSaturate (QuadLanes x, const SaturationCurve& curve) noexcept
 {
     const auto finite = finiteMask (x);
-    if (curve.flat)
+    if (curve.flat())
         return select (finite, x + QuadLanes (curve.mix, curve.mix), QuadLanes());
     const auto s = sqrtOf (1.0 + (x * x) * QuadLanes (curve.spread, curve.spread));
     return select (finite, x + (x / s - x) * QuadLanes (curve.mix, curve.mix), QuadLanes());

@@ -190,14 +190,14 @@ struct SaturationCurve
     {
         const auto am = limit01 (StereoLanes (amount));
         const auto d = 1.0 + 0.32 * am;
-        flat = am.left() == 0.0;
         spread = 0.18 * (d * d);
         mix = 0.3 * am;
     }
 
-    // Amount 0: the curve is the identity (adding the mix, a zero with the amount's sign, as
-    // the scalar form does).
-    bool flat;
+    // Amount 0 (a mix of 0): the curve is the identity, adding the mix, a zero with the
+    // amount's sign, as the scalar form does.
+    bool flat() const noexcept { return mix.left() == 0.0; }
+
     StereoLanes spread, mix;
 };
 
@@ -205,7 +205,7 @@ struct SaturationCurve
 inline StereoLanes softSaturate (StereoLanes x, const SaturationCurve& curve) noexcept
 {
     const auto finite = finiteMask (x);
-    if (curve.flat)
+    if (curve.flat())
         return select (finite, x + curve.mix, StereoLanes());
     const auto s = sqrtOf (1.0 + (x * x) * curve.spread);
     return select (finite, x + (x / s - x) * curve.mix, StereoLanes());
