@@ -55,16 +55,41 @@ struct ExponentialParts
     double scale, expm1OfR;
 };
 
-inline ExponentialParts exponentialParts (double y) noexcept
+// 2^k from k's bits in y / ln 2 + roundingShift; the low 12 bits of k + 1023 are the exponent
+// field, which wraps correctly for negative k too.
+inline double scaleOf (double shifted) noexcept
+{
+    return std::bit_cast<double> ((std::bit_cast<std::uint64_t> (shifted) + 1023u) << 52);
+}
+
+// How Q below is evaluated: in Estrin's scheme (pairs of terms, then powers of r), four dependent
+// steps instead of Horner's ten; or by Horner's rule, fewer instructions where there are no fused
+// multiply-adds (each Estrin pair then needs a copy of r as well).
+enum class Evaluation
+{
+    shortChain, // for a few values whose results are waited for (the controls)
+    fewestSteps // for many values in flight at once (the lines' tanhs)
+};
+
+template <Evaluation evaluation = Evaluation::shortChain> ExponentialParts exponentialParts (double y) noexcept
 {
     const auto shifted = y * 1.4426950408889634 + roundingShift;
     const auto k = shifted - roundingShift;
     const auto r = (y - k * 6.93147180369123816490e-01) - k * 1.90821492927058770002e-10;
     // expm1 (r) = r Q (r), Q of degree 10: a Chebyshev fit (near minimax) over |r| <= ln 2 / 2
-    // with a relative error below 3e-16.
-#if defined(__FMA__)
-    // Estrin's scheme: with fused multiply-adds its pairs of terms are one instruction each,
-    // and it takes four dependent steps instead of Horner's ten.
+    // with a relative error below 3e-16. With fused multiply-adds Estrin's pairs are one
+    // instruction each, so it serves both.
+#if !defined(__FMA__)
+    if constexpr (evaluation == Evaluation::fewestSteps)
+    {
+        auto q = 2.510520637395701e-08 * r + 2.7626357241447223e-07;
+        for (const auto c :
+             {2.7557255425746435e-06, 2.4801504346997686e-05, 1.9841269874800493e-04, 1.3888888932488599e-03,
+              8.333333333326141e-03, 4.166666666657314e-02, 1.666666666666667e-01, 5.000000000000006e-01, 1.0})
+            q = q * r + c;
+        return {scaleOf (shifted), q * r};
+    }
+#endif
     const auto r2 = r * r, r4 = r2 * r2, r8 = r4 * r4;
     const auto q01 = 1.0 + 5.000000000000006e-01 * r;
     const auto q23 = 1.666666666666667e-01 + 4.166666666657314e-02 * r;
@@ -73,19 +98,7 @@ inline ExponentialParts exponentialParts (double y) noexcept
     const auto q89 = 2.7557255425746435e-06 + 2.7626357241447223e-07 * r;
     const auto q810 = q89 + 2.510520637395701e-08 * r2;
     const auto q = ((q01 + q23 * r2) + (q45 + q67 * r2) * r4) + q810 * r8;
-#else
-    // Horner's rule: without fused multiply-adds every Estrin pair needs a copy of r as well,
-    // and the callers' loops (the lines' tanhs) keep several evaluations in flight anyway.
-    auto q = 2.510520637395701e-08 * r + 2.7626357241447223e-07;
-    for (const auto c :
-         {2.7557255425746435e-06, 2.4801504346997686e-05, 1.9841269874800493e-04, 1.3888888932488599e-03,
-          8.333333333326141e-03, 4.166666666657314e-02, 1.666666666666667e-01, 5.000000000000006e-01, 1.0})
-        q = q * r + c;
-#endif
-    // 2^k from k's bits in the shifted sum; the low 12 bits of k + 1023 are the exponent
-    // field, which wraps correctly for negative k too.
-    const auto scale = std::bit_cast<double> ((std::bit_cast<std::uint64_t> (shifted) + 1023u) << 52);
-    return {scale, q * r};
+    return {scaleOf (shifted), q * r};
 }
 } // namespace fastmaths_detail
 
@@ -101,7 +114,8 @@ inline double fastTanh (double x) noexcept
 {
     // tanh |x| = m / (m + 2) with m = e^(2|x|) - 1, which keeps full relative precision near 0.
     // Beyond |x| = 20 tanh rounds to 1.
-    const auto e = fastmaths_detail::exponentialParts (2.0 * std::min (std::abs (x), 20.0));
+    using namespace fastmaths_detail;
+    const auto e = exponentialParts<Evaluation::fewestSteps> (2.0 * std::min (std::abs (x), 20.0));
     const auto m = e.scale * e.expm1OfR + (e.scale - 1.0);
     return std::copysign (m / (m + 2.0), x);
 }
