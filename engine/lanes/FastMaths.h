@@ -71,7 +71,8 @@ enum class Evaluation
     fewestSteps // for many values in flight at once (the lines' tanhs)
 };
 
-template <Evaluation evaluation = Evaluation::shortChain> ExponentialParts exponentialParts (double y) noexcept
+template <Evaluation evaluation = Evaluation::shortChain>
+[[gnu::always_inline]] inline ExponentialParts exponentialParts (double y) noexcept
 {
     const auto shifted = y * 1.4426950408889634 + roundingShift;
     const auto k = shifted - roundingShift;
@@ -83,10 +84,15 @@ template <Evaluation evaluation = Evaluation::shortChain> ExponentialParts expon
     if constexpr (evaluation == Evaluation::fewestSteps)
     {
         auto q = 2.510520637395701e-08 * r + 2.7626357241447223e-07;
-        for (const auto c :
-             {2.7557255425746435e-06, 2.4801504346997686e-05, 1.9841269874800493e-04, 1.3888888932488599e-03,
-              8.333333333326141e-03, 4.166666666657314e-02, 1.666666666666667e-01, 5.000000000000006e-01, 1.0})
-            q = q * r + c;
+        q = q * r + 2.7557255425746435e-06;
+        q = q * r + 2.4801504346997686e-05;
+        q = q * r + 1.9841269874800493e-04;
+        q = q * r + 1.3888888932488599e-03;
+        q = q * r + 8.333333333326141e-03;
+        q = q * r + 4.166666666657314e-02;
+        q = q * r + 1.666666666666667e-01;
+        q = q * r + 5.000000000000006e-01;
+        q = q * r + 1.0;
         return {scaleOf (shifted), q * r};
     }
 #endif
