@@ -54,8 +54,8 @@ private:
     PackedInterpolatedLines<lineCount> lines;
     std::array<int, lineCount> baseDelays{};
     std::array<double, lineCount> baseDelaySamples{}; // the same as doubles, for the lanes
-    // LFO phases in radians (0..2pi) and their steps per sample, side by side so the sines
-    // are worked out in one vector loop.
+    // LFO phases in radians (0..2pi) and their steps per sample, side by side so the four are
+    // stepped, and their sines taken, as the lanes of one value.
     std::array<double, lineCount> phases{};
     std::array<double, lineCount> phaseIncrements{};
     SteppedSines<QuadLanes> lfos;                 // the sines of the phases
