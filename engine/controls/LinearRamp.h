@@ -102,8 +102,6 @@ public:
     // Every value as the last step left it.
     const Values& values() const noexcept { return current; }
 
-    bool isMoving (std::size_t i) const noexcept { return clock < end[i]; }
-
 private:
     // One step of the ramps from `first` on, as many as `Lanes` holds.
     template <typename Lanes> void advance (std::size_t first) noexcept
