@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/lanes/SilentStretch.h"
 #include "engine/lanes/StereoLanes.h"
 
 #include <cmath>
@@ -16,6 +17,7 @@ public:
     {
         attack = StereoLanes (std::exp (-1.0 / (0.005 * sr)));
         release = StereoLanes (std::exp (-1.0 / (0.18 * sr)));
+        silentRelease.setCoefficient (release.left());
     }
 
     void reset() noexcept { envelope = {}; }
@@ -34,15 +36,15 @@ public:
         return envelope;
     }
 
-    // The envelope after `frames` frames of silence: each one multiplies it by the release
-    // (one power of it here, within a few rounding steps).
+    // The envelope after `frames` frames of silence: each one multiplies it by the release.
     void advanceSilently (std::int64_t frames) noexcept
     {
-        envelope = envelope * StereoLanes (std::pow (release.left(), static_cast<double> (frames)));
+        envelope = envelope * StereoLanes (silentRelease.over (frames));
     }
 
 private:
     StereoLanes envelope; // the same value in both lanes
     StereoLanes attack, release;
+    SilentDecay silentRelease;
 };
 } // namespace veltrane::engine

@@ -2,7 +2,6 @@
 
 #include "engine/lanes/EngineHelpers.h"
 #include "engine/lanes/FastMaths.h"
-#include "engine/lanes/SilentStretch.h"
 
 #include <algorithm>
 #include <array>
@@ -31,6 +30,8 @@ void HarshnessGuard::prepare (double sampleRate) noexcept
     envelopeRelease = StereoLanes (std::exp (-1.0 / (0.42 * sr)));
     reductionAttack = StereoLanes (std::exp (-1.0 / (0.035 * sr)));
     reductionRelease = StereoLanes (std::exp (-1.0 / (0.26 * sr)));
+    silentEnvelopeRelease.setCoefficient (envelopeRelease.left());
+    silentReductionRelease.setCoefficient (reductionRelease.left());
 }
 
 void HarshnessGuard::setControls (const Voicing& voicing, double G) noexcept
@@ -75,11 +76,10 @@ void HarshnessGuard::advanceSilently (std::int64_t frames) noexcept
 {
     if (!active)
         return;
-    const auto times = static_cast<double> (frames);
-    const StereoLanes envelopeDecay (std::pow (envelopeRelease.left(), times));
+    const StereoLanes envelopeDecay (silentEnvelopeRelease.over (frames));
     states.highEnvelope = states.highEnvelope * envelopeDecay;
     states.fullEnvelope = states.fullEnvelope * envelopeDecay;
-    states.reduction = states.reduction * StereoLanes (std::pow (reductionRelease.left(), times));
+    states.reduction = states.reduction * StereoLanes (silentReductionRelease.over (frames));
 }
 
 bool HarshnessGuard::holdsAbove (double level) const noexcept

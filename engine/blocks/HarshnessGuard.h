@@ -2,6 +2,7 @@
 
 #include "engine/controls/Voicing.h"
 #include "engine/lanes/EngineHelpers.h"
+#include "engine/lanes/SilentStretch.h"
 #include "engine/lanes/StereoLanes.h"
 
 #include <cstdint>
@@ -118,6 +119,7 @@ private:
     // Depend on the sample rate only, so they are computed once per prepare. Like splitCoef,
     // kept in both lanes, so the two-lane form reads them without a broadcast per sample.
     StereoLanes envelopeAttack, envelopeRelease, reductionAttack, reductionRelease;
+    SilentDecay silentEnvelopeRelease, silentReductionRelease; // the releases over skipped silence
     // The controls both channels share, from setControls.
     bool active = false; // prepared and the guard amount above its floor
     // The reduction is 0 in both lanes and stays there with these controls, so the high

@@ -139,13 +139,7 @@ template <typename Sample> int SignalChain::leadingSilence (Sample* const* data,
     // Only the first two channels are read; a NaN counts as sound.
     int silent = numSamples;
     for (int j = 0; j < std::min (channels, 2); ++j)
-    {
-        const auto* samples = data[j];
-        int i = 0;
-        while (i < silent && samples[i] == Sample{})
-            ++i;
-        silent = i;
-    }
+        silent = zerosAtStart (data[j], silent);
     return silent;
 }
 

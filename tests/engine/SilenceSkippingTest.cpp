@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,7 @@ TEST (SteppedPhase, JumpLandsBitForBitWhereTheLoopDoes)
         {4.71238898038469, 0.8607963870836034 / 48000.0, twoPi, 123457},
         {0.25, std::ldexp (1.0, -20) + std::ldexp (1.0, -56), 1.0, 100000}, // lands on ties below 0.5
         {0.0, 0.3, 1.0, 1000},                                              // a step of a large share of the cycle
+        {1.0e-300, 3.0e-301, 1.0, 2000}, // phases whose spacing is below the normal range
     };
     for (const auto& c : cases)
     {
@@ -85,6 +87,30 @@ TEST (SilentScan, FindsOneValueAboveTheLevelAnywhere)
                 EXPECT_TRUE (anyMagnitudeAbove (withLoud.data(), count, 1.0e-12)) << count << " values, at " << at;
             }
     }
+}
+
+// The input scan stops at the first sample that is not a zero of either sign, in the part it
+// compares eight at a time or in the remainder, for both sample types; a NaN is sound.
+template <typename Sample> void expectZerosCountedUpToTheFirstSound()
+{
+    for (const int count : {0, 1, 7, 8, 9, 16, 203})
+    {
+        std::vector<Sample> samples (static_cast<std::size_t> (count), Sample (-0.0));
+        EXPECT_EQ (zerosAtStart (samples.data(), count), count) << count;
+        for (int at = 0; at < count; ++at)
+            for (const Sample sound : {Sample (1.0e-30), Sample (-0.5), std::numeric_limits<Sample>::quiet_NaN()})
+            {
+                auto withSound = samples;
+                withSound[static_cast<std::size_t> (at)] = sound;
+                EXPECT_EQ (zerosAtStart (withSound.data(), count), at) << count << " samples, sound at " << at;
+            }
+    }
+}
+
+TEST (SilentScan, CountsTheZerosBeforeTheFirstSound)
+{
+    expectZerosCountedUpToTheFirstSound<float>();
+    expectZerosCountedUpToTheFirstSound<double>();
 }
 
 // Stereo noise of `frames` frames at `level`, a different stretch for each seed.
