@@ -297,8 +297,6 @@ void SignalChain::followControls (const SmoothedControls& controls) noexcept
     }
     else
         deriveControls (derived, controls, stored.feedbackEngineEnabled);
-    loopSaturation = SaturationCurve (derived.saturation);
-    injectSaturation = SaturationCurve (derived.injectGrit);
     harshnessGuard.setControls (derived.voicing, derived.loopGain);
     bloomNetwork.setControls (derived.voicing);
     densityTaps.setControls (derived.voicing);
@@ -338,7 +336,7 @@ SignalChain::FeedbackPathOutput SignalChain::feedbackPath (StereoLanes wet, cons
 
     // Finite: clamped above, then at most mixed with the softener's finite state.
     const auto guarded = harshnessGuard.processFinite (fed);
-    return {softSaturate (guarded, loopSaturation), diffused, bloom, taps};
+    return {softSaturate (guarded, derived.loopSaturation), diffused, bloom, taps};
 }
 
 // The gated input as it enters the lines: ping sends it as a mono sum into the left line
@@ -355,7 +353,7 @@ StereoLanes SignalChain::inject (StereoLanes gated) const noexcept
 
     const auto grit = derived.injectGrit;
     if (grit > 0.001)
-        twisted = softSaturate (twisted * (0.54 * grit + 1.0), injectSaturation);
+        twisted = softSaturate (twisted * (0.54 * grit + 1.0), derived.injectSaturation);
     return plain + (twisted - plain) * derived.injectBlend;
 }
 

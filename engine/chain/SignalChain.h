@@ -114,8 +114,6 @@ private:
 
     // Worked out from the smoothed settings whenever they move.
     DerivedControls derived;
-    // The saturation curves of the derived amounts, worked out with them.
-    SaturationCurve loopSaturation, injectSaturation;
 
     double sr = 0.0;
     int blockSize = 1;

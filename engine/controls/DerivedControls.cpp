@@ -30,6 +30,7 @@ void deriveInjection (DerivedControls& derived, const SmoothedControls& controls
     derived.inverseInjectNorm = 1.0 / std::sqrt (twist * twist + 1.0);
     derived.injectGrit =
         atMost ((0.5 * weights.pingWeight + 1.45) * voicing.gritAmount + 0.04 * weights.gravityWeight, 1.0);
+    derived.injectSaturation = SaturationCurve (derived.injectGrit);
     derived.injectBlend =
         limitValue ((0.14 * voicing.diffuseMix + 0.24 + 0.1 * voicing.bloomReturn + 0.22 * voicing.gritAmount) *
                         derived.injectShare,
@@ -83,7 +84,8 @@ void deriveFromVoicing (DerivedControls& derived, const SmoothedControls& contro
 
     derived.loopGain = feedbackGain (controls["feedback"], controls["repeat"], controls["throw"], controls["freeze"],
                                      voicing.feedbackScale);
-    derived.saturation = atMost (atLeast (0.5 * controls["drive"] + 0.26 * voicing.gritAmount, 0.0), 1.0);
+    derived.loopSaturation =
+        SaturationCurve (atMost (atLeast (0.5 * controls["drive"] + 0.26 * voicing.gritAmount, 0.0), 1.0));
     // Reciprocals that keep the stereo-mode matrix and the cross twist at unit power.
     const auto straight = controls[{"stereoMode", straightGain}], cross = controls[{"stereoMode", crossGain}];
     const auto inverseMatrixNorm = 1.0 / std::sqrt (cross * cross + straight * straight + 1.0e-9);

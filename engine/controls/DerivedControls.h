@@ -13,8 +13,8 @@ struct DerivedControls
 {
     TypeWeights weights; // how much of each delay type the type position holds
     Voicing voicing;
-    double loopGain = 0.0;   // gain per pass round the feedback loop
-    double saturation = 0.0; // soft-saturation amount after the harshness guard
+    double loopGain = 0.0;          // gain per pass round the feedback loop
+    SaturationCurve loopSaturation; // the soft saturation after the harshness guard
     // Reciprocals of the normalisations the loop divides by, so each sample multiplies.
     double inverseBloomNorm = 1.0; // the bloom return's mix with the diffused signal
     double inverseTapsNorm = 1.0;  // the density taps' return's mix with it
@@ -39,6 +39,7 @@ struct DerivedControls
     double injectTwist = 0.0;
     double inverseInjectNorm = 1.0;
     double injectGrit = 0.0;
+    SaturationCurve injectSaturation; // the saturation of the grit
     double injectBlend = 0.0;
 
     // The output stage: the wet spread and width as one matrix, with the wet gain and the
