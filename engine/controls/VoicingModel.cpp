@@ -53,9 +53,6 @@ TypeProfileOf<QuadLanes> profileAt (QuadLanes typePositions) noexcept
             lanes (&TypeProfile::smearBias),      lanes (&TypeProfile::diffusionCeiling)};
 }
 
-// Smoothstep (smoothRamp) for a double or the lanes of several.
-template <typename Value> Value smoothStep (Value x) noexcept { return x * x * (3.0 - 2.0 * x); }
-
 template <typename Value>
 void feedbackEngineVoicing (VoicingOf<Value>& voicing, const VoicingInputsOf<Value>& in,
                             const TypeProfileOf<Value>& profile, const TypeWeightsOf<Value>& weights) noexcept
@@ -75,20 +72,20 @@ void feedbackEngineVoicing (VoicingOf<Value>& voicing, const VoicingInputsOf<Val
     const auto diffusionIntoBloom = limitValue01 ((diffusion - 0.02) * (1.0 / 0.6));
     const auto diffusionIntoMotion = limitValue01 ((diffusion - 0.04) * (1.0 / (0.7 - 0.04)));
 
-    const auto bloomSwell = (0.18 * gravityWeight + 0.36 + 0.04 * cloudWeight) * smoothStep (bloomRise);
+    const auto bloomSwell = (0.18 * gravityWeight + 0.36 + 0.04 * cloudWeight) * smoothRamp (bloomRise);
     const auto smearShare = (0.06 * cloudWeight + 0.48 + 0.24 * gravityWeight) * smear;
     const auto densityShare = (0.08 * cloudWeight + 0.24 + 0.07 * gravityWeight) * density;
     const auto gate =
         limitValue01 ((0.42 * cloudWeight + 1.46 + 0.22 * gravityWeight) * densityShare +
-                      (0.08 * cloudWeight + 0.2 + 0.04 * gravityWeight) * smoothStep (diffusionIntoBloom) +
+                      (0.08 * cloudWeight + 0.2 + 0.04 * gravityWeight) * smoothRamp (diffusionIntoBloom) +
                       (0.26 * gravityWeight + 0.14) * bloomSwell);
     const auto motion =
-        limitValue01 ((0.08 * cloudWeight + 0.3 + 0.16 * gravityWeight) * smoothStep (diffusionIntoMotion) +
+        limitValue01 ((0.08 * cloudWeight + 0.3 + 0.16 * gravityWeight) * smoothRamp (diffusionIntoMotion) +
                       (0.28 * gravityWeight + 0.18) * bloomSwell);
     const auto tapsLevel =
-        limitValue01 ((0.06 * gravityWeight + 0.12) * smoothStep (diffusionIntoMotion) +
+        limitValue01 ((0.06 * gravityWeight + 0.12) * smoothRamp (diffusionIntoMotion) +
                       (0.34 * gravityWeight + 1.1) * smearShare + (0.22 * gravityWeight + 0.08) * bloomSwell);
-    const auto diffuseShape = smoothStep (diffusionRise);
+    const auto diffuseShape = smoothRamp (diffusionRise);
     const auto dampingLift = (0.16 * gravityWeight + 0.38) * bloomSwell;
     const auto gravityTone = 0.1 * gravityWeight;
 
@@ -144,9 +141,9 @@ void classicVoicing (VoicingOf<Value>& voicing, const VoicingInputsOf<Value>& in
     // Epic amounts above 0.8 act as 0.8.
     const auto epic = limitValue01 (limitValue (in.epic, 0.0, 0.8) * (1.0 / 0.8));
     const auto diffusionReach = limitValue01 (diffusion * (1.0 / 0.62));
-    const auto diffuseShape = smoothStep (diffusionReach);
+    const auto diffuseShape = smoothRamp (diffusionReach);
     const auto epicDrive =
-        limitValue01 (smoothStep (epic) * (0.28 * gravityWeight + 0.18 * cloudWeight + 0.5 - 0.1 * syncWeight));
+        limitValue01 (smoothRamp (epic) * (0.28 * gravityWeight + 0.18 * cloudWeight + 0.5 - 0.1 * syncWeight));
     const auto gate = limitValue ((0.12 * cloudWeight + 0.2 + 0.2 * gravityWeight) * epicDrive +
                                       (0.06 * cloudWeight + 0.16 + 0.08 * gravityWeight) * diffuseShape * epicDrive,
                                   0.0, 0.72);
@@ -209,10 +206,10 @@ double toneCoefficient (double blend, double scale, double ceiling) noexcept
 template <typename Value> TypeWeightsOf<Value> typeWeightsOf (Value typePosition) noexcept
 {
     TypeWeightsOf<Value> weights;
-    weights.syncWeight = 1.0 - smoothStep (atMost (atLeast (typePosition * (1.0 / 0.8), 0.0), 1.0));
+    weights.syncWeight = 1.0 - smoothRamp (atMost (atLeast (typePosition * (1.0 / 0.8), 0.0), 1.0));
     weights.pingWeight = limitValue01 (1.0 - absOf (typePosition - 1.0));
     weights.cloudWeight = limitValue01 (1.0 - absOf (typePosition - 2.0));
-    weights.gravityWeight = smoothStep (limitValue01 ((typePosition - 2.1) * (1.0 / (3.0 - 2.1))));
+    weights.gravityWeight = smoothRamp (limitValue01 ((typePosition - 2.1) * (1.0 / (3.0 - 2.1))));
     return weights;
 }
 

@@ -167,6 +167,8 @@ inline QuadLanes limit (QuadLanes x, double lo, double hi) noexcept
     return maxOf (minOf (x, QuadLanes (hi)), QuadLanes (lo));
 }
 
+inline QuadLanes smoothRamp (QuadLanes x) noexcept { return x * x * (3.0 - 2.0 * x); }
+
 // softSaturate for every lane, on a curve worked out before.
 inline QuadLanes softSaturate (QuadLanes x, const SaturationCurve& curve) noexcept
 {
