@@ -9,6 +9,19 @@
 
 namespace veltrane::engine
 {
+// cos (2 pi n c) and sin (2 pi n c), c cycles per step: the table entry for n steps past an
+// anchor, which the angle addition below reads.
+struct StepRotation
+{
+    double cosine, sine;
+};
+
+inline StepRotation stepRotation (int steps, double cyclesPerStep) noexcept
+{
+    const auto angle = 2.0 * std::numbers::pi * (steps * cyclesPerStep);
+    return {std::cos (angle), std::sin (angle)};
+}
+
 // The sines of LFO phases (in cycles, one per lane) that each move on by a fixed step every
 // sample. Every `span` samples the sine and cosine of the phases are worked out in full (the
 // anchor); the samples between take sin (a + n d) = sin a cos (n d) + cos a sin (n d) from the
@@ -35,9 +48,9 @@ public:
             alignas (alignof (Lanes)) double cosines[laneCount], sines[laneCount];
             for (std::size_t lane = 0; lane < laneCount; ++lane)
             {
-                const auto angle = 2.0 * std::numbers::pi * (n * stepsInCycles[lane]);
-                cosines[lane] = std::cos (angle);
-                sines[lane] = std::sin (angle);
+                const auto rotation = stepRotation (n, stepsInCycles[lane]);
+                cosines[lane] = rotation.cosine;
+                sines[lane] = rotation.sine;
             }
             stepCosines[(std::size_t)n] = Lanes::load (cosines);
             stepSines[(std::size_t)n] = Lanes::load (sines);
@@ -98,11 +111,7 @@ public:
     explicit PositionSine (double cyclesPerPosition) noexcept : cyclesPerStep (cyclesPerPosition)
     {
         for (int n = 0; n < span; ++n)
-        {
-            const auto angle = 2.0 * std::numbers::pi * (n * cyclesPerStep);
-            stepCosines[(std::size_t)n] = std::cos (angle);
-            stepSines[(std::size_t)n] = std::sin (angle);
-        }
+            stepRotations[(std::size_t)n] = stepRotation (n, cyclesPerStep);
     }
 
     // For a position of at least 0.
@@ -117,13 +126,13 @@ public:
             anchorCosine = sineAndCosine.right();
             anchorPosition = anchor;
         }
-        const auto n = static_cast<std::size_t> (position - anchor);
-        return anchorSine * stepCosines[n] + anchorCosine * stepSines[n];
+        const auto& rotation = stepRotations[static_cast<std::size_t> (position - anchor)];
+        return anchorSine * rotation.cosine + anchorCosine * rotation.sine;
     }
 
 private:
     double cyclesPerStep;
-    std::array<double, span> stepCosines{}, stepSines{};
+    std::array<StepRotation, span> stepRotations{};
     int anchorPosition = -1; // none yet: positions are never negative
     double anchorSine = 0.0, anchorCosine = 1.0;
 };
