@@ -24,6 +24,7 @@ export WINEPREFIX="$work/wine"
 wine_run() { "$here/scripts/windows/wine-run.sh" "$@"; }
 settle() { wineserver -w 2>/dev/null || true; } # until every process of the prefix has ended
 wine_run cmd /c exit
+settle # the prefix's own services have written what they write before the first listing
 drive="$WINEPREFIX/drive_c"
 roaming_folder() { ls -d "$drive"/users/*/AppData/Roaming 2>/dev/null | grep -v /Public/ | head -n1 | grep .; }
 poll_until "$patience" roaming_folder >/dev/null || fail "the new prefix has no user's AppData/Roaming"
