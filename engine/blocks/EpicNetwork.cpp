@@ -19,6 +19,8 @@ constexpr double invSqrt8 = 0.3535533905932738;
 // Limits of the read stretch and of the modulation depth in samples.
 constexpr double maximumStretch = 1.34;
 constexpr double maximumDepth = 96.0;
+// Every line's gain stays at most 0.9985 (as a natural logarithm here).
+const double logGainCeiling = std::log (0.9985);
 
 // x - floor (x) for x >= 0. A phase passes 1 once a cycle, so the floor (a library call on
 // the x86-64 baseline) is left for then; below 1 its result would be x itself.
@@ -48,6 +50,9 @@ void EpicNetwork::prepare (double newSampleRate)
         nominalSamples[i] = static_cast<double> (nominal);
         nominalSeconds[i] = sampleRate > 0.0 ? nominalSamples[i] / sampleRate : 0.0;
     }
+    totalNominalSeconds = 0.0;
+    for (auto lineSeconds : nominalSeconds)
+        totalNominalSeconds += lineSeconds;
     allpasses.setLengths (allpassLengths);
     phaseStep = sampleRate > 0.0 ? 0.5 / sampleRate : 0.0;
     lfo.setSteps ({phaseStep, phaseStep});
@@ -98,11 +103,30 @@ void EpicNetwork::updateSettings (double amount, double tail, double type) noexc
     // are exponentials in a loop of their own, which the compiler turns into vector code; the
     // decay per second is worked out once for all of them.
     const auto decayPerSecond = decay / seconds * std::numbers::ln10;
+    double loopLogGain = 0.0; // the sum of every line's small-signal gain per pass, as a logarithm
     for (std::size_t line = 0; line < lineCount; ++line)
     {
         settings.readLength[line] = nominalSamples[line] * stretch;
         settings.gain[line] = std::min (fastExp (nominalSeconds[line] * decayPerSecond), 0.9985);
+        loopLogGain += std::min (nominalSeconds[line] * decayPerSecond, logGainCeiling);
     }
+    limitReverberation (loopLogGain + lineCount * std::log (settings.drive));
+}
+
+void EpicNetwork::limitReverberation (double loopLogGain) noexcept
+{
+    // The drive before the tanh raises every line's small-signal gain above what the decay
+    // formula gives it: from an amount of about 0.6 on, the network would ring far longer than
+    // its longest intended time, and at the top it never dies away. A pass through the mixing
+    // matrix visits every line, so the network loses the mean of the lines' losses per mean
+    // length. Where that is too little, every gain loses the same factor; elsewhere nothing
+    // changes.
+    const auto leastLogGain = -3.0 * std::numbers::ln10 * totalNominalSeconds / longestReverberationSeconds;
+    if (loopLogGain <= leastLogGain)
+        return;
+    const auto factor = std::exp ((leastLogGain - loopLogGain) / lineCount);
+    for (auto& gain : settings.gain)
+        gain *= factor;
 }
 
 int EpicNetwork::nominalLength (int line) const noexcept

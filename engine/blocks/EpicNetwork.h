@@ -19,6 +19,9 @@ class EpicNetwork
 {
 public:
     static constexpr int lineCount = 8;
+    // The longest reverberation time (60 dB of decay) the network may have, in seconds, with
+    // the drive's small-signal gain counted.
+    static constexpr double longestReverberationSeconds = 24.0;
 
     void prepare (double sampleRate);
     void reset() noexcept;
@@ -60,6 +63,9 @@ private:
     };
 
     void updateSettings (double amount, double tail, double type) noexcept;
+    // Lowers every line's gain alike when the loop, with `loopLogGain` the sum of the lines'
+    // small-signal gains per pass as natural logarithms, would ring longer than it may.
+    void limitReverberation (double loopLogGain) noexcept;
     // The Hadamard mix of the eight smoothed line outputs; inline, as a call would pass the
     // groups through memory.
     [[gnu::always_inline]] static inline std::array<QuadLanes, groupCount>
@@ -82,6 +88,7 @@ private:
     // over them compiles to vector code.
     std::array<double, lineCount> nominalSamples{};
     std::array<double, lineCount> nominalSeconds{}; // the same in seconds
+    double totalNominalSeconds = 0.0;
     Settings settings;
     bool active = false; // prepared, with an amount that acts
 };

@@ -2,6 +2,7 @@
 
 #include "engine/controls/ControlLimits.h"
 #include "engine/controls/FeedbackGain.h"
+#include "engine/controls/LoopGainBound.h"
 #include "engine/controls/VoicingModel.h"
 #include "engine/lanes/EngineHelpers.h"
 #include "engine/lanes/FastMaths.h"
@@ -98,6 +99,11 @@ void deriveFromVoicing (DerivedControls& derived, const SmoothedControls& contro
     derived.lineOther = StereoLanes (cross + twist * straight, cross - twist * straight) * norms;
     derived.inverseBloomNorm = 1.0 / (0.48 * voicing.bloomReturn + 1.0);
     derived.inverseTapsNorm = 1.0 / (0.18 * voicing.tapsReturn + 1.0);
+    // The bloom and tap returns and the mode matrix can raise what recirculates above the
+    // loop gain; where together they would keep a sound alive, the loop gain gives way.
+    derived.loopGain =
+        loopGainWithinCeiling (derived.loopGain, largestReturnGain (voicing, derived.lineOwn, derived.lineOther),
+                               controls["freeze"], controls["throw"]);
 
     const auto wetShare = limitValue01 ((0.92 - controls["mix"]) * controls["throw"] + controls["mix"]);
     // sin and cos of wetShare pi / 2, a quarter of wetShare in cycles, by the polynomial sine
