@@ -64,7 +64,11 @@ double largestReturnGain (const Voicing& v, StereoLanes lineOwn, StereoLanes lin
 
 double loopGainWithinCeiling (double loopGain, double largestReturn, double freezeAmount, double throwAmount) noexcept
 {
-    const auto ceiling = std::max ({loopCeiling, 0.992 * freezeAmount, 0.985 * throwAmount});
-    return loopGain * largestReturn > ceiling ? ceiling / largestReturn : loopGain;
+    if (loopGain * largestReturn <= loopCeiling)
+        return loopGain;
+    // Freeze and throw, held by the player, ask for the loop gain as it is.
+    const auto held = std::max (freezeAmount, throwAmount);
+    const auto bounded = loopCeiling / largestReturn;
+    return bounded + (loopGain - bounded) * held;
 }
 } // namespace veltrane::engine

@@ -13,6 +13,6 @@ double largestReturnGain (const Voicing& voicing, StereoLanes lineOwn, StereoLan
 
 // The loop gain with the returns counted: unchanged while `loopGain` times the largest return
 // gain stays at or below the ceiling that lets every sound die away, else lowered to it. Freeze
-// and throw, held by the player, raise that ceiling to the loop gain they ask for.
+// and throw, held by the player, give the loop gain back as they engage.
 double loopGainWithinCeiling (double loopGain, double largestReturn, double freezeAmount, double throwAmount) noexcept;
 } // namespace veltrane::engine

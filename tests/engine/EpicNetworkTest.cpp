@@ -23,6 +23,23 @@ TEST (EpicNetwork, NominalLineLengthsAt48k)
         EXPECT_EQ (network.nominalLength (i), expected[i]);
 }
 
+// Amount 0.8, tail 1, Gravity Bloom: with the drive's gain of 1.064 the lines' gains from the
+// formula would make the network ring forever, so each gives up the same factor, that which
+// leaves the whole network (the sum of the lines' gains with the drive, in dB per pass over the
+// lines' summed lengths) a reverberation time of 24 s.
+double longestRingingGain (int line)
+{
+    const double lengths[] = {1791, 2300, 2943, 3826, 4661, 5439, 6332, 7253};
+    double seconds = 0.0, logGain = 0.0;
+    for (double length : lengths)
+    {
+        seconds += length / 48000.0;
+        logGain += std::log10 (std::min (std::pow (10.0, -0.96 * length / (48000.0 * 1.32 * 3.34)), 0.9985) * 1.064);
+    }
+    const double factor = std::pow (10.0, (-3.0 * seconds / 24.0 - logGain) / 8.0);
+    return std::min (std::pow (10.0, -0.96 * lengths[line] / (48000.0 * 1.32 * 3.34)), 0.9985) * factor;
+}
+
 struct GainCase
 {
     double amount, tail, type;
@@ -48,8 +65,8 @@ INSTANTIATE_TEST_SUITE_P (
     ::testing::Values (GainCase{0.0, 0.5, 0.0, 0, 0.8982}, // T = 2.4 s
                        GainCase{0.0, 0.0, 0.0, 0, std::pow (10.0, -3.0 * 1791.0 / (48000.0 * 1.8))},
                        GainCase{0.0, 1.0, 3.0, 7, std::pow (10.0, -3.0 * 7253.0 / (48000.0 * 3.34))},
-                       GainCase{0.8, 1.0, 3.0, 0,
-                                std::min (std::pow (10.0, -0.96 * 1791.0 / (48000.0 * 1.32 * 3.34)), 0.9985)},
+                       GainCase{0.8, 1.0, 3.0, 0, longestRingingGain (0)},
+                       GainCase{0.8, 1.0, 3.0, 7, longestRingingGain (7)},
                        GainCase{0.0, 1.0, 2.0, 0, std::pow (10.0, -3.0 * 1791.0 / (48000.0 * 3.14))}));
 
 TEST (EpicNetwork, AmountsAboveEightTenthsSoundTheSame)

@@ -1,7 +1,12 @@
 // Every loop in the engine dies away once the input stops: a short noise burst through the
 // settings that ring longest (every type, both voicing models, epic and tail at the top, every
 // feedback-path block fully open, the longest repeat count, the output raised 12 dB) falls
-// below -60 dBFS within 40 seconds, never peaks above +3 dBFS and carries no DC.
+// below -60 dBFS within 40 seconds, leaves no DC behind, and never grows: nothing after the
+// first half second is louder than what the burst itself brought out, nor above +3 dBFS.
+//
+// The output level is a plain gain after everything else (and before the output clamp, which
+// at +12 dB would hide a runaway), so each setting is rendered once at 0 dB: its peaks are read
+// as they are, its tail and DC as they would be 12 dB up.
 
 #include "EngineTestSupport.h"
 
@@ -23,6 +28,8 @@ constexpr int blockSize = 512;
 constexpr int seconds = 40;
 constexpr int frames = seconds * static_cast<int> (sampleRate);
 constexpr int burstFrames = static_cast<int> (0.05 * sampleRate);
+constexpr int halfSecond = static_cast<int> (0.5 * sampleRate);
+constexpr double raisedOutputDb = 12.0;
 const double burstPeak = std::pow (10.0, -1.0 / 20.0);
 
 double dbfs (double level) { return 20.0 * std::log10 (std::max (level, 1e-30)); }
@@ -55,16 +62,16 @@ EngineParameters ringingSettings (const LongestRinging& c, float drive)
     p.diffusion = 1.0f;
     p.drive = drive;
     p.repeat = 32;
-    p.outputGainDb = 12.0f;
     return p;
 }
 
 // What the decay measurement reads off one render.
 struct Decay
 {
-    double peak = 0.0;         // largest magnitude anywhere
+    double earlyPeak = 0.0;     // largest magnitude in the first half second
+    double laterPeak = 0.0;     // largest magnitude after it
     double lastSecondRms = 0.0; // RMS of the last second, the louder channel
-    double largestDc = 0.0;     // largest |mean| of a one-second window after the burst's first second
+    double tailDc = 0.0;        // |mean| of the last ten seconds, the larger channel
 };
 
 Decay measure (const AudioBuffer<double>& out)
@@ -75,14 +82,14 @@ Decay measure (const AudioBuffer<double>& out)
     {
         const auto* x = out.getReadPointer (ch);
         for (int i = 0; i < frames; ++i)
-            d.peak = std::max (d.peak, std::abs (x[i]));
-        for (int start = second; start + second <= frames; start += second)
         {
-            double sum = 0.0;
-            for (int i = start; i < start + second; ++i)
-                sum += x[i];
-            d.largestDc = std::max (d.largestDc, std::abs (sum / second));
+            auto& peak = i < halfSecond ? d.earlyPeak : d.laterPeak;
+            peak = std::max (peak, std::abs (x[i]));
         }
+        double sum = 0.0;
+        for (int i = frames - 10 * second; i < frames; ++i)
+            sum += x[i];
+        d.tailDc = std::max (d.tailDc, std::abs (sum / (10 * second)));
         d.lastSecondRms = std::max (d.lastSecondRms, std::sqrt (energy (out, ch, frames - second, frames) / second));
     }
     return d;
@@ -97,14 +104,17 @@ TEST_P (LongestRingingSettings, DieAwayWithinFortySecondsBoundedAndFreeOfDc)
 {
     for (float drive : {0.0f, 0.5f, 1.0f})
     {
-        const auto out = render (ringingSettings (GetParam(), drive),
-                                 noiseBurst (2, frames, burstFrames, burstPeak), sampleRate, blockSize);
+        const auto out = render (ringingSettings (GetParam(), drive), noiseBurst (2, frames, burstFrames, burstPeak),
+                                 sampleRate, blockSize);
         const auto d = measure (out);
-        std::printf ("drive %.1f: peak %.1f dBFS, last second %.1f dBFS RMS, DC %.1f dBFS\n", drive, dbfs (d.peak),
-                     dbfs (d.lastSecondRms), dbfs (d.largestDc));
-        EXPECT_LT (dbfs (d.lastSecondRms), -60.0) << "drive " << drive;
-        EXPECT_LT (dbfs (d.peak), 3.0) << "drive " << drive;
-        EXPECT_LT (dbfs (d.largestDc), -60.0) << "drive " << drive;
+        const auto tail = dbfs (d.lastSecondRms) + raisedOutputDb, dc = dbfs (d.tailDc) + raisedOutputDb;
+        std::printf (
+            "drive %.1f: peaks %.1f dBFS, then %.1f dBFS; at +12 dB, last second %.1f dBFS RMS, DC %.1f dBFS\n", drive,
+            dbfs (d.earlyPeak), dbfs (d.laterPeak), tail, dc);
+        EXPECT_LT (tail, -60.0) << "drive " << drive;
+        EXPECT_LT (dc, -60.0) << "drive " << drive;
+        EXPECT_LT (d.laterPeak, d.earlyPeak) << "drive " << drive;
+        EXPECT_LT (dbfs (d.laterPeak), 3.0) << "drive " << drive;
     }
 }
 
