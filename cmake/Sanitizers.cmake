@@ -36,9 +36,13 @@ if(veltrane_sanitizers)
   # lets its int exponent overflow on text such as "1e99999999999" from a hostile preset or
   # state; the value it then returns is still a double, which our readers clamp. A finding in
   # JUCE, not in our code, so only that check is left out, and only for that module.
+  # JUCE is found after this file, so the module's path is known only at the end.
   if(veltrane_sanitizers MATCHES "undefined")
-    set_source_files_properties("${JUCE_MODULES_DIR}/juce_core/juce_core.cpp" "/usr/share/juce/modules/juce_core/juce_core.cpp"
-      DIRECTORY "${CMAKE_SOURCE_DIR}" PROPERTIES COMPILE_OPTIONS "-fno-sanitize=signed-integer-overflow")
+    function(veltrane_spare_juce_number_reader)
+      set_source_files_properties("${JUCE_MODULES_DIR}/juce_core/juce_core.cpp"
+        DIRECTORY "${CMAKE_SOURCE_DIR}" PROPERTIES COMPILE_OPTIONS "-fno-sanitize=signed-integer-overflow")
+    endfunction()
+    cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL veltrane_spare_juce_number_reader)
   endif()
   # Instrumented JUCE makes large objects; lld links them in a fraction of GNU ld's time.
   find_program(VELTRANE_LLD ld.lld)

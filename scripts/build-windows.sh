@@ -4,18 +4,19 @@
 #   dist/windows/Veltrane.vst3        the VST3 plug-in (a bundle: Contents/x86_64-win/Veltrane.vst3)
 #   dist/windows/Veltrane.exe         the standalone program
 #   dist/windows/veltrane-render.exe  the command-line renderer
-# Installs what it needs first (MinGW-w64, Wine, the codec sources). The codecs are built
-# once into build/windows/codecs and reused.
+# Installs what it needs first (the test packages: MinGW-w64, Wine; the codec sources). The
+# codecs are built once into build/windows/codecs and reused.
 #   VELTRANE_WINDOWS_TESTS=1  also builds the Windows test programs (scripts/test-windows.sh)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$here/build/windows"
 
-bash "$here/scripts/install-deps.sh"
+bash "$here/scripts/install-deps.sh" --tests
 bash "$here/scripts/windows/build-codecs.sh"
 export CCACHE_BASEDIR="$here" CCACHE_NOHASHDIR=true
 
-juce_dir=$(dirname "$(dpkg -L juce-modules-source | grep -m1 '/JUCEConfig.cmake$')")
+# The same unpacked JUCE as the Linux build (its juceaide runs on this machine).
+juce_dir=$(bash "$here/scripts/fetch-juce.sh")
 tests=OFF
 if [ "${VELTRANE_WINDOWS_TESTS:-0}" = 1 ]; then tests=ON; fi
 cmake -S "$here" -B "$build/cross" -G Ninja -DCMAKE_BUILD_TYPE=Release \

@@ -1,73 +1,66 @@
 #!/usr/bin/env bash
-# Installs the Debian packages needed to build and test Veltrane. Idempotent and
-# non-interactive: packages already present are left alone, nothing is asked.
+# Installs the Debian 12 packages Veltrane needs and unpacks Debian's JUCE into build/juce
+# (scripts/fetch-juce.sh). Idempotent and non-interactive: packages already present are left
+# alone, nothing is asked.
+#   install-deps.sh          what building and installing needs (scripts/packages/build.list)
+#   install-deps.sh --tests  that and what the tests need (scripts/packages/test.list)
+# Earlier versions registered a stand-in package, veltrane-juce-lean-deps, that claimed to be
+# the WebKit, GTK 3 and curl development packages, so that JUCE's package would install without
+# them. Where it is still installed, it goes again, with the JUCE packages it was installed for,
+# unless something else on the machine needs them.
 set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-packages=(
-  build-essential cmake ninja-build pkg-config ccache git
-  libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
-  libfreetype-dev libfontconfig1-dev fontconfig-config fonts-dejavu-core
-  libasound2-dev libgl-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev
-  libflac-dev libvorbis-dev lv2-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb x11-utils imagemagick lilv-utils liblilv-dev
-  # Audacity's own validation of the LV2 plug-in (tests/formats/lv2-validates-in-audacity.sh)
-  audacity
-  # fonts a desktop machine often has (from a JRE, Wine, Ghostscript): the editor draws with its
-  # own embedded typeface, and the picture tests prove they change nothing
-  fonts-dejavu-extra fonts-liberation fonts-urw-base35
-  clang clang-format libclang-rt-14-dev lld
-  # the documents of the release archives rendered to HTML (scripts/stage-docs.sh); sox and python3
-  # for the renderer's tests and the guide's pictures and measurements (docs/)
-  cmark-gfm sox python3
-  # the Windows cross-build and its tests under Wine (scripts/build-windows.sh, test-windows.sh)
-  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev mingw-w64-tools
-  binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64 dpkg-dev zip nsis
-)
-
-# JUCE's Debian package hard-depends on the WebKit, GTK 3 and curl development
-# packages (hundreds of megabytes). The plug-in is built without the web browser
-# and curl, so a small local package stands in for them.
-placeholder=veltrane-juce-lean-deps
+lists=("$here/scripts/packages/build.list")
+case "${1:-}" in
+  "") ;;
+  --tests) lists+=("$here/scripts/packages/test.list") ;;
+  *) echo "usage: install-deps.sh [--tests]" >&2; exit 2 ;;
+esac
+mapfile -t packages < <(sed 's/#.*//' "${lists[@]}" | tr -s ' \t' '\n' | grep -v '^$')
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 apt_get() { "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 -y -q "$@"; }
-
 is_installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 
+retire_stand_in() {
+  local stand_in=veltrane-juce-lean-deps
+  is_installed "$stand_in" || return 0
+  # It was only ever installed together with juce-modules-source, which depends on it; the JUCE
+  # packages go with it, the data package only if it came in as a dependency.
+  local goes=("$stand_in") wanted removed
+  is_installed juce-modules-source && goes+=(juce-modules-source)
+  if is_installed juce-modules-source-data && apt-mark showauto juce-modules-source-data | grep -q .; then
+    goes+=(juce-modules-source-data)
+  fi
+  # What apt would remove with them: anything more is something else that needs them.
+  wanted=$(printf '%s\n' "${goes[@]}" | sort)
+  removed=$(apt-get -s remove "${goes[@]}" 2>/dev/null | awk '$1 == "Remv" { sub(/:.*/, "", $2); print $2 }' | sort)
+  if [ "$removed" = "$wanted" ]; then
+    echo "install-deps: removing $stand_in, which earlier versions installed, with ${goes[*]:1}"
+    apt_get remove "${goes[@]}"
+  else
+    echo "install-deps: $stand_in (from an earlier version) stays: removing it would also remove" \
+      $(comm -13 <(echo "$wanted") <(echo "$removed")) >&2
+    echo "install-deps: to replace it with the real packages:" \
+      "sudo apt-get install libwebkit2gtk-4.0-dev libgtk-3-dev libcurl4-gnutls-dev && sudo dpkg -r $stand_in" >&2
+  fi
+}
+
 missing=()
-for p in "${packages[@]}" juce-modules-source; do
+for p in "${packages[@]}"; do
   is_installed "$p" || missing+=("$p")
 done
-if [ ${#missing[@]} -eq 0 ]; then
-  echo "install-deps: all packages already installed"
-  exit 0
-fi
-
-if ! apt_get install --no-install-recommends "${packages[@]}"; then
-  apt_get update
-  apt_get install --no-install-recommends "${packages[@]}"
-fi
-
-if ! is_installed juce-modules-source; then
-  # Only stand in for the heavy packages when the real ones are absent.
-  if ! is_installed "$placeholder" && ! is_installed libwebkit2gtk-4.0-dev; then
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-    mkdir -p "$work/pkg/DEBIAN"
-    cat > "$work/pkg/DEBIAN/control" <<CONTROL
-Package: $placeholder
-Version: 1.0
-Architecture: all
-Maintainer: Veltrane developers <dev@veltrane.invalid>
-Provides: libwebkit2gtk-4.0-dev, libgtk-3-dev, libcurl-dev
-Description: stands in for JUCE's web-browser and curl build dependencies
- Veltrane builds JUCE with JUCE_WEB_BROWSER=0 and JUCE_USE_CURL=0.
-CONTROL
-    dpkg-deb --build "$work/pkg" "$work/$placeholder.deb" >/dev/null
-    "${sudo_cmd[@]}" dpkg -i "$work/$placeholder.deb"
+if [ ${#missing[@]} -gt 0 ]; then
+  if ! apt_get install --no-install-recommends "${missing[@]}"; then
+    apt_get update
+    apt_get install --no-install-recommends "${missing[@]}"
   fi
-  apt_get install --no-install-recommends juce-modules-source
+fi
+retire_stand_in
+if ! bash "$here/scripts/fetch-juce.sh" >/dev/null; then
+  apt_get update
+  bash "$here/scripts/fetch-juce.sh" >/dev/null
 fi
 echo "install-deps: done"

@@ -11,7 +11,7 @@ essentials="$1/presets/Essentials.vltb"
 windows="$here/dist/windows"
 version=$(sed -n 's/^project(Veltrane VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")
 [[ "$version" =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || { echo "make-windows-installer: no x.y.z version in CMakeLists.txt" >&2; exit 1; }
-command -v makensis >/dev/null || { echo "make-windows-installer: makensis missing (scripts/install-deps.sh)" >&2; exit 1; }
+command -v makensis >/dev/null || { echo "make-windows-installer: makensis missing (scripts/install-deps.sh --tests)" >&2; exit 1; }
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT

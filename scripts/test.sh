@@ -11,7 +11,7 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="${VELTRANE_BUILD_DIR:-$here/build/test}"
 
-bash "$here/scripts/install-deps.sh"
+bash "$here/scripts/install-deps.sh" --tests
 bash "$here/scripts/check-format.sh"
 export CCACHE_BASEDIR="$here" CCACHE_NOHASHDIR=true
 
