@@ -1,5 +1,6 @@
 #include "engine/blocks/BloomNetwork.h"
 
+#include "engine/controls/RateMatching.h"
 #include "engine/lanes/EngineHelpers.h"
 #include "engine/lanes/FastMaths.h"
 #include "engine/lanes/SilentStretch.h"
@@ -22,6 +23,8 @@ constexpr double startPhase[BloomNetwork::lineCount] = {0.0, 1.5707963267948966,
 void BloomNetwork::prepare (double sampleRate)
 {
     const auto rate = sampleRate > 0.0 ? sampleRate : 0.0;
+    depthScale = samplesPerReferenceSample (rate);
+    const auto room = static_cast<int> (std::ceil (modulationRoom * depthScale));
     std::array<int, lineCount> lengths{};
     for (int k = 0; k < lineCount; ++k)
     {
@@ -29,7 +32,7 @@ void BloomNetwork::prepare (double sampleRate)
         auto& baseDelay = baseDelays[(std::size_t)k];
         baseDelay = samples > 2.0 ? static_cast<int> (samples) : 2;
         baseDelaySamples[(std::size_t)k] = static_cast<double> (baseDelay);
-        lengths[(std::size_t)k] = baseDelay + modulationRoom;
+        lengths[(std::size_t)k] = baseDelay + room;
         phaseIncrements[(std::size_t)k] = rate > 0.0 ? radiansPerSecond[k] / rate : 0.0;
     }
     lines.setLengths (lengths);
@@ -61,7 +64,8 @@ StereoLanes BloomNetwork::process (StereoLanes in, const Voicing& voicing) noexc
 void BloomNetwork::readAhead (const Voicing& voicing) noexcept
 {
     const auto modulation = lfos.sineOf (QuadLanes::load (phases.data()) * (1.0 / twoPi));
-    const auto delay = QuadLanes::load (baseDelaySamples.data()) + voicing.bloomDepth * (0.5 + 0.5 * modulation);
+    const auto delay =
+        QuadLanes::load (baseDelaySamples.data()) + voicing.bloomDepth * depthScale * (0.5 + 0.5 * modulation);
     linesRead = lines.readQuad (delay, 0);
     readsAhead = true;
 }

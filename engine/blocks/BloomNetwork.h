@@ -20,7 +20,8 @@ class BloomNetwork
 {
 public:
     static constexpr int lineCount = 4;
-    // Spare samples above the base delay that the modulation may reach.
+    // Spare samples above the base delay that the modulation may reach, at 48 kHz (other rates
+    // scale it, as they scale the modulation depth).
     static constexpr int modulationRoom = 164;
 
     void prepare (double sampleRate);
@@ -54,6 +55,7 @@ private:
     PackedInterpolatedLines<lineCount> lines;
     std::array<int, lineCount> baseDelays{};
     std::array<double, lineCount> baseDelaySamples{}; // the same as doubles, for the lanes
+    double depthScale = 1.0;                          // the voicing's depth is in samples at 48 kHz
     // LFO phases in radians (0..2pi) and their steps per sample, side by side so the four are
     // stepped, and their sines taken, as the lanes of one value.
     std::array<double, lineCount> phases{};

@@ -1,5 +1,6 @@
 #include "engine/blocks/EpicGrains.h"
 
+#include "engine/controls/RateMatching.h"
 #include "engine/lanes/FastMaths.h"
 #include "engine/lanes/SilentStretch.h"
 
@@ -9,6 +10,7 @@ namespace veltrane::engine
 {
 void EpicGrains::prepare (double sampleRate)
 {
+    smoothing = lowPassAtRate (0.22, sampleRate);
     const auto samples = 0.04 * sampleRate;
     window = std::isfinite (samples) && samples > 256.0 ? samples : 256.0;
     phaseStep = 1.0 / window;
@@ -52,7 +54,7 @@ StereoLanes EpicGrains::smearGrains (StereoLanes x) noexcept
         phaseB -= 1.0;
     windowSines.advance();
 
-    smoothed = smoothed + (v - smoothed) * 0.22;
+    smoothed = smoothed + (v - smoothed) * smoothing;
     return clampSafe (smoothed);
 }
 

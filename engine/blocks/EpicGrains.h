@@ -35,6 +35,7 @@ private:
     double phaseB = 0.5;
     SteppedSines<StereoLanes> windowSines; // of half the phases, in cycles
     StereoLanes smoothed;
+    double smoothing = 0.22; // the trace's one-pole coefficient at this rate
 
     double window = 256.0; // samples
     double phaseStep = 1.0 / 256.0;

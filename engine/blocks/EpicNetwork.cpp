@@ -1,6 +1,7 @@
 #include "engine/blocks/EpicNetwork.h"
 
 #include "engine/controls/ControlLimits.h"
+#include "engine/controls/RateMatching.h"
 #include "engine/lanes/EngineHelpers.h"
 #include "engine/lanes/FastMaths.h"
 #include "engine/lanes/SilentStretch.h"
@@ -94,7 +95,7 @@ void EpicNetwork::updateSettings (double amount, double tail, double type) noexc
     settings.depth = limitValue ((0.32 * acting + 1.0) * 0.00042 * sampleRate, 0.0, maximumDepth);
     settings.drive = 1.0 + 0.08 * acting;
     settings.allpassCoef = limitValue (0.3 * acting + 0.42 + 0.05 * cloudWeight + 0.08 * gravityWeight, 0.36, 0.85);
-    settings.smoothing = limitValue (0.04 * tail + 0.72 - 0.08 * acting, 0.18, 0.82);
+    settings.smoothing = lowPassAtRate (limitValue (0.04 * tail + 0.72 - 0.08 * acting, 0.18, 0.82), sampleRate);
     settings.grainFeed = 0.002 * acting;
     const auto level = limitValue (0.42 * tail + 0.86, 0.45, 1.45);
     settings.grainLevel = (0.07 * gravityWeight + 0.05) * acting;

@@ -1,13 +1,21 @@
 #include "engine/blocks/WetLayers.h"
 
 #include "engine/controls/ControlLimits.h"
+#include "engine/controls/RateMatching.h"
 #include "engine/lanes/EngineHelpers.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace veltrane::engine
 {
-void WetLayers::prepare (double sampleRate) { epicNetwork.prepare (sampleRate); }
+void WetLayers::prepare (double sampleRate)
+{
+    epicNetwork.prepare (sampleRate);
+    // The wobble turns 0.0037 radians per sample at 48 kHz; every rate wobbles as fast.
+    wobbleSine =
+        PositionSine (wobbleRadiansAtReference / (2.0 * std::numbers::pi) / samplesPerReferenceSample (sampleRate));
+}
 
 void WetLayers::reset() noexcept { epicNetwork.reset(); }
 

@@ -122,8 +122,9 @@ private:
 
     EpicNetwork epicNetwork;
     Coefficients coefficients;
-    PositionSine wobbleSine{0.0037 / 6.283185307179586}; // 0.0037 radians per position
-    SaturationCurve saturationCurve, driveCurve;         // of the coefficients' amounts
-    double epicAmount = 0.0;                             // the epic network runs above 0.001
+    static constexpr double wobbleRadiansAtReference = 0.0037; // per position, at 48 kHz
+    PositionSine wobbleSine{wobbleRadiansAtReference / 6.283185307179586};
+    SaturationCurve saturationCurve, driveCurve; // of the coefficients' amounts
+    double epicAmount = 0.0;                     // the epic network runs above 0.001
 };
 } // namespace veltrane::engine

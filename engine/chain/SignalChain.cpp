@@ -3,6 +3,7 @@
 #include "engine/controls/DelayTime.h"
 #include "engine/controls/FeedbackGain.h"
 #include "engine/controls/ParameterSanitiser.h"
+#include "engine/controls/RateMatching.h"
 #include "engine/controls/VoicingModel.h"
 #include "engine/lanes/EngineHelpers.h"
 #include "engine/lanes/SilentStretch.h"
@@ -298,6 +299,7 @@ void SignalChain::followControls (const SmoothedControls& controls) noexcept
     else
         deriveControls (derived, controls, stored.feedbackEngineEnabled);
     harshnessGuard.setControls (derived.voicing, derived.loopGain);
+    softenerRate = lowPassAtRate (0.34 - 0.24 * derived.voicing.feedbackSoften, sr);
     bloomNetwork.setControls (derived.voicing);
     densityTaps.setControls (derived.voicing);
 
@@ -329,7 +331,6 @@ SignalChain::FeedbackPathOutput SignalChain::feedbackPath (StereoLanes wet, cons
 
     if (voicing.feedbackSoften > 0.001)
     {
-        const auto softenerRate = 0.34 - 0.24 * voicing.feedbackSoften;
         softener = softener + (fed - softener) * softenerRate;
         fed = fed + (softener - fed) * voicing.feedbackSoften;
     }

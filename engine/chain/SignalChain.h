@@ -111,6 +111,7 @@ private:
     DensityTaps densityTaps;
     WetLayers wetLayers;
     StereoLanes softener;
+    double softenerRate = 0.0; // its one-pole coefficient at this rate, from followControls
 
     // Worked out from the smoothed settings whenever they move.
     DerivedControls derived;
