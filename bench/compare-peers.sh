@@ -52,7 +52,7 @@ full=(feedbackEngine=1 delayType=3 epicEngine=1 bloom=1 density=1 smear=1 diffus
 full_clap=("Feedback Engine=1" "Delay Type=3" "Epic Engine=1" "Bloom=1" "Density=1" "Smear=1" "Diffusion=1"
            "Drive=0.5")
 lv2_full=() clap_full=()
-for setting in "${full[@]}"; do lv2_full+=(--property "$veltrane:$setting"); done
+for setting in "${full[@]}"; do lv2_full+=(--control "$setting"); done
 for setting in "${full_clap[@]}"; do clap_full+=(--param "$setting"); done
 
 lv2_timer="$build/bench/peers/veltrane_lv2_timer"

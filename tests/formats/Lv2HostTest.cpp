@@ -1,31 +1,33 @@
 #include "engine/controls/ParameterTable.h"
+#include "processor/VeltraneAudioProcessor.h"
+#include "support/CorpusRender.h"
+
+#include "Lv2Bundle.h"
 
 #include <lilv/lilv.h>
-#include <lv2/atom/forge.h>
-#include <lv2/atom/util.h>
-#include <lv2/buf-size/buf-size.h>
-#include <lv2/options/options.h>
-#include <lv2/parameters/parameters.h>
-#include <lv2/patch/patch.h>
+#include <lv2/core/lv2.h>
+#include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <map>
-#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
-// The built LV2 bundle through lilv, as LV2 hosts run it: hosts that give the block lengths in
-// either integer size can start it, and a host's patch:Get is answered with every parameter's value.
+// The built bundle run through lilv as LV2 hosts run it: values set on the control ports are
+// heard exactly, the state keeps everything (also when saved straight after a change), and
+// states saved by 0.9.0, which had no control ports, load to the values they held.
 namespace
 {
-constexpr const char* pluginUri = "https://orrinwood.example/plugins/veltrane";
-constexpr uint32_t blockFrames = 256;
-constexpr uint32_t sequenceBytes = 1 << 16;
+using namespace veltrane::saved_files;
+using veltrane::test::lv2PluginUri;
 
 class Urids
 {
@@ -56,196 +58,260 @@ private:
     std::deque<std::string> uris;
 };
 
-// An atom sequence buffer, 8-byte aligned.
-struct SequenceBuffer
+struct World
 {
-    std::vector<uint64_t> words = std::vector<uint64_t> (sequenceBytes / 8);
-    LV2_Atom_Sequence* sequence() { return reinterpret_cast<LV2_Atom_Sequence*> (words.data()); }
+    World() : world (lilv_world_new()), plugin (veltrane::test::loadBuiltBundle (world)) {}
+    ~World() { lilv_world_free (world); }
+    LilvWorld* world = nullptr;
+    const LilvPlugin* plugin = nullptr;
+    Urids urids;
 };
 
+// One instance with every port connected; control ports start at their defaults, as a host
+// sets them. It is activated at the first render, after what a host sets up before playing.
 class Lv2Host
 {
 public:
-    // `integerBytes`: how many bytes the host's integer options have (4, or 8 as Audacity's).
-    explicit Lv2Host (uint32_t integerBytes)
+    explicit Lv2Host (World& w) : world (w)
     {
-        world = lilv_world_new();
-        auto* bundle = lilv_new_file_uri (world, nullptr, VELTRANE_LV2_BUNDLE "/");
-        lilv_world_load_bundle (world, bundle);
-        lilv_node_free (bundle);
-        auto* uri = lilv_new_uri (world, pluginUri);
-        plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uri);
-        lilv_node_free (uri);
-        if (plugin == nullptr)
-            return;
-
-        const auto intType = urids.idOf (LV2_ATOM__Int);
-        for (const char* key : {LV2_BUF_SIZE__minBlockLength, LV2_BUF_SIZE__maxBlockLength,
-                                LV2_BUF_SIZE__nominalBlockLength, LV2_BUF_SIZE__sequenceSize})
-        {
-            const bool isSequenceSize = std::strcmp (key, LV2_BUF_SIZE__sequenceSize) == 0;
-            integers64.push_back (isSequenceSize ? sequenceBytes : blockFrames);
-            integers32.push_back ((int32_t)integers64.back());
-        }
-        for (size_t i = 0; i < integers64.size(); ++i)
-        {
-            const char* keys[] = {LV2_BUF_SIZE__minBlockLength, LV2_BUF_SIZE__maxBlockLength,
-                                  LV2_BUF_SIZE__nominalBlockLength, LV2_BUF_SIZE__sequenceSize};
-            const void* value = integerBytes == 8 ? (const void*)&integers64[i] : (const void*)&integers32[i];
-            options.push_back ({LV2_OPTIONS_INSTANCE, 0, urids.idOf (keys[i]), integerBytes, intType, value});
-        }
-        options.push_back (
-            {LV2_OPTIONS_INSTANCE, 0, urids.idOf (LV2_PARAMETERS__sampleRate), 4, urids.idOf (LV2_ATOM__Float), &rate});
-        options.push_back ({LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr});
-
-        const LV2_Feature mapFeature{LV2_URID__map, &urids.map}, unmapFeature{LV2_URID__unmap, &urids.unmap},
-            optionsFeature{LV2_OPTIONS__options, options.data()}, bounded{LV2_BUF_SIZE__boundedBlockLength, nullptr};
-        const LV2_Feature* features[] = {&mapFeature, &unmapFeature, &optionsFeature, &bounded, nullptr};
-        instance = lilv_plugin_instantiate (plugin, rate, features);
+        const LV2_Feature mapFeature{LV2_URID__map, &world.urids.map},
+            unmapFeature{LV2_URID__unmap, &world.urids.unmap};
+        const LV2_Feature* features[] = {&mapFeature, &unmapFeature, nullptr};
+        instance = lilv_plugin_instantiate (world.plugin, renderRate, features);
         if (instance == nullptr)
             return;
-
-        audio.assign (lilv_plugin_get_num_ports (plugin), std::vector<float> (blockFrames, 0.0f));
-        controls.assign (lilv_plugin_get_num_ports (plugin), 0.0f);
-        auto* atomPort = lilv_new_uri (world, LV2_ATOM__AtomPort);
-        auto* audioPort = lilv_new_uri (world, LV2_CORE__AudioPort);
-        auto* inputPort = lilv_new_uri (world, LV2_CORE__InputPort);
-        for (uint32_t i = 0; i < lilv_plugin_get_num_ports (plugin); ++i)
+        const auto ports = lilv_plugin_get_num_ports (world.plugin);
+        values.assign (ports, 0.0f);
+        lilv_plugin_get_port_ranges_float (world.plugin, nullptr, nullptr, values.data());
+        audio.assign (ports, std::vector<float> ((size_t)renderFrames, 0.0f));
+        events.assign (ports, std::vector<uint64_t> (8, 0));
+        auto* control = lilv_new_uri (world.world, LV2_CORE__ControlPort);
+        auto* audioPort = lilv_new_uri (world.world, LV2_CORE__AudioPort);
+        for (uint32_t i = 0; i < ports; ++i)
         {
-            const auto* port = lilv_plugin_get_port_by_index (plugin, i);
-            if (lilv_port_is_a (plugin, port, atomPort))
-                lilv_instance_connect_port (
-                    instance, i, lilv_port_is_a (plugin, port, inputPort) ? control.sequence() : notify.sequence());
-            else if (lilv_port_is_a (plugin, port, audioPort))
-                lilv_instance_connect_port (instance, i, audio[i].data());
-            else
-            {
-                controls[i] = 1.0f; // "enabled" on; the other control ports ignore it
-                lilv_instance_connect_port (instance, i, &controls[i]);
-            }
+            const auto* port = lilv_plugin_get_port_by_index (world.plugin, i);
+            void* data = &events[i][0];
+            if (lilv_port_is_a (world.plugin, port, control))
+                data = &values[i];
+            else if (lilv_port_is_a (world.plugin, port, audioPort))
+                data = audio[i].data();
+            else // an empty atom sequence
+                events[i][0] = (uint64_t)world.urids.idOf ("http://lv2plug.in/ns/ext/atom#Sequence") << 32 | 8u;
+            lilv_instance_connect_port (instance, i, data);
         }
-        lilv_node_free (atomPort);
+        lilv_node_free (control);
         lilv_node_free (audioPort);
-        lilv_node_free (inputPort);
-        lilv_instance_activate (instance);
     }
-
     ~Lv2Host()
     {
-        if (instance != nullptr)
-        {
+        if (active)
             lilv_instance_deactivate (instance);
+        if (instance != nullptr)
             lilv_instance_free (instance);
-        }
-        lilv_world_free (world);
     }
-
     bool started() const { return instance != nullptr; }
 
-    // One block: the messages `write` forges go in; the patch:Set messages that come out are
-    // returned as parameter id -> value.
-    template <typename Write> std::map<std::string, float> run (Write&& write)
+    // Sets a control port by its symbol, as a host's generic controls do.
+    void set (const char* symbol, float value)
     {
-        LV2_Atom_Forge forge;
-        lv2_atom_forge_init (&forge, &urids.map);
-        lv2_atom_forge_set_buffer (&forge, reinterpret_cast<uint8_t*> (control.sequence()), sequenceBytes);
-        LV2_Atom_Forge_Frame frame;
-        lv2_atom_forge_sequence_head (&forge, &frame, 0);
-        write (forge);
-        lv2_atom_forge_pop (&forge, &frame);
-        notify.sequence()->atom.size = sequenceBytes - sizeof (LV2_Atom);
-        notify.sequence()->atom.type = urids.idOf (LV2_ATOM__Sequence);
+        auto* name = lilv_new_string (world.world, symbol);
+        const auto* port = lilv_plugin_get_port_by_symbol (world.plugin, name);
+        lilv_node_free (name);
+        ASSERT_NE (port, nullptr) << symbol;
+        values[lilv_port_get_index (world.plugin, port)] = value;
+    }
 
-        lilv_instance_run (instance, blockFrames);
-
-        std::map<std::string, float> sets;
-        const auto setType = urids.idOf (LV2_PATCH__Set);
-        const std::string prefix = std::string (pluginUri) + ":";
-        LV2_ATOM_SEQUENCE_FOREACH (notify.sequence(), event)
+    // The corpus' render input in blocks of renderBlock frames; channel 0 then channel 1.
+    std::vector<float> render()
+    {
+        if (!std::exchange (active, true))
+            lilv_instance_activate (instance);
+        const auto input = renderInput();
+        std::vector<float> output (input.size());
+        const auto in = [this] (const char* symbol) { return index (symbol); };
+        for (int start = 0; start < renderFrames; start += renderBlock)
         {
-            const auto* object = reinterpret_cast<const LV2_Atom_Object*> (&event->body);
-            if (object->body.otype != setType)
-                continue;
-            const LV2_Atom* property = nullptr;
-            const LV2_Atom* value = nullptr;
-            lv2_atom_object_get (object, urids.idOf (LV2_PATCH__property), &property, urids.idOf (LV2_PATCH__value),
-                                 &value, 0);
-            if (property == nullptr || value == nullptr)
-                continue;
-            const std::string uri = urids.unmap.unmap (urids.unmap.handle, ((const LV2_Atom_URID*)property)->body);
-            sets[uri.substr (prefix.size())] = ((const LV2_Atom_Float*)value)->body;
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                auto& buffer = audio[in (ch == 0 ? "audio_in_1" : "audio_in_2")];
+                std::copy_n (input.data() + ch * renderFrames + start, renderBlock, buffer.data());
+            }
+            lilv_instance_run (instance, renderBlock);
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                const auto& buffer = audio[in (ch == 0 ? "audio_out_1" : "audio_out_2")];
+                std::copy_n (buffer.data(), renderBlock, output.data() + ch * renderFrames + start);
+            }
         }
-        return sets;
+        return output;
     }
 
-    void patchSet (LV2_Atom_Forge& forge, const char* id, float value)
+    // The state as a host saves it: the plug-in's properties and the control ports' values.
+    std::string saveState()
     {
-        LV2_Atom_Forge_Frame frame;
-        lv2_atom_forge_frame_time (&forge, 0);
-        lv2_atom_forge_object (&forge, &frame, 0, urids.idOf (LV2_PATCH__Set));
-        lv2_atom_forge_key (&forge, urids.idOf (LV2_PATCH__property));
-        lv2_atom_forge_urid (&forge, urids.idOf ((std::string (pluginUri) + ":" + id).c_str()));
-        lv2_atom_forge_key (&forge, urids.idOf (LV2_PATCH__value));
-        lv2_atom_forge_float (&forge, value);
-        lv2_atom_forge_pop (&forge, &frame);
+        auto* state = lilv_state_new_from_instance (
+            world.plugin, instance, &world.urids.map, nullptr, nullptr, nullptr, nullptr,
+            [] (const char* symbol, void* self, uint32_t* size, uint32_t* type) -> const void*
+            {
+                auto& host = *static_cast<Lv2Host*> (self);
+                *size = sizeof (float);
+                *type = host.world.urids.idOf ("http://lv2plug.in/ns/ext/atom#Float");
+                return &host.values[host.index (symbol)];
+            },
+            this, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, nullptr);
+        char* text = lilv_state_to_string (world.world, &world.urids.map, &world.urids.unmap, state,
+                                           "urn:veltrane:test", nullptr);
+        std::string result = text;
+        lilv_free (text);
+        lilv_state_free (state);
+        return result;
     }
 
-    void patchGet (LV2_Atom_Forge& forge)
+    // Restores a state as a host does: the plug-in's properties, then the port values it holds.
+    void restoreState (LilvState* state)
     {
-        LV2_Atom_Forge_Frame frame;
-        lv2_atom_forge_frame_time (&forge, 0);
-        lv2_atom_forge_object (&forge, &frame, 0, urids.idOf (LV2_PATCH__Get));
-        lv2_atom_forge_pop (&forge, &frame);
+        lilv_state_restore (
+            state, instance,
+            [] (const char* symbol, void* self, const void* value, uint32_t size, uint32_t)
+            {
+                // Values of ports the plug-in no longer has (0.9.0's freeWheeling) are dropped.
+                auto& host = *static_cast<Lv2Host*> (self);
+                if (const auto port = host.index (symbol); size == sizeof (float) && port < host.values.size())
+                    std::memcpy (&host.values[port], value, sizeof (float));
+            },
+            this, 0, nullptr);
+    }
+    void restoreState (const std::string& text)
+    {
+        auto* state = lilv_state_new_from_string (world.world, &world.urids.map, text.c_str());
+        ASSERT_NE (state, nullptr);
+        restoreState (state);
+        lilv_state_free (state);
+    }
+
+    uint32_t index (const char* symbol)
+    {
+        auto* name = lilv_new_string (world.world, symbol);
+        const auto* port = lilv_plugin_get_port_by_symbol (world.plugin, name);
+        lilv_node_free (name);
+        return port != nullptr ? lilv_port_get_index (world.plugin, port) : UINT32_MAX;
     }
 
 private:
-    Urids urids;
-    float rate = 48000.0f;
-    std::vector<int64_t> integers64;
-    std::vector<int32_t> integers32;
-    std::vector<LV2_Options_Option> options;
-    LilvWorld* world = nullptr;
-    const LilvPlugin* plugin = nullptr;
+    World& world;
     LilvInstance* instance = nullptr;
+    bool active = false;
+    std::vector<float> values;
     std::vector<std::vector<float>> audio;
-    std::vector<float> controls;
-    SequenceBuffer control, notify;
+    std::vector<std::vector<uint64_t>> events;
 };
+
+using Settings = std::map<std::string, float>;
+
+// Settings whose sound tells small differences apart: a long diffuse repeat heard at full level.
+const Settings diffuseSettings{{"tempoSync", 0.0f}, {"delayMs", 250.0f},  {"mix", 0.5f},
+                               {"delayType", 2.0f}, {"stereoMode", 1.0f}, {"repeat", 13.0f}};
+
+// What the processor itself renders at these settings, in the same blocks.
+std::vector<float> processorRender (const Settings& settings)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    veltrane::VeltraneAudioProcessor processor;
+    for (const auto& [id, value] : settings)
+        processor.setParameterValue (id, value);
+    return renderThrough (processor);
+}
+
+void setAll (Lv2Host& host, const Settings& settings)
+{
+    for (const auto& [id, value] : settings)
+        host.set (id.c_str(), value);
+}
+
+// The 0.9.0 state in the form its LV2 saved: the processor's state, base64 in JUCE's encoding,
+// under the plug-in's StateString property, beside the ports 0.9.0 had.
+std::string stateFileOf090 (const std::filesystem::path& juceState)
+{
+    std::ifstream file (juceState, std::ios::binary);
+    const std::vector<char> bytes ((std::istreambuf_iterator<char> (file)), std::istreambuf_iterator<char>());
+    const auto text = juce::MemoryBlock (bytes.data(), bytes.size()).toBase64Encoding();
+    return std::string ("@prefix atom: <http://lv2plug.in/ns/ext/atom#> .\n"
+                        "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+                        "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
+                        "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
+                        "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+                        "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
+                        "@prefix xsd: <http://www.w3.org/2001/XMLSchema#> .\n\n"
+                        "<>\n\ta pset:Preset ;\n\tlv2:appliesTo <") +
+           lv2PluginUri +
+           "> ;\n\tlv2:port [\n\t\tlv2:symbol \"enabled\" ;\n\t\tpset:value 1.0\n\t] , [\n"
+           "\t\tlv2:symbol \"freeWheeling\" ;\n\t\tpset:value 0.0\n\t] ;\n\tstate:state [\n\t\t<" +
+           lv2PluginUri + ":StateString> \"" + text.toStdString() + "\"\n\t] .\n";
+}
 } // namespace
 
-TEST (Lv2Host, StartsWhateverSizeTheHostsIntegerOptionsHave)
+TEST (Lv2Host, ValuesSetOnThePortsAreHeardExactly)
 {
-    for (const uint32_t bytes : {4u, 8u})
+    World world;
+    ASSERT_NE (world.plugin, nullptr);
+    Lv2Host host (world);
+    ASSERT_TRUE (host.started());
+    setAll (host, diffuseSettings);
+    const auto rendered = host.render();
+    EXPECT_EQ (movedSamples (rendered, processorRender (diffuseSettings)), 0u);
+    // And the ports matter: at the defaults the render is another.
+    EXPECT_GT (movedSamples (rendered, processorRender ({{"tempoSync", 0.0f}})), 0u);
+}
+
+TEST (Lv2Host, TheStateKeepsEveryValueAlsoWhenSavedStraightAfterAChange)
+{
+    World world;
+    ASSERT_NE (world.plugin, nullptr);
+    const auto expected = processorRender (diffuseSettings);
+    for (const bool runFirst : {true, false})
     {
-        SCOPED_TRACE (std::to_string (bytes) + "-byte integers");
-        Lv2Host host (bytes);
-        ASSERT_TRUE (host.started());
-        host.run ([] (LV2_Atom_Forge&) {});
+        SCOPED_TRACE (runFirst ? "saved after a block" : "saved straight after the change");
+        std::string saved;
+        {
+            Lv2Host host (world);
+            ASSERT_TRUE (host.started());
+            if (runFirst)
+            {
+                setAll (host, diffuseSettings);
+                host.render();
+            }
+            else
+            {
+                host.render();
+                setAll (host, diffuseSettings);
+            }
+            saved = host.saveState();
+        }
+        Lv2Host reloaded (world);
+        reloaded.restoreState (saved);
+        EXPECT_EQ (movedSamples (reloaded.render(), expected), 0u);
     }
 }
 
-TEST (Lv2Host, AnswersAPropertyRequestWithEveryParametersValue)
+TEST (Lv2Host, StatesSavedBy090LoadToTheValuesTheyHeld)
 {
-    Lv2Host host (4);
-    ASSERT_TRUE (host.started());
-    host.run ([&] (LV2_Atom_Forge& forge) { host.patchSet (forge, "delayMs", 250.0f); });
-
-    // Without a request only changes are told (JUCE's client tells the bypass every block).
-    const auto unasked = host.run ([] (LV2_Atom_Forge&) {});
-    EXPECT_EQ (unasked.count ("mix"), 0u);
-    EXPECT_EQ (unasked.count ("delayMs"), 0u);
-
-    const auto answer = host.run ([&] (LV2_Atom_Forge& forge) { host.patchGet (forge); });
-    ASSERT_EQ (answer.size(), veltrane::engine::parameterCount);
-    for (const auto& row : veltrane::engine::parameterTable)
+    const auto path = savedPath ("state.lv2/state.ttl");
+    const char* flag = std::getenv ("VELTRANE_WRITE_SAVED_FILES");
+    if (!std::filesystem::exists (path) && flag != nullptr && std::string (flag) == "1")
     {
-        SCOPED_TRACE (row.id);
-        ASSERT_EQ (answer.count (row.id), 1u);
-        // JUCE's client passes the host's value through the normalised form (250 comes back a
-        // float step away); the defaults are exact.
-        if (std::string (row.id) == "delayMs")
-            EXPECT_NEAR (answer.at (row.id), 250.0f, 1e-3f);
-        else
-            EXPECT_EQ (answer.at (row.id), row.defaultValue);
+        std::filesystem::create_directories (path.parent_path());
+        std::ofstream (path) << stateFileOf090 (savedPath ("state.juce"));
     }
+    ASSERT_TRUE (std::filesystem::exists (path));
+
+    World world;
+    ASSERT_NE (world.plugin, nullptr);
+    auto* state = lilv_state_new_from_file (world.world, &world.urids.map, nullptr, path.c_str());
+    ASSERT_NE (state, nullptr);
+    Lv2Host host (world);
+    ASSERT_TRUE (host.started());
+    // A host that kept no port values for the new ports leaves them at their defaults.
+    host.restoreState (state);
+    lilv_state_free (state);
+    EXPECT_EQ (movedSamples (host.render(), readRender (savedPath ("state.juce.f32"))), 0u);
 }

@@ -11,7 +11,7 @@
 #include "processor/ParameterIds.h"
 #include "processor/PlainFloatParameter.h"
 #include "processor/VeltraneAudioProcessor.h"
-#include "support/SavedFileCorpus.h"
+#include "support/CorpusRender.h"
 
 #include <gtest/gtest.h>
 
@@ -88,22 +88,6 @@ void writeParameterFile (const std::filesystem::path& path, VeltraneAudioProcess
         std::snprintf (value, sizeof (value), "%.9g", veltrane::plainValueSource (processor.parameters, id)->load());
         file << id << '\t' << processor.parameters.getParameter (id)->getName (64) << '\t' << value << '\n';
     }
-}
-
-// Channel 0 then channel 1.
-std::vector<float> render (VeltraneAudioProcessor& processor)
-{
-    processor.prepareToPlay (renderRate, renderBlock);
-    auto samples = renderInput();
-    juce::MidiBuffer midi;
-    for (int start = 0; start < renderFrames; start += renderBlock)
-    {
-        float* channels[] = {samples.data() + start, samples.data() + renderFrames + start};
-        juce::AudioBuffer<float> block (channels, 2, renderBlock);
-        processor.processBlock (block, midi);
-    }
-    processor.releaseResources();
-    return samples;
 }
 
 void writeRender (const std::filesystem::path& path, const std::vector<float>& samples)
@@ -239,7 +223,7 @@ TEST (SavedFiles, LoadToTheValuesAndSoundOfTheVersionThatWroteThem)
         if (writingMissingFiles() && !std::filesystem::exists (parametersPath))
         {
             writeParameterFile (parametersPath, processor);
-            writeRender (renderPath, render (processor));
+            writeRender (renderPath, renderThrough (processor));
             continue;
         }
 
@@ -249,7 +233,7 @@ TEST (SavedFiles, LoadToTheValuesAndSoundOfTheVersionThatWroteThem)
         for (const auto& [id, parameter] : expected)
             EXPECT_EQ (loaded.at (id), valueLoadedNow (c.expectedName, id, parameter.value)) << id;
 
-        EXPECT_EQ (movedSamples (render (processor), readRender (renderPath)), 0u);
+        EXPECT_EQ (movedSamples (renderThrough (processor), readRender (renderPath)), 0u);
     }
 }
 
