@@ -125,8 +125,14 @@ bool ParameterBridge::textToValue (clap_id id, const char* text, double& plainVa
         return false;
     auto& parameter = *entry->parameter;
     const auto typed = juce::String::fromUTF8 (text);
-    plainValue = entry->exact != nullptr ? entry->exact->plainValueForText (typed)
-                                         : parameter.convertFrom0to1 (parameter.getValueForText (typed));
+    if (entry->exact != nullptr)
+    {
+        // A text that says no value is refused, so the host keeps the value it has.
+        const auto read = entry->exact->readPlainValue (typed);
+        plainValue = read.value_or (0.0f);
+        return read.has_value();
+    }
+    plainValue = parameter.convertFrom0to1 (parameter.getValueForText (typed));
     return std::isfinite (plainValue);
 }
 

@@ -1,5 +1,6 @@
 #include "editor/PlainSliderAttachment.h"
 
+#include "processor/ParameterText.h"
 #include "processor/PlainFloatParameter.h"
 
 namespace veltrane
@@ -18,11 +19,14 @@ PlainSliderAttachment::PlainSliderAttachment (juce::RangedAudioParameter& p, juc
     auto* exact = dynamic_cast<PlainFloatParameter*> (&parameter);
     slider.valueFromTextFunction = [this, exact] (const juce::String& text)
     {
-        // A text without a single digit says no number: the value stays as it is.
-        if (!text.containsAnyOf ("0123456789"))
-            return slider.getValue();
-        return exact != nullptr ? (double)exact->plainValueForText (text)
-                                : (double)parameter.convertFrom0to1 (parameter.getValueForText (text));
+        // A text that cannot be read leaves the value as it is; the slider limits the rest to
+        // its range, and its box then shows what was applied.
+        if (exact != nullptr)
+        {
+            const auto read = exact->readPlainValue (text);
+            return read ? (double)*read : slider.getValue();
+        }
+        return text::readTypedValue (text, engine::TextFamily::framework).value_or (slider.getValue());
     };
     slider.textFromValueFunction = [this] (double value)
     { return parameter.getText (parameter.convertTo0to1 ((float)value), 0); };

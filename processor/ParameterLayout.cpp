@@ -27,19 +27,19 @@ Attributes percent (int decimals, bool withSign)
 Attributes millisecondsText()
 {
     return textAttributes ([] (float v, int) { return text::millisecondsToText (v); },
-                           [] (const juce::String& t) { return text::plainFromText (t); });
+                           [] (const juce::String& t) { return text::millisecondsFromText (t); });
 }
 
 Attributes hertzText()
 {
     return textAttributes ([] (float v, int) { return text::hertzToText (v); },
-                           [] (const juce::String& t) { return text::plainFromText (t); });
+                           [] (const juce::String& t) { return text::hertzFromText (t); });
 }
 
 Attributes decibelsText()
 {
     return textAttributes ([] (float v, int) { return text::decibelsToText (v); },
-                           [] (const juce::String& t) { return text::plainFromText (t); });
+                           [] (const juce::String& t) { return text::decibelsFromText (t); });
 }
 
 Attributes widthText()

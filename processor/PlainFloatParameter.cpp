@@ -1,5 +1,7 @@
 #include "processor/PlainFloatParameter.h"
 
+#include "processor/ParameterText.h"
+
 #include <cmath>
 
 namespace veltrane
@@ -26,9 +28,17 @@ juce::String PlainFloatParameter::textForPlainValue (float plain, int maximumLen
     return maximumLength > 0 ? text.substring (0, maximumLength) : text;
 }
 
+std::optional<float> PlainFloatParameter::readPlainValue (const juce::String& text) const
+{
+    const float read = fromText != nullptr ? fromText (text) : text.getFloatValue();
+    if (text::isUnreadable (read) || !std::isfinite (read))
+        return std::nullopt;
+    return range.snapToLegalValue (read);
+}
+
 float PlainFloatParameter::plainValueForText (const juce::String& text) const
 {
-    return range.snapToLegalValue (fromText != nullptr ? fromText (text) : text.getFloatValue());
+    return readPlainValue (text).value_or (getPlainValue());
 }
 
 float PlainFloatParameter::getValue() const { return range.convertTo0to1 (plainValue.load()); }

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <optional>
 
 namespace veltrane
 {
@@ -25,6 +26,10 @@ public:
 
     float getDefaultPlainValue() const noexcept { return defaultPlainValue; }
     juce::String textForPlainValue (float plain, int maximumLength) const;
+    // The plain value a typed text stands for, limited to the range; nothing when the text
+    // cannot be read.
+    std::optional<float> readPlainValue (const juce::String& text) const;
+    // As readPlainValue, but a text that cannot be read gives the value held now.
     float plainValueForText (const juce::String& text) const;
 
     const juce::NormalisableRange<float>& getNormalisableRange() const override { return range; }

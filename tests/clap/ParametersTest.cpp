@@ -202,10 +202,12 @@ TEST_F (ClapParameters, TextsReadBackAsPlainValues)
         {"EQ Mid Q", "50", 0.8, 1e-4},
         {"EQ Mid Q", "0", 0.1, 1e-6},
         {"EQ Mid Q", "100", 10.0, 1e-5},
-        {"Low Cut", "no digits", 20.0, 1e-6},
-        {"Mix", "abc", 0.0, 1e-6},
         {"Mix", "40", 0.4, 1e-6},
+        {"Mix", "40%", 0.4, 1e-6},
         {"Delay Time", "375 ms", 375.0, 1e-3},
+        {"Delay Time", "1.5 s", 1500.0, 1e-3},
+        {"High Cut", "2 kHz", 2000.0, 1e-3},
+        {"Output", "+6dB", 6.0, 1e-5},
         {"Output", "-6.5 dB", -6.5, 1e-5},
         {"Delay Type", "Razo Zuvo", 1.0, 0.0},
         {"Note Division", "1/32T", 17.0, 0.0},
@@ -215,6 +217,12 @@ TEST_F (ClapParameters, TextsReadBackAsPlainValues)
     {
         SCOPED_TRACE (std::string (c.name) + " '" + c.text + "'");
         EXPECT_NEAR (fromText (c.name, c.text), c.value, c.tolerance);
+    }
+    // Texts that say no value are refused, so the host keeps the one it has.
+    for (const auto& [name, text] : {std::pair{"Low Cut", "no digits"}, {"Mix", "abc"}, {"Delay Time", "2 kHz"}})
+    {
+        double value = -1.0;
+        EXPECT_FALSE (params->text_to_value (plugin, host.paramId (name), text, &value)) << name << " '" << text << "'";
     }
 }
 

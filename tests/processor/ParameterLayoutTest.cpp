@@ -171,15 +171,71 @@ TEST_F (ParameterLayoutTest, TextToValueFamilies)
         {"eqMidQ", "50", 0.8f},
         {"eqMidQ", "0", 0.1f},
         {"eqMidQ", "100", 10.0f},
-        {"lowCut", "no digits", 20.0f},
-        {"mix", "", 0.0f},
+        {"width", "100%", 1.5f},
         {"mix", "55 %", 0.55f},
-        {"mix", "250", 1.0f},
+        {"mix", "40", 0.4f},
+        {"mix", "250", 1.0f}, // out of range is limited to it
         {"delayMs", "1200 ms", 1200.0f},
+        {"delayMs", "250ms", 250.0f},
+        {"delayMs", "1.5 s", 1500.0f},
+        {"delayMs", "0.25 SEC", 250.0f},
+        {"delayMs", "9000", 8000.0f},
+        {"preDelayMs", "12 ms", 12.0f},
+        {"lowCut", "800 Hz", 800.0f},
+        {"highCut", "2 kHz", 2000.0f},
+        {"highCut", "2k", 2000.0f},
+        {"highCut", "2.5K", 2500.0f},
+        {"eqHighFreq", "7200", 7200.0f},
         {"outputGain", "-6.5 dB", -6.5f},
+        {"outputGain", "-3 dB", -3.0f},
+        {"outputGain", "+6dB", 6.0f},
+        {"outputGain",
+         "\u2212"
+         "3 dB",
+         -3.0f}, // the typographic minus
         {"outputGain", "-60", -24.0f},
         {"drive", "12%", 0.12f},
+        {"epicEngine", " 60.5 % ", 0.605f},
     };
     for (const auto& c : cases)
-        EXPECT_NEAR (plainFromText (c.id, c.text), c.value, 2e-4f) << c.id << " from '" << c.text << "'";
+        // Within the rounding of the normalised form the text passes through.
+        EXPECT_NEAR (plainFromText (c.id, juce::CharPointer_UTF8 (c.text)), c.value,
+                     std::max (2e-4f, 1e-6f * std::abs (c.value)))
+            << c.id << " from '" << c.text << "'";
+}
+
+// A text that says no value, or one in a unit the parameter does not take, leaves the
+// parameter's value as it was: "1.5 s" is no frequency and "2 kHz" no time.
+TEST_F (ParameterLayoutTest, TextsThatCannotBeReadLeaveTheValue)
+{
+    const struct
+    {
+        const char* id;
+        float held;
+        const char* text;
+    } cases[] = {
+        {"mix", 0.3f, ""},
+        {"mix", 0.3f, "abc"},
+        {"mix", 0.3f, "40 dB"},
+        {"lowCut", 95.0f, "no digits"},
+        {"lowCut", 95.0f, "1.5 s"},
+        {"delayMs", 640.0f, "2 kHz"},
+        {"delayMs", 640.0f, "1 2"},
+        {"delayMs", 640.0f, "ms"},
+        {"outputGain", -4.0f, "-3 dBFS"},
+        {"width", 0.6f, "x"},
+        {"eqMidQ", 2.0f, "50 Hz"},
+        {"damping", 9000.0f, "9 k Hz"},
+    };
+    for (const auto& c : cases)
+    {
+        auto& p = parameter (c.id);
+        auto* exact = dynamic_cast<veltrane::PlainFloatParameter*> (&p);
+        ASSERT_NE (exact, nullptr) << c.id;
+        exact->setPlainValue (c.held);
+        EXPECT_FALSE (exact->readPlainValue (c.text).has_value()) << c.id << " from '" << c.text << "'";
+        EXPECT_EQ (exact->plainValueForText (c.text), c.held) << c.id << " from '" << c.text << "'";
+        EXPECT_NEAR (plainFromText (c.id, c.text), c.held, 1e-6f * std::abs (c.held))
+            << c.id << " from '" << c.text << "'";
+    }
 }

@@ -43,8 +43,20 @@ TEST_F (ParameterValueText, ReadsPlainNumbersAndTheParametersOwnTexts)
         {"outputGain", "-6 dB", -6.0f},
         {"outputGain", "-6dB", -6.0f},
         {"delayMs", "250 ms", 250.0f},
+        {"delayMs", "250ms", 250.0f},
+        {"delayMs", "1.5 s", 1500.0f}, // the units people type, as the editor's boxes read them
+        {"delayMs", "2S", 2000.0f},
         {"lowCut", "180 Hz", 180.0f},
+        {"lowCut", "800hz", 800.0f},
+        {"highCut", "2 kHz", 2000.0f},
+        {"highCut", "2k", 2000.0f},
+        {"outputGain", "+6dB", 6.0f},
+        {"outputGain", "-3 dB", -3.0f},
+        {"mix", "40 %", 0.4f},
+        {"width", "67%", 1.005f}, // what the editor calls 67
+        {"eqMidQ", "50%", 0.8f},  // the knob position the host shows
         {"repeat", "12", 12.0f},
+        {"repeat", "8x", 8.0f}, // as the editor shows it
     };
     for (const auto& c : cases)
     {
@@ -66,8 +78,9 @@ TEST_F (ParameterValueText, UnknownTextsNameWhatIsAccepted)
     } cases[] = {
         {"noteDivision", "1/5", "1/4D"},   {"delayType", "Tape", "Gravity Bloom"},
         {"tempoSync", "maybe", "on, off"}, {"mix", "loud", "%"},
-        {"delayMs", "2 s", "ms"},          {"lowCut", "2 kHz", "Hz"},
-        {"outputGain", "-6 dBFS", "dB"},   {"repeat", "8x", "1 to 32"},
+        {"mix", "40 dB", "40%"},           {"delayMs", "2 kHz", "'1.5 s'"},
+        {"lowCut", "2 s", "'2 kHz'"},      {"outputGain", "-6 dBFS", "'-6 dB'"},
+        {"repeat", "8 times", "1 to 32"},  {"delayMs", "1 2 ms", "'375 ms'"},
     };
     for (const auto& c : cases)
     {
@@ -92,8 +105,10 @@ TEST_F (ParameterValueText, NumbersOutsideTheRangeAreRefusedNamingRangeAndTexts)
         {"mix", "40", "mix takes 0 to 1, or a percentage such as 40%"},
         {"mix", "150%", "mix takes 0 to 1, or a percentage such as 40%"},
         {"mix", "-0.1", "mix takes 0 to 1"},
-        {"delayMs", "-3", "delayMs takes 1 to 8000, or a number with its unit ms"},
+        {"delayMs", "-3", "delayMs takes 1 to 8000, or a time such as '375 ms' or '1.5 s'"},
         {"delayMs", "9000 ms", "delayMs takes 1 to 8000"},
+        {"delayMs", "9 s", "delayMs takes 1 to 8000"},
+        {"highCut", "25k", "highCut takes 1000 to 20000, or a frequency"},
         {"width", "1.6", "width takes 0 to 1.5, or a percentage"},
         {"width", "101%", "width takes 0 to 1.5"},
         {"outputGain", "20 dB", "outputGain takes"},

@@ -1,3 +1,4 @@
+#include "engine/controls/ParameterTable.h"
 #include "presets/BankDocument.h"
 #include "presets/DocumentFiles.h"
 #include "presets/PresetDocument.h"
@@ -211,6 +212,10 @@ TEST_F (RenderToolTest, ExactValuesFromSetAndPresetReachTheEngine)
     juce::StringArray withSettings;
     for (const auto& setting : settings)
         withSettings.addArray ({"--set", juce::String (setting.id) + "=" + setting.text});
+    // The same values written as the editor shows them, with the units people type.
+    const juce::StringArray withUnits{"--set", "tempoSync=off", "--set", "delayMs=0.25 s",    "--set", "diffusion=0%",
+                                      "--set", "width=1",       "--set", "mix=100%",          "--set", "eqMidFreq=1k",
+                                      "--set", "eqLowQ=0.7",    "--set", "eqHighFreq=7.2 kHz"};
 
     // The renderer must sound like a processor that holds exactly these values.
     veltrane::VeltraneAudioProcessor processor;
@@ -233,7 +238,7 @@ TEST_F (RenderToolTest, ExactValuesFromSetAndPresetReachTheEngine)
         processor.processBlock (block, midi);
     }
 
-    for (const auto& options : {juce::StringArray{"--preset", preset.getFullPathName()}, withSettings})
+    for (const auto& options : {juce::StringArray{"--preset", preset.getFullPathName()}, withSettings, withUnits})
     {
         SCOPED_TRACE (options.joinIntoString (" "));
         const auto output = folder.getChildFile ("out.wav");
@@ -245,14 +250,14 @@ TEST_F (RenderToolTest, ExactValuesFromSetAndPresetReachTheEngine)
         double sampleRate = 0.0;
         const auto rendered = readWav (output, sampleRate);
         ASSERT_GT (rendered.getNumSamples(), 12000);
+        const bool settingsAlone = options == withSettings || options == withUnits;
         for (int ch = 0; ch < 2; ++ch)
         {
             for (int i = 100; i < 12000; ++i)
                 ASSERT_EQ (rendered.getSample (ch, i), 0.0f) << "channel " << ch << " sample " << i;
             EXPECT_GT (std::abs (rendered.getSample (ch, 12000)), 0.3f);
             // The preset's other fields differ from a fresh processor's; the settings alone do not.
-            for (int i = 0;
-                 options == withSettings && i < std::min (rendered.getNumSamples(), expected.getNumSamples()); ++i)
+            for (int i = 0; settingsAlone && i < std::min (rendered.getNumSamples(), expected.getNumSamples()); ++i)
                 ASSERT_EQ (rendered.getSample (ch, i), expected.getSample (ch, i))
                     << "channel " << ch << " sample " << i;
         }
@@ -316,6 +321,37 @@ TEST (RenderToolHelp, DocumentsEveryOption)
                          "--bit-depth", "-90 dBFS", "-o OUT_DIR", "--jobs", "--fail-on-clip", "--no-clobber",
                          "An existing output file is replaced", "--channels 2", "--version", "is refused"})
         EXPECT_TRUE (result.output.contains (option)) << option;
+}
+
+// Each parameter has its line, with the range as the editor shows it and as bare numbers.
+TEST (RenderToolHelp, ListsEveryParameterWithItsRangeInBothForms)
+{
+    const auto result = runRenderer ({"--help"});
+    ASSERT_EQ (result.exitCode, 0);
+    juce::StringArray lines;
+    lines.addLines (result.output);
+    const auto lineOf = [&lines] (const juce::String& id)
+    {
+        for (const auto& line : lines)
+            if (line.trimStart().startsWith (id + " "))
+                return line;
+        return juce::String();
+    };
+    for (const auto& row : veltrane::engine::parameterTable)
+        EXPECT_TRUE (lineOf (row.id).isNotEmpty()) << row.id;
+    const std::pair<const char*, const char*> expected[] = {
+        {"mix", "0% to 100%   (bare 0 to 1)"},
+        {"width", "0% to 100%   (bare 0 to 1.5)"},
+        {"delayMs", "1 ms to 8000 ms   (bare 1 to 8000)"},
+        {"highCut", "1000 Hz to 20000 Hz"},
+        {"outputGain", "-24 dB to +12 dB   (bare -24 to 12)"},
+        {"repeat", "1x to 32x   (bare 1 to 32)"},
+        {"tempoSync", "off or on   (bare 0 or 1)"},
+        {"delayType", "Ceruvan Sync, Razo Zuvo, Diffusion Cloud, Gravity Bloom   (bare 0 to 3)"},
+        {"eqMidQ", "(bare 0.1 to 10)"},
+    };
+    for (const auto& [id, range] : expected)
+        EXPECT_TRUE (lineOf (id).contains (range)) << id << ": " << lineOf (id);
 }
 
 TEST_F (RenderToolTest, AFolderRendersInParallelLikeSingleFilesAndABadFileDoesNotStopIt)

@@ -1,5 +1,6 @@
 #include "ParameterValueText.h"
 
+#include "processor/ParameterText.h"
 #include "processor/PlainFloatParameter.h"
 
 #include <algorithm>
@@ -10,23 +11,12 @@ namespace veltrane::render
 {
 namespace
 {
-// "-6 dB" splits into -6 and "dB"; a text that does not start with a number gives nothing.
-std::optional<std::pair<double, juce::String>> numberWithUnit (const juce::String& text)
+const engine::ParameterRow* rowOf (const juce::RangedAudioParameter& parameter)
 {
-    const std::string s = text.trim().toStdString();
-    char* end = nullptr;
-    const double value = std::strtod (s.c_str(), &end);
-    if (end == s.c_str() || !std::isfinite (value))
-        return std::nullopt;
-    return std::pair{value, juce::String (end).trim()};
-}
-
-juce::String unitShownBy (const juce::RangedAudioParameter& parameter)
-{
-    const auto shown = parameter.getText (parameter.getDefaultValue(), 64);
-    if (const auto split = numberWithUnit (shown))
-        return split->second;
-    return {};
+    for (const auto& row : engine::parameterTable)
+        if (parameter.paramID == row.id)
+            return &row;
+    return nullptr;
 }
 
 juce::String number (double value)
@@ -35,12 +25,27 @@ juce::String number (double value)
                                        : juce::String (value, 6).trimCharactersAtEnd ("0");
 }
 
-// The unit a number may carry in this parameter's texts: its own ("ms", "Hz", "dB"), or "%" for
-// amounts, which show a bare number that means percent.
-juce::String unitAccepted (const juce::RangedAudioParameter& parameter)
+// The units a value of this family may carry, with an example: "a time such as 375 ms or 1.5 s".
+juce::String unitForms (const juce::RangedAudioParameter& parameter, engine::TextFamily family)
 {
-    const auto unit = unitShownBy (parameter);
-    return unit.isEmpty() && dynamic_cast<const PlainFloatParameter*> (&parameter) != nullptr ? "%" : unit;
+    if (text::isTypedAsPercent (family))
+    {
+        auto example = parameter.getText (parameter.getDefaultValue(), 64).upToFirstOccurrenceOf ("%", false, false);
+        if (example.endsWith (".0"))
+            example = example.dropLastCharacters (2);
+        return "a percentage such as " + example + "%";
+    }
+    switch (family)
+    {
+    case engine::TextFamily::milliseconds:
+        return "a time such as '375 ms' or '1.5 s'";
+    case engine::TextFamily::hertz:
+        return "a frequency such as '800 Hz' or '2 kHz'";
+    case engine::TextFamily::decibels:
+        return "a level such as '-6 dB'";
+    default:
+        return {};
+    }
 }
 
 // What a parameter accepts, for messages: "0 to 1, or a percentage such as 40%".
@@ -53,15 +58,10 @@ juce::String acceptedForms (const juce::RangedAudioParameter& parameter)
     if (dynamic_cast<const juce::AudioParameterBool*> (&parameter) != nullptr)
         return "on, off, yes, no, true, false, 1 or 0";
     if (dynamic_cast<const juce::AudioParameterInt*> (&parameter) != nullptr)
-        return "a whole number from " + number (range.start) + " to " + number (range.end);
-    const auto unit = unitAccepted (parameter);
-    auto example = parameter.getText (parameter.getDefaultValue(), 64);
-    if (example.endsWith (".0"))
-        example = example.dropLastCharacters (2);
-    if (unit == "%")
-        return number (range.start) + " to " + number (range.end) + ", or a percentage such as " + example + "%";
-    return number (range.start) + " to " + number (range.end) +
-           (unit.isEmpty() ? juce::String() : ", or a number with its unit " + unit + " such as '" + example + "'");
+        return "a whole number from " + number (range.start) + " to " + number (range.end) + " (such as 8 or 8x)";
+    const auto* row = rowOf (parameter);
+    const auto forms = row != nullptr ? unitForms (parameter, row->text) : juce::String();
+    return number (range.start) + " to " + number (range.end) + (forms.isEmpty() ? juce::String() : ", or " + forms);
 }
 
 ValueTextError unknown (const juce::RangedAudioParameter& parameter, const juce::String& text)
@@ -89,7 +89,7 @@ std::variant<float, ValueTextError> fromNumber (const juce::RangedAudioParameter
     const bool stepped = dynamic_cast<const PlainFloatParameter*> (&parameter) == nullptr;
     if (!within (value, range.start, range.end) || (stepped && value != std::floor (value)))
         return outOfRange (parameter, text);
-    return (float)value;
+    return juce::jlimit (range.start, range.end, (float)value);
 }
 
 std::variant<float, ValueTextError> fromChoice (const juce::AudioParameterChoice& choice, const juce::String& text)
@@ -111,22 +111,18 @@ std::variant<float, ValueTextError> fromSwitch (const juce::AudioParameterBool& 
     return unknown (toggle, text);
 }
 
-// A number with the unit the parameter shows, within the numbers its own texts show at the
-// ends of its range ("0" to "100" for mix, "1 ms" to "8000 ms" for delayMs).
+// A number with a unit, read as the editor's value boxes read it ("250 ms", "1.5 s", "2k",
+// "40%", "8x"), then held to the range as a bare number is.
 std::variant<float, ValueTextError> fromNumberText (const juce::RangedAudioParameter& parameter,
                                                     const juce::String& text)
 {
-    const auto unit = unitAccepted (parameter);
-    const auto split = numberWithUnit (text);
-    if (!split || unit.isEmpty() || !split->second.equalsIgnoreCase (unit))
+    const auto* row = rowOf (parameter);
+    if (row == nullptr)
         return unknown (parameter, text);
-    const auto low = numberWithUnit (parameter.getText (0.0f, 64));
-    const auto high = numberWithUnit (parameter.getText (1.0f, 64));
-    if (low && high && !within (split->first, low->first, high->first))
-        return outOfRange (parameter, text);
-    auto* exact = dynamic_cast<const PlainFloatParameter*> (&parameter);
-    return exact != nullptr ? exact->plainValueForText (text)
-                            : parameter.convertFrom0to1 (parameter.getValueForText (text));
+    const auto value = text::readTypedValue (text, row->text, row->centre);
+    if (!value)
+        return unknown (parameter, text);
+    return fromNumber (parameter, *value, text);
 }
 } // namespace
 
@@ -153,5 +149,80 @@ std::variant<float, ValueTextError> plainValueFromText (const juce::RangedAudioP
     if (auto* toggle = dynamic_cast<const juce::AudioParameterBool*> (&parameter))
         return fromSwitch (*toggle, text);
     return fromNumberText (parameter, text);
+}
+
+namespace
+{
+// The range in the units the editor and hosts show, and the same range as bare numbers.
+std::pair<juce::String, juce::String> rangeTexts (const engine::ParameterRow& row)
+{
+    const auto low = row.range.low, high = row.range.high;
+    const auto plain = number (low) + " to " + number (high);
+    using enum engine::TextFamily;
+    switch (row.kind)
+    {
+    case engine::ParameterKind::choice:
+    {
+        juce::StringArray choices;
+        for (const auto* choice : row.choices)
+            choices.add (choice);
+        return {choices.joinIntoString (", "), plain};
+    }
+    case engine::ParameterKind::integer:
+        return {number (low) + "x to " + number (high) + "x", plain};
+    case engine::ParameterKind::toggle:
+        return {"off or on", "0 or 1"};
+    case engine::ParameterKind::real:
+        break;
+    }
+    if (row.text == width)
+        return {"0% to 100%", plain};
+    if (row.text == qualityPosition)
+        return {"0% to 100% of its travel", plain};
+    if (text::isTypedAsPercent (row.text))
+        return {number (low * 100.0) + "% to " + number (high * 100.0) + "%", plain};
+    switch (row.text)
+    {
+    case milliseconds:
+        return {number (low) + " ms to " + number (high) + " ms", plain};
+    case hertz:
+        return {number (low) + " Hz to " + number (high) + " Hz", plain};
+    case decibels:
+        return {number (low) + " dB to " + (high > 0 ? "+" : "") + number (high) + " dB", plain};
+    default:
+        return {plain, plain};
+    }
+}
+
+// Breaks a long text into lines of at most `width` characters, the later ones indented.
+juce::String wrapped (const juce::String& text, int width, const juce::String& indent)
+{
+    juce::StringArray words;
+    words.addTokens (text, " ", "");
+    juce::String result, line;
+    for (const auto& word : words)
+    {
+        if (line.isNotEmpty() && line.length() + 1 + word.length() > width)
+        {
+            result << line << "\n" << indent;
+            line.clear();
+        }
+        line << (line.isEmpty() ? "" : " ") << word;
+    }
+    return result + line;
+}
+} // namespace
+
+juce::String parameterHelp()
+{
+    juce::String help = "Parameters, for --set ID=VALUE: the range as the editor shows it, then as bare numbers:\n";
+    const juce::String indent = juce::String::repeatedString (" ", 20);
+    for (const auto& row : engine::parameterTable)
+    {
+        const auto [shown, plain] = rangeTexts (row);
+        const auto both = shown == plain ? shown : shown + "   (bare " + plain + ")";
+        help << "  " << juce::String (row.id).paddedRight (' ', 18) << wrapped (both, 74, indent) << "\n";
+    }
+    return help;
 }
 } // namespace veltrane::render

@@ -17,9 +17,14 @@ std::optional<double> parseStrictNumber (const juce::String& text);
 
 // Turns a value as people write it into the parameter's plain value. A bare number is the plain
 // value itself (milliseconds, hertz, decibels, 0..1 amounts, choice indices, 0 or 1). Anything else
-// goes through the parameter's own text-to-value function: a choice's text ("1/4D", "Gravity
-// Bloom"), a switch's "on" or "off", or a number with the unit the parameter shows ("250 ms",
-// "-6 dB", "40%"). Surrounding quotes are ignored.
+// is a choice's text ("1/4D", "Gravity Bloom"), a switch's "on" or "off", or a number with a unit,
+// read as the editor's value boxes read it ("250 ms", "1.5 s", "2 kHz", "-6 dB", "40%", "8x"; what
+// the editor shows means the same here). Surrounding quotes are ignored. A value outside the range
+// is refused, never limited.
 std::variant<float, ValueTextError> plainValueFromText (const juce::RangedAudioParameter& parameter,
                                                         const juce::String& text);
+
+// The --help section that lists every parameter with its range, as the editor shows it and as
+// bare numbers.
+juce::String parameterHelp();
 } // namespace veltrane::render

@@ -172,11 +172,14 @@ Options:
   --list-presets FILE  print the names of the presets in a bank or preset file, and stop
   --set ID=VALUE       set a parameter after the preset (repeatable). A bare number is the
                        plain value in the parameter's units (ms, Hz, dB, 0..1 amounts,
-                       choice indices, 0 or 1 for switches). The parameter's own texts
-                       work too: --set noteDivision=1/4D, --set delayType="Gravity Bloom",
-                       --set tempoSync=off, --set outputGain="-6 dB", --set delayMs="250 ms",
-                       --set mix=35%. A value outside the parameter's range is refused
-                       (mix=40 is not 40%), with a message naming the range.
+                       choice indices, 0 or 1 for switches). What the editor shows works
+                       too, with the units people type: --set noteDivision=1/4D,
+                       --set delayType="Gravity Bloom", --set tempoSync=off,
+                       --set outputGain=-6dB, --set delayMs="1.5 s", --set lowCut=2k,
+                       --set mix=35%, --set width=100% (the editor's 100), --set repeat=8x.
+                       A value outside the parameter's range is refused (mix=40 is not
+                       40%), with a message naming the range. The parameters and their
+                       ranges are listed below.
   --bpm BPM            host tempo for tempo-synchronised delay times (default 120)
   --tail SECONDS       render exactly this long after the input ends. By default the render
                        goes on until the output stays below -90 dBFS for one second,
@@ -196,6 +199,7 @@ Options:
 
 A progress bar is shown on a terminal for a single render longer than a second; a line
 (length, peak level, time taken, real-time factor) ends every render.
-)";
+
+)" + parameterHelp();
 }
 } // namespace veltrane::render
