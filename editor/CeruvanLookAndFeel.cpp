@@ -126,19 +126,20 @@ void CeruvanLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int 
     drawKnobHostState (g, slider, {cx, cy}, r, s, startAngle, endAngle);
 }
 
+// The area JUCE passes is where it maps the range: the slider less its value box, less the
+// thumb radius at each end. The track spans exactly that, so the thumb sits at sliderPos for
+// every value from one end to the other; the frame reaches the thumb radius further out.
 void CeruvanLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
                                            float, float, juce::Slider::SliderStyle, juce::Slider& slider)
 {
-    const float left = (float)x + 2.0f;
+    const float indent = (float)getSliderThumbRadius (slider);
+    const float left = (float)x - indent + 2.0f;
     const float top = (float)y + 2.0f;
-    const float w = std::max ((float)width - 4.0f, 0.0f);
+    const float w = std::max ((float)width + 2.0f * indent - 4.0f, 0.0f);
     const float h = std::max ((float)height - 4.0f, 0.0f);
-    const float rowHeight = std::max (std::min (h, 24.0f), 0.0f);
-    const float rowTop = top + h / 2.0f - rowHeight / 2.0f;
-    const float textWidth = std::min (w, 58.0f);
-    const float tx = (float)x + 11.0f;
-    const float tl = std::max (w - textWidth - 22.0f, 0.0f);
-    const float ty = rowTop + rowHeight / 2.0f - 2.5f;
+    const float tx = (float)x;
+    const float tl = std::max ((float)width, 0.0f);
+    const float ty = top + h / 2.0f - 2.5f;
     const float hx = clampf (sliderPos, tx, tx + tl);
     const auto trackColour = slider.findColour (juce::Slider::trackColourId);
 
@@ -149,8 +150,7 @@ void CeruvanLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int 
     g.setColour (Colour (0x423C8BA9));
     g.drawRoundedRectangle (bounds, 5.0f, 1.0f);
     g.setColour (Colour (0x09FFFFFF));
-    g.drawRoundedRectangle ((float)x + 3.0f, (float)y + 3.0f, std::max (w - 2.0f, 0.0f), std::max (h - 2.0f, 0.0f),
-                            4.0f, 1.0f);
+    g.drawRoundedRectangle (left + 1.0f, top + 1.0f, std::max (w - 2.0f, 0.0f), std::max (h - 2.0f, 0.0f), 4.0f, 1.0f);
 
     g.setColour (Colour (0x61000000));
     g.fillRoundedRectangle (tx, ty - 2.0f, tl, 9.0f, 4.0f);
@@ -175,13 +175,12 @@ void CeruvanLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int 
     g.fillRoundedRectangle (thumbLeft, thumbTop, 5.5f, 16.0f, 3.5f);
     g.setColour (trackColour.withAlpha ((juce::uint8)0x6B));
     g.drawRoundedRectangle (thumbLeft - 2.0f, thumbTop - 1.0f, 9.5f, 18.0f, 4.0f, 1.0f);
+}
 
-    g.setColour (Colour (0xEBE0F1F8));
-    g.setFont (juce::Font (10.0f, juce::Font::plain));
-    g.drawText (
-        slider.getTextFromValue (slider.getValue()),
-        juce::Rectangle<float> (left + w - textWidth + 4.0f, rowTop, std::max (textWidth - 8.0f, 0.0f), rowHeight),
-        juce::Justification::centredRight, false);
+int CeruvanLookAndFeel::getSliderThumbRadius (juce::Slider& slider)
+{
+    // Room at each end of the fader's track for the thumb and its outline.
+    return slider.isRotary() ? LookAndFeel_V4::getSliderThumbRadius (slider) : 11;
 }
 
 void CeruvanLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button,

@@ -44,7 +44,9 @@ void makeValueBoxEditable (juce::Slider& knob, int boxWidth)
 void styleOutputFader (juce::Slider& fader, juce::Label& caption)
 {
     fader.setSliderStyle (juce::Slider::LinearHorizontal);
-    fader.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+    // Its value box, like the knobs', takes typed values; clicking it never moves the fader.
+    fader.setTextBoxStyle (juce::Slider::TextBoxRight, false, faderValueBoxWidth, 18);
+    fader.setTextBoxIsEditable (true);
     fader.setColour (juce::Slider::trackColourId, juce::Colour (0xBF0080FF));
     fader.setColour (juce::Slider::backgroundColourId, juce::Colour (0x1F3C8BA9));
     fader.setColour (juce::Slider::thumbColourId, palette::ice);

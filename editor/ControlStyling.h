@@ -17,6 +17,8 @@ void refuseFocus (juce::Component& component);
 void styleKnob (juce::Slider& knob, juce::Label& caption, const juce::String& captionText);
 // Lets the knob's value box be typed into, at the given width.
 void makeValueBoxEditable (juce::Slider& knob, int boxWidth);
+// The output fader: a horizontal track with an editable value box at its right end.
+inline constexpr int faderValueBoxWidth = 58;
 void styleOutputFader (juce::Slider& fader, juce::Label& caption);
 void styleButton (juce::Button& button, const ButtonColours& colours, bool togglesOnClick);
 void styleComboBox (juce::ComboBox& box, juce::Colour background, juce::Colour outline, juce::Colour text,

@@ -25,9 +25,27 @@ Rect centredIn (Rect area, int width, int height)
     return {area.getX() + (area.getWidth() - width) / 2, area.getY() + (area.getHeight() - height) / 2, width, height};
 }
 
-void layOutHeader (EditorLayout& layout, Rect header)
+// A size that shrinks from `full` at the default window to `least` at the smallest, in step
+// with how much of the window's room is missing (`squeeze` of `most`).
+int squeezed (int full, int least, int squeeze, int most)
 {
-    header.removeFromLeft (290); // the painted title
+    return full - (full - least) * std::clamp (squeeze, 0, most) / most;
+}
+
+// The window's shortfall below the default size, which the panels give up between them so
+// that every control stays whole down to the smallest window.
+struct Squeeze
+{
+    int across; // 0 at 980 wide and more, 120 at the smallest width, 860
+    int down;   // 0 when the columns have their 524 rows, 80 at the smallest height, 560
+    int width (int full, int least) const { return squeezed (full, least, across, 120); }
+    int height (int full, int least) const { return squeezed (full, least, down, 80); }
+};
+
+void layOutHeader (EditorLayout& layout, Rect header, const Squeeze& squeeze)
+{
+    // The painted title gives up room first, so the preset selector keeps its width.
+    layout.title = header.removeFromLeft (squeeze.width (290, 170));
 
     auto takeButton = [&header] (int width, int gapAfter)
     {
@@ -56,7 +74,7 @@ void layOutHeader (EditorLayout& layout, Rect header)
     layout.presetSelector = row.removeFromLeft (138);
 }
 
-void layOutLeftColumn (EditorLayout& layout, Rect column)
+void layOutLeftColumn (EditorLayout& layout, Rect column, const Squeeze& squeeze)
 {
     layout.leftPanel = column;
     auto area = column.reduced (14, 10);
@@ -68,16 +86,17 @@ void layOutLeftColumn (EditorLayout& layout, Rect column)
     layout.stereoModeBox = area.removeFromTop (30);
     layout.stereoModeSelector = layout.stereoModeBox.reduced (10, 3);
     area.removeFromTop (8);
-    area.removeFromTop (18); // untitled strip above DRIVE
-    auto driveRow = area.removeFromTop (84);
-    layout.drive = withCaption (driveRow.removeFromLeft (84), 16);
+    area.removeFromTop (squeeze.height (18, 8)); // untitled strip above DRIVE
+    const int knobWidth = std::clamp ((area.getWidth() - 8) / 2, 0, 84);
+    auto driveRow = area.removeFromTop (squeeze.height (84, 72));
+    layout.drive = withCaption (driveRow.removeFromLeft (knobWidth), 16);
     area.removeFromTop (8);
     layout.feedbackToneTitle = area.removeFromTop (18);
     auto cutRow = area.removeFromTop (72);
-    layout.lowCut = withCaption (cutRow.removeFromLeft (84), 16);
+    layout.lowCut = withCaption (cutRow.removeFromLeft (knobWidth), 16);
     cutRow.removeFromLeft (8);
-    layout.highCut = withCaption (cutRow.removeFromLeft (84), 16);
-    area.removeFromTop (14);
+    layout.highCut = withCaption (cutRow.removeFromLeft (knobWidth), 16);
+    area.removeFromTop (squeeze.height (14, 8));
     layout.inputMeters = area.removeFromTop (170);
 }
 
@@ -133,11 +152,16 @@ void layOutEpicEngine (EditorLayout& layout, Rect panel, int innerLeft, int inne
         layout.noteTriplet = pair.withTrimmedLeft (std::min (56, pair.getWidth()));
     }
     const auto noteArea = column;
-    layout.noteSelector =
-        Rect (block.getX() + 14, noteArea.getY(), std::max (0, blockWidth - 28), noteArea.getHeight()).reduced (0, 8);
+    // A short panel keeps the selector at least 26 high by giving up its margins first.
+    const int noteMargin = std::clamp ((noteArea.getHeight() - 26) / 2, 0, 8);
+    layout.noteSelector = Rect (block.getX() + 14, noteArea.getY(), std::max (0, blockWidth - 28), noteArea.getHeight())
+                              .reduced (0, noteMargin);
 
+    // The knob fills the note area, and reaches past it only where the panel has room to spare.
     const int msWidth = std::min (tempoSync ? 106 : 126, blockWidth);
-    const int msHeight = std::max (noteArea.getHeight(), tempoSync ? 58 : 78);
+    const int roomy = tempoSync ? 58 : 78;
+    const int msHeight =
+        noteArea.getHeight() >= roomy - 8 ? std::max (noteArea.getHeight(), roomy) : noteArea.getHeight();
     layout.delayMs = withCaption ({block.getX() + (blockWidth - msWidth) / 2,
                                    noteArea.getY() + (noteArea.getHeight() - msHeight) / 2, msWidth, msHeight},
                                   16);
@@ -152,23 +176,24 @@ void layOutEpicEngine (EditorLayout& layout, Rect panel, int innerLeft, int inne
     knobRow.removeFromLeft (14);
     layout.repeat = withCaption (knobRow.removeFromLeft (cellWidth), 16);
 
-    // Performance buttons along the panel's bottom edge.
+    // Performance buttons along the panel's bottom edge, narrower where the panel is.
     const auto bottom = panel.withTrimmedTop (std::max (0, panel.getHeight() - 34));
     Rect buttons{innerLeft, bottom.getY(), innerWidth, bottom.getHeight()};
     buttons.removeFromLeft (194);
-    layout.freeze = buttons.removeFromLeft (72);
+    const int buttonWidth = std::clamp ((buttons.getWidth() - 16) / 3, 0, 72);
+    layout.freeze = buttons.removeFromLeft (buttonWidth);
     buttons.removeFromLeft (8);
-    layout.throwButton = buttons.removeFromLeft (72);
+    layout.throwButton = buttons.removeFromLeft (buttonWidth);
     buttons.removeFromLeft (8);
-    layout.panic = buttons.removeFromLeft (72);
+    layout.panic = buttons.removeFromLeft (buttonWidth);
 }
 
-void layOutSpace (EditorLayout& layout, Rect panel, int innerLeft, int innerWidth)
+void layOutSpace (EditorLayout& layout, Rect panel, int innerLeft, int innerWidth, const Squeeze& squeeze)
 {
     layout.spacePanel = panel;
     auto band = panel.reduced (0, 12);
-    band.removeFromTop (34);
-    band.removeFromBottom (8);
+    band.removeFromTop (squeeze.height (34, 26)); // the title's row
+    band.removeFromBottom (squeeze.height (8, 2));
     Rect row{innerLeft, band.getY(), innerWidth, band.getHeight()};
     const int cellWidth = std::max (0, (innerWidth - 32) / 5);
     CaptionedBounds* knobs[] = {&layout.width, &layout.diffusion, &layout.lowGuard, &layout.damping, &layout.mix};
@@ -221,22 +246,24 @@ EditorLayout computeEditorLayout (int width, int height, bool tempoSync)
     height = std::max (0, height);
     EditorLayout layout;
 
-    layOutHeader (layout, {22, 12, std::max (0, width - 44), std::clamp (height - 24, 0, 48)});
-
     auto body = Rect (0, 0, width, height).reduced (22, 22);
     body.removeFromTop (72);
     const int columnHeight = std::min (body.getHeight(), 524);
-    layOutRightColumn (layout, body.removeFromRight (220));
-    layOutLeftColumn (layout, body.removeFromLeft (204).withHeight (columnHeight));
+    const Squeeze squeeze{980 - width, 524 - columnHeight};
+
+    layOutHeader (layout, {22, 12, std::max (0, width - 44), std::clamp (height - 24, 0, 48)}, squeeze);
+    layOutRightColumn (layout, body.removeFromRight (squeeze.width (220, 200)));
+    layOutLeftColumn (layout, body.removeFromLeft (squeeze.width (204, 164)).withHeight (columnHeight), squeeze);
 
     auto middle = body.reduced (18, 0).withHeight (columnHeight);
     const int innerLeft = middle.getX() + 16;
     const int innerWidth = std::max (0, middle.getWidth() - 32);
-    layOutFeedbackEngine (layout, middle.removeFromTop (148));
-    middle.removeFromTop (14);
-    layOutEpicEngine (layout, middle.removeFromTop (206), innerLeft, innerWidth, tempoSync);
-    middle.removeFromTop (14);
-    layOutSpace (layout, middle.removeFromTop (142), innerLeft, innerWidth);
+    const int gap = squeeze.height (14, 8);
+    layOutFeedbackEngine (layout, middle.removeFromTop (squeeze.height (148, 128)));
+    middle.removeFromTop (gap);
+    layOutEpicEngine (layout, middle.removeFromTop (squeeze.height (206, 180)), innerLeft, innerWidth, tempoSync);
+    middle.removeFromTop (gap);
+    layOutSpace (layout, middle.removeFromTop (squeeze.height (142, 120)), innerLeft, innerWidth, squeeze);
     return layout;
 }
 } // namespace veltrane

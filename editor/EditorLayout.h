@@ -15,7 +15,8 @@ struct CaptionedBounds
 // rectangles are in editor pixels; none has a negative size, however small the window.
 struct EditorLayout
 {
-    // Header bar
+    // Header bar: the painted title and tag line, then the preset bar's controls
+    juce::Rectangle<int> title;
     juce::Rectangle<int> presetCaption, bankSelector, presetSelector, previousPreset, nextPreset;
     juce::Rectangle<int> save, load, init, undo, redo, bypass, menu;
 
@@ -41,6 +42,9 @@ struct EditorLayout
 };
 
 // Slices a window of the given size. The time block holds the note selector and its
-// modifiers while tempo sync is on and the millisecond knob while it is off.
+// modifiers while tempo sync is on and the millisecond knob while it is off. From the default
+// 980 x 640 up, sizes are fixed and the right column takes the extra height; below it, the
+// title, the side columns and the middle column's panels give up room, so that down to the
+// smallest window, 860 x 560, every control keeps a usable size and none overlaps another.
 EditorLayout computeEditorLayout (int width, int height, bool tempoSync);
 } // namespace veltrane

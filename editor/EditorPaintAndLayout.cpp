@@ -1,5 +1,6 @@
 // Placing the editor's children and painting everything behind them.
 
+#include "editor/CeruvanLookAndFeel.h"
 #include "editor/EditorLayout.h"
 #include "editor/Palette.h"
 #include "editor/PanelDrawing.h"
@@ -98,23 +99,27 @@ void VeltraneAudioProcessorEditor::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0x4C2DD3CD));
     g.drawRoundedRectangle (1.0f, 1.0f, (float)std::max (0, w - 2), (float)std::max (0, h - 2), 8.0f, 1.5f);
 
+    const auto layout = computeEditorLayout (w, h, !msModeShown);
     const int headerSpace = std::max (0, std::min (h, 72) - 24);
-    const int titleWidth = std::max (0, std::min (w - 44, 338));
+    // The title's texts stay left of the preset bar: a narrow window makes them smaller.
+    const int titleWidth = std::max (0, std::min ({w - 44, 338, layout.title.getWidth() - 4}));
     const int titleHeight = std::min (headerSpace, 32);
+    const auto drawTitleText = [&] (const juce::String& text, juce::Font font, int y, int height)
+    {
+        g.setFont (CeruvanLookAndFeel::fitFont (font, text, (float)titleWidth, (float)std::max (height, 1)));
+        g.drawText (text, 22, y, titleWidth, height, juce::Justification::centredLeft, false);
+    };
     g.setColour (palette::ice);
-    g.setFont (juce::Font (26.0f, juce::Font::bold));
-    g.drawText ("Veltrane", 22, 12, titleWidth, titleHeight, juce::Justification::centredLeft, false);
+    drawTitleText ("Veltrane", juce::Font (26.0f, juce::Font::bold), 12, titleHeight);
     g.setColour (palette::slate);
-    g.setFont (juce::Font (12.0f, juce::Font::plain));
-    g.drawText ("Voduve-redev orod udavorev idaza", 22, 12 + titleHeight, titleWidth, headerSpace - titleHeight,
-                juce::Justification::centredLeft, false);
+    drawTitleText ("Voduve-redev orod udavorev idaza", juce::Font (12.0f, juce::Font::plain), 12 + titleHeight,
+                   headerSpace - titleHeight);
 
     const int boxSpan = std::min (w, 500);
     drawFilledBox (
         g, {w - boxSpan + 22, 19, std::max (0, std::max (0, boxSpan - 44) - 264), std::max (0, headerSpace - 14)}, 6.0f,
         juce::Colour (0xC7040F18), juce::Colour (0x3D2DD3CD));
 
-    const auto layout = computeEditorLayout (w, h, !msModeShown);
     drawSectionPanel (g, layout.leftPanel, {});
     drawSectionPanel (g, layout.feedbackEnginePanel, "FEEDBACK ENGINE");
     drawSectionPanel (g, layout.epicEnginePanel, "EPIC ENGINE");

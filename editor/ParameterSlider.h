@@ -38,10 +38,10 @@ public:
         if (relativeDrag && isEnabled())
         {
             const auto moved = e.position - lastDragPosition;
-            // Knobs follow right-and-up movement over their drag sensitivity, the fader its own width.
+            // Knobs follow right-and-up movement over their drag sensitivity, the fader its track.
             const double pixels = isRotary() ? (double)moved.x - (double)moved.y : (double)moved.x;
             const double fullRange =
-                isRotary() ? (double)getMouseDragSensitivity() : (double)juce::jmax (1, getWidth());
+                isRotary() ? (double)getMouseDragSensitivity() : (double)juce::jmax (1, getWidth() - getTextBoxWidth());
             const double proportion =
                 valueToProportionOfLength (getValue()) + pixels / fullRange * (fine ? fineDragFactor : 1.0);
             setValue (proportionOfLengthToValue (juce::jlimit (0.0, 1.0, proportion)), juce::sendNotificationSync);

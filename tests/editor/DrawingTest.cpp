@@ -130,20 +130,49 @@ TEST_F (EditorTest, KnobPointerDotSitsWhereTheSliderPositionSays)
 
 TEST_F (EditorTest, FaderThumbNeverLeavesTheTrack)
 {
-    // 176 wide: the track runs from x 11 for 92 pixels; the value text starts at x 120.
+    // A 176-wide fader: JUCE hands over the 154 pixels from x 11 where it maps the range, and
+    // the track runs exactly there.
     juce::Image image (juce::Image::ARGB, 176, 41, true);
-    for (const float position : {-500.0f, 11.0f, 60.0f, 103.0f, 900.0f})
+    for (const float position : {-500.0f, 11.0f, 60.0f, 103.0f, 165.0f, 900.0f})
     {
         image.clear (image.getBounds());
         juce::Graphics g (image);
         static_cast<veltrane::CeruvanLookAndFeel&> (editor->getLookAndFeel())
-            .drawLinearSlider (g, 0, 0, 176, 41, position, 0.0f, 0.0f, juce::Slider::LinearHorizontal,
+            .drawLinearSlider (g, 11, 0, 154, 41, position, 0.0f, 0.0f, juce::Slider::LinearHorizontal,
                                editor->outputGainFader);
-        const auto thumb = centroid (image.getClippedImage ({0, 0, 116, 41}), [] (juce::Colour c)
+        const auto thumb = centroid (image, [] (juce::Colour c)
                                      { return c.getAlpha() > 200 && near (c, juce::Colour (0xFFE0F1F8), 12); });
-        const float expectedX = juce::jlimit (11.0f, 103.0f, position);
+        const float expectedX = juce::jlimit (11.0f, 165.0f, position);
         EXPECT_NEAR (thumb.x, expectedX, 1.0f) << position;
     }
+}
+
+// The thumb is drawn where the value is over the fader's whole range, -24 to +12 dB, and the
+// value box beside the track shows the value.
+TEST_F (EditorTest, FaderShowsItsWholeRangeWithTheThumbWhereTheValueIs)
+{
+    auto& fader = editor->outputGainFader;
+    const auto range = fader.getRange();
+    EXPECT_EQ (range.getStart(), -24.0);
+    EXPECT_EQ (range.getEnd(), 12.0);
+    float lastX = -1.0f;
+    for (const float decibels : {-24.0f, -12.0f, -3.0f, 0.0f, 6.6f, 12.0f})
+    {
+        set ("outputGain", decibels);
+        const auto image = render (fader);
+        const auto track =
+            image.getClippedImage ({0, 0, fader.getWidth() - fader.getTextBoxWidth(), fader.getHeight()});
+        const auto thumb = centroid (track, [] (juce::Colour c)
+                                     { return c.getAlpha() > 200 && near (c, juce::Colour (0xFFE0F1F8), 12); });
+        // Where JUCE puts the value along the track, less the thumb radius at each end.
+        const float span = (float)(fader.getWidth() - fader.getTextBoxWidth() - 2 * 11);
+        const float expectedX = 11.0f + span * (float)fader.valueToProportionOfLength (decibels);
+        EXPECT_NEAR (thumb.x, expectedX, 1.0f) << decibels << " dB";
+        EXPECT_GT (thumb.x, lastX + 5.0f) << decibels << " dB sits no further right than the value below it";
+        lastX = thumb.x;
+        EXPECT_EQ (fader.getTextFromValue (fader.getValue()), juce::String (decibels, 1) + " dB");
+    }
+    EXPECT_GT (lastX, (float)(fader.getWidth() - fader.getTextBoxWidth() - 14));
 }
 
 TEST_F (EditorTest, ComboBoxFontsFollowTheirIds)

@@ -1,4 +1,5 @@
 #include "editor/EditorLayout.h"
+#include "tests/editor/ControlPlacement.h"
 #include "tests/editor/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -103,26 +104,47 @@ TEST_F (EditorTest, FreeTimeModeShowsTheMillisecondKnobInTheNoteArea)
     EXPECT_EQ (free.timeModeSwitch, synced.timeModeSwitch);
 }
 
-TEST_F (EditorTest, SmallestWindowSqueezesThePresetSelectorAndTheLastButtons)
+TEST_F (EditorTest, SmallestWindowKeepsThePresetSelectorAndEveryButton)
 {
     editor->setSize (860, 560);
+    // The title gives up its room first: the preset bar keeps its default widths.
     EXPECT_EQ (editor->bankSelector.getWidth(), 74);
-    EXPECT_EQ (editor->presetSelector.getWidth(), 0);
+    EXPECT_EQ (editor->presetSelector.getWidth(), 120);
     EXPECT_EQ (editor->previousPresetButton.getWidth(), 26);
     EXPECT_EQ (editor->nextPresetButton.getWidth(), 26);
-    EXPECT_EQ (editor->presetCaption.getWidth(), 142);
-    EXPECT_EQ (editor->freezeButton.getWidth(), 72);
-    EXPECT_EQ (editor->throwButton.getWidth(), 50);
-    EXPECT_EQ (editor->panicButton.getWidth(), 0);
+    EXPECT_EQ (editor->presetCaption.getWidth(), 262);
+    for (auto* button : {&editor->freezeButton, &editor->throwButton, &editor->panicButton})
+        EXPECT_GE (button->getWidth(), 56) << button->getButtonText();
 
-    // L = 444 leaves the SPACE / SAFETY / MIX panel 62 high: no room for its knobs.
+    // The middle column's panels share the 444 rows: the SPACE / SAFETY / MIX knobs keep a dial.
     const auto layout = veltrane::computeEditorLayout (860, 560, true);
-    EXPECT_EQ (layout.spacePanel.getHeight(), 62);
+    EXPECT_EQ (layout.spacePanel.getBottom(), layout.leftPanel.getBottom());
     for (auto* knob : {&editor->width, &editor->diffusion, &editor->lowGuard, &editor->damping, &editor->mix})
     {
-        EXPECT_EQ (knob->knob.getHeight(), 0);
-        EXPECT_EQ (knob->caption.getHeight(), 0);
+        EXPECT_GE (knob->knob.getHeight(), 48) << knob->caption.getText();
+        EXPECT_EQ (knob->caption.getHeight(), 16) << knob->caption.getText();
     }
+    // The meters keep room for their bars and readouts.
+    EXPECT_GE (layout.inputMeters.getHeight(), 110);
+    EXPECT_LE (layout.inputMeters.getBottom(), layout.leftPanel.getBottom() - 10);
+    EXPECT_GE (layout.outputMeters.getHeight(), 170);
+}
+
+// Every control, at every size the window can take and in both time modes, is shown at a size
+// it can be seen and used at, inside the window, and overlaps no other control.
+TEST_F (EditorTest, EveryControlIsWholeAndApartAtEverySize)
+{
+    const std::pair<int, int> sizes[] = {{860, 560}, {860, 640},  {900, 600},  {920, 580},  {980, 560},
+                                         {980, 640}, {1100, 700}, {860, 1040}, {1600, 560}, {1600, 1040}};
+    for (const auto& [w, h] : sizes)
+        for (const bool sync : {true, false})
+        {
+            set ("tempoSync", sync ? 1.0f : 0.0f);
+            editor->syncEditorFromParameters();
+            editor->setSize (w, h);
+            for (const auto& problem : veltrane::test::placementProblems (*editor))
+                ADD_FAILURE() << w << "x" << h << (sync ? " synced: " : " free: ") << problem;
+        }
 }
 
 TEST_F (EditorTest, LargestWindowGrowsOnlyTheRightColumn)

@@ -101,7 +101,7 @@ TEST_F (PresetBarTest, ArrowsStillStepAtTheSmallestWindow)
     writeUserBank (2);
     openEditor (false);
     editor->setSize (860, 560);
-    ASSERT_EQ (editor->presetSelector.getWidth(), 0);
+    ASSERT_EQ (editor->presetSelector.getWidth(), 120); // the selector keeps its width there too
     editor->bankSelector.setSelectedId (2, juce::sendNotificationSync);
     click (editor->nextPresetButton); // none of the bank plays yet: its first preset
     EXPECT_FLOAT_EQ (plain ("mix"), 0.1f);

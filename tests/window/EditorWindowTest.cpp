@@ -188,7 +188,9 @@ TEST (EditorWindow, LivesInARealWindowAndFollowsTheHost)
         });
 
     juce::Rectangle<int> peerBounds;
-    bool windowHandle = false, repeatBoxOpens = false, mixBoxOpens = false;
+    bool windowHandle = false, repeatBoxOpens = false, mixBoxOpens = false, faderReadoutIsItsBox = false,
+         faderBoxOpens = false;
+    float outputGainBefore = 1.0f, outputGainAfterClick = 0.0f;
     float mixAfterUndo = 0, duckAfterUndo = 0, repeatAfterTyping = 0, inputDecibels = -80;
     double displayBpm = 0;
     juce::Rectangle<int> menuAfterResize;
@@ -249,6 +251,20 @@ TEST (EditorWindow, LivesInARealWindowAndFollowsTheHost)
                  mixBoxOpens = box->getCurrentTextEditor() != nullptr;
                  box->hideEditor (true);
              }
+             // A click on the fader's readout lands on its value box, which opens for typing;
+             // the fader does not move.
+             if (auto* box = valueBoxOf (editor->outputGainFader))
+             {
+                 outputGainBefore = raw ("outputGain");
+                 const auto centre = editor->getLocalPoint (box, box->getLocalBounds().getCentre());
+                 auto* hit = editor->getComponentAt (centre);
+                 faderReadoutIsItsBox = hit == box;
+                 if (hit != nullptr)
+                     clickOn (*hit);
+                 faderBoxOpens = box->getCurrentTextEditor() != nullptr;
+                 box->hideEditor (true);
+                 outputGainAfterClick = raw ("outputGain");
+             }
          }},
         {"meters showing the input", [&] { return editor->getMeterDisplay().meterDecibels[0] > -20.0f; },
          [&]
@@ -294,6 +310,9 @@ TEST (EditorWindow, LivesInARealWindowAndFollowsTheHost)
     EXPECT_TRUE (repeatBoxOpens);
     EXPECT_EQ (repeatAfterTyping, 12.0f);
     EXPECT_TRUE (mixBoxOpens); // every knob's value box takes a typed value
+    EXPECT_TRUE (faderReadoutIsItsBox);
+    EXPECT_TRUE (faderBoxOpens);
+    EXPECT_EQ (outputGainAfterClick, outputGainBefore);
     EXPECT_NEAR (inputDecibels, -6.0f, 0.5f);
     EXPECT_DOUBLE_EQ (displayBpm, 96.0);
     EXPECT_EQ (menuAfterResize, juce::Rectangle<int> (1200 - 22 - 58, 22, 58, 28));
