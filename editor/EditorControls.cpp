@@ -106,12 +106,14 @@ void VeltraneAudioProcessorEditor::connectActions()
         {
             const juce::ScopedValueSetter<bool> restoring (restoringHistory, true);
             processor.undo();
+            presetStore->followHistory();
         });
     redoButton.onClick = thenResync (
         [this]
         {
             const juce::ScopedValueSetter<bool> restoring (restoringHistory, true);
             processor.redo();
+            presetStore->followHistory();
         });
     killButton.onClick = [this] { processor.requestPanic(); };
     panicButton.onClick = [this] { processor.requestPanic(); };

@@ -98,16 +98,35 @@ void PresetStore::savePreset()
                                                                    [this, bankName, presetName, delayType] (bool yes)
                                                                    {
                                                                        if (yes)
-                                                                           storeSavedPreset (bankName, presetName,
-                                                                                             delayType);
+                                                                           askAboutPerformanceSwitches (
+                                                                               bankName, presetName, delayType);
                                                                    }));
                                          }));
 }
 
-void PresetStore::storeSavedPreset (const juce::String& bankName, const juce::String& presetName, int delayType)
+// FREEZE or THROW lit while saving is most often a moment of playing, not a sound to keep:
+// the user says which it is.
+void PresetStore::askAboutPerformanceSwitches (const juce::String& bankName, const juce::String& presetName,
+                                               int delayType)
+{
+    const auto values = processor.captureEngineParameters();
+    if (!values.freeze && !values.throwActive)
+    {
+        storeSavedPreset (bankName, presetName, delayType, true);
+        return;
+    }
+    dialogs->confirm (preset_text::confirmKeepPerformanceSwitches (values.freeze, values.throwActive),
+                      whileAlive ([this, bankName, presetName, delayType] (bool keep)
+                                  { storeSavedPreset (bankName, presetName, delayType, keep); }));
+}
+
+void PresetStore::storeSavedPreset (const juce::String& bankName, const juce::String& presetName, int delayType,
+                                    bool keepPerformanceSwitches)
 {
     PresetRecord record;
     record.params = processor.captureEngineParameters();
+    if (!keepPerformanceSwitches)
+        record.params.freeze = record.params.throwActive = false;
     // A nameless preset would have no entry to select; the file would call it "User Preset" anyway.
     record.name = presetName.isEmpty() ? juce::String ("User Preset") : presetName;
     record.delayType = delayType;

@@ -134,8 +134,39 @@ void PresetStore::selectPreset (int selectedId)
     applyPreset (shownBankId, index);
 }
 
+// Part of the undo step that applies a preset: undoing it names the preset shown before, redoing
+// it the one applied. It does nothing once the store (the editor) is gone.
+class PresetStore::SelectionStep : public juce::UndoableAction
+{
+public:
+    SelectionStep (PresetStore& s, Selection b, Selection a) : store (&s), before (std::move (b)), after (std::move (a))
+    {
+    }
+    bool perform() override { return restore (after); }
+    bool undo() override { return restore (before); }
+
+private:
+    bool restore (const Selection& selection)
+    {
+        if (store != nullptr)
+            store->restoreSelection (selection);
+        return true;
+    }
+    juce::WeakReference<PresetStore> store;
+    Selection before, after;
+};
+
+void PresetStore::restoreSelection (const Selection& selection)
+{
+    applied = selection.applied;
+    appliedValues = selection.values;
+    if (applied)
+        shownBankId = applied->bankId;
+}
+
 void PresetStore::applyPreset (int bankId, int index)
 {
+    Selection before{applied, appliedValues};
     if (bankId == factoryBankId)
         processor.loadFactoryProgram (index);
     else
@@ -144,6 +175,11 @@ void PresetStore::applyPreset (int bankId, int index)
     appliedValues = currentValues();
     appliedModified = false;
     shownBankId = bankId;
+    // The parameter tree records the parameters' changes, and with them their undo step, only
+    // when it is flushed (on a timer, or when its state is copied). Flushed now, they and the
+    // selection form one undo step.
+    processor.parameters.copyState();
+    processor.undoManager.perform (new SelectionStep (*this, std::move (before), {applied, appliedValues}));
     refreshBankSelector();
     refreshPresetSelector();
     afterApplying();
@@ -201,22 +237,44 @@ bool PresetStore::holdsValuesOf (const PresetRecord& record) const
     return true;
 }
 
-void PresetStore::findPlayingPreset()
+std::optional<PresetStore::AppliedPreset> PresetStore::presetHeldNow() const
 {
-    applied.reset();
-    appliedModified = false;
     for (int bankId = factoryBankId; presetsOfBank (bankId) != nullptr; ++bankId)
     {
         const auto& presets = *presetsOfBank (bankId);
         for (size_t i = 0; i < presets.size(); ++i)
             if (presets[i].name.isNotEmpty() && holdsValuesOf (presets[i]))
-            {
-                applied = AppliedPreset{bankId, (int)i};
-                appliedValues = currentValues();
-                shownBankId = bankId;
-                return;
-            }
+                return AppliedPreset{bankId, (int)i};
     }
+    return std::nullopt;
+}
+
+void PresetStore::findPlayingPreset()
+{
+    appliedModified = false;
+    applied = presetHeldNow();
+    if (!applied)
+        return;
+    appliedValues = currentValues();
+    shownBankId = applied->bankId;
+}
+
+void PresetStore::followHistory()
+{
+    const auto now = currentValues();
+    const bool restoredPresetHolds = applied && presetsOfBank (applied->bankId) != nullptr &&
+                                     applied->index < (int)presetsOfBank (applied->bankId)->size() &&
+                                     holdsValuesOf ((*presetsOfBank (applied->bankId))[(size_t)applied->index]);
+    if (!restoredPresetHolds)
+        if (const auto held = presetHeldNow())
+        {
+            applied = held;
+            appliedValues = now;
+            shownBankId = held->bankId;
+        }
+    appliedModified = applied.has_value() && now != appliedValues;
+    refreshBankSelector();
+    refreshPresetSelector();
 }
 
 void PresetStore::followParameters()

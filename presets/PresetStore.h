@@ -46,6 +46,10 @@ public:
     // Called on every editor tick: marks the applied preset modified when a parameter left it
     // (or clears the mark when it came back), and after a state load finds which preset plays.
     void followParameters();
+    // Called after undo or redo. Applying a preset is part of its undo step, so the step brings
+    // back the preset that was shown with the values; when those values are a preset's own
+    // (whichever preset the step brought back), that preset is named, without a mark.
+    void followHistory();
 
     bool isUserBankShown() const { return shownBankId == userBankId; }
     int getShownBankId() const { return shownBankId; }
@@ -80,6 +84,11 @@ public:
     std::vector<PresetRecord> userPresets;
 
 private:
+    struct AppliedPreset
+    {
+        int bankId, index;
+    };
+
     template <typename Callback> auto whileAlive (Callback callback);
 
     juce::String shownBankName() const;
@@ -92,13 +101,24 @@ private:
     void forgetAppliedPresetOf (int bankId);
     // The first preset, factory first, whose values the parameters hold now.
     void findPlayingPreset();
+    std::optional<AppliedPreset> presetHeldNow() const;
+    // What the selector names, as an undo step restores it.
+    struct Selection
+    {
+        std::optional<AppliedPreset> applied;
+        std::vector<float> values;
+    };
+    class SelectionStep;
+    void restoreSelection (const Selection& selection);
     std::vector<float> currentValues() const;
     bool holdsValuesOf (const PresetRecord& record) const;
     void valueTreeRedirected (juce::ValueTree&) override;
     PresetRecord currentSettingsAsPreset() const;
 
     void importPresetFrom (const juce::File& file);
-    void storeSavedPreset (const juce::String& bankName, const juce::String& presetName, int delayType);
+    void askAboutPerformanceSwitches (const juce::String& bankName, const juce::String& presetName, int delayType);
+    void storeSavedPreset (const juce::String& bankName, const juce::String& presetName, int delayType,
+                           bool keepPerformanceSwitches);
     void importExpansionFrom (const juce::File& file);
     void replaceUserBankWith (const juce::File& file);
     void forgetUserBank();
@@ -114,10 +134,6 @@ private:
     std::vector<PresetRecord> factoryPresets;
     std::vector<Collection> collections;
     int shownBankId = factoryBankId;
-    struct AppliedPreset
-    {
-        int bankId, index;
-    };
     std::optional<AppliedPreset> applied;
     std::vector<float> appliedValues; // the parameters right after it was applied
     bool appliedModified = false;

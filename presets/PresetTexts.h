@@ -33,6 +33,9 @@ inline constexpr const char* noButton = "No";
 
 Message about();                                       // "About Veltrane", with the version and the maker
 Message confirmReplace (const juce::String& fileName); // before an export replaces an existing file
+// Before a preset is saved while FREEZE or THROW is lit: says what that does to the preset and
+// asks whether to keep them on in it ("Yes") or save it with them off ("No").
+Message confirmKeepPerformanceSwitches (bool freezeOn, bool throwOn);
 
 inline constexpr const char* saveDialogTitle = "Save Preset";
 inline constexpr const char* saveDialogMessage = "Edit the bank and preset name, then press Save or Enter.";

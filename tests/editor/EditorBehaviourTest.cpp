@@ -208,12 +208,27 @@ TEST_F (EditorTest, TypingIntoAValueBoxSetsTheParameter)
     };
     // Texts as the value boxes show them, read by each parameter's own parser; a text without a
     // number leaves the value as it was.
-    for (const auto& c :
-         {Case{&editor->repeat.knob, "repeat", "12", 12.0f}, Case{&editor->epic.knob, "epicEngine", "25", 0.25f},
-          Case{&editor->delayMs.knob, "delayMs", "250 ms", 250.0f}, Case{&editor->mix.knob, "mix", "40%", 0.4f},
-          Case{&editor->drive.knob, "drive", "12%", 0.12f}, Case{&editor->lowCut.knob, "lowCut", "180 Hz", 180.0f},
-          Case{&editor->damping.knob, "damping", "7200 Hz", 7200.0f}, Case{&editor->mix.knob, "mix", "loud", 0.4f},
-          Case{&editor->delayMs.knob, "delayMs", "", 250.0f}})
+    for (const auto& c : {Case{&editor->repeat.knob, "repeat", "12", 12.0f},
+                          Case{&editor->epic.knob, "epicEngine", "25", 0.25f},
+                          Case{&editor->delayMs.knob, "delayMs", "250 ms", 250.0f},
+                          Case{&editor->mix.knob, "mix", "40%", 0.4f},
+                          Case{&editor->drive.knob, "drive", "12%", 0.12f},
+                          Case{&editor->lowCut.knob, "lowCut", "180 Hz", 180.0f},
+                          Case{&editor->damping.knob, "damping", "7200 Hz", 7200.0f},
+                          Case{&editor->mix.knob, "mix", "loud", 0.4f},
+                          Case{&editor->delayMs.knob, "delayMs", "", 250.0f},
+                          Case{&editor->delayMs.knob, "delayMs", "1.5 s", 1500.0f},
+                          Case{&editor->delayMs.knob, "delayMs", "80ms", 80.0f},
+                          Case{&editor->delayMs.knob, "delayMs", "2 kHz", 80.0f}, // no time: left as it was
+                          Case{&editor->highCut.knob, "highCut", "2 kHz", 2000.0f},
+                          Case{&editor->highCut.knob, "highCut", "9.5k", 9500.0f},
+                          Case{&editor->lowCut.knob, "lowCut", "800 Hz", 800.0f},
+                          Case{&editor->mix.knob, "mix", "35", 0.35f},
+                          Case{&editor->width.knob, "width", "100%", 1.5f},
+                          Case{&editor->repeat.knob, "repeat", "6x", 6.0f},
+                          Case{&editor->repeat.knob, "repeat", "many", 6.0f},
+                          Case{&editor->outputGainFader, "outputGain", "-3 dB", -3.0f},
+                          Case{&editor->outputGainFader, "outputGain", "+6dB", 6.0f}})
     {
         auto* box = valueBoxOf (*c.slider);
         ASSERT_NE (box, nullptr) << c.id;
@@ -224,6 +239,35 @@ TEST_F (EditorTest, TypingIntoAValueBoxSetsTheParameter)
         typing->setText (c.typed);
         box->hideEditor (false);
         EXPECT_NEAR (plain (c.id), c.expected, 1e-5f) << c.id << " typed " << c.typed;
+    }
+}
+
+// A value past the range is held to it, and the box then shows what was applied.
+TEST_F (EditorTest, ATypedValueOutOfRangeIsLimitedAndTheBoxShowsIt)
+{
+    struct Case
+    {
+        juce::Slider* slider;
+        const char* id;
+        const char* typed;
+        float applied;
+        const char* shown;
+    };
+    for (const auto& c : {Case{&editor->delayMs.knob, "delayMs", "9000", 8000.0f, "8000 ms"},
+                          Case{&editor->delayMs.knob, "delayMs", "10 s", 8000.0f, "8000 ms"},
+                          Case{&editor->mix.knob, "mix", "140%", 1.0f, "100"},
+                          Case{&editor->highCut.knob, "highCut", "50k", 20000.0f, "20000 Hz"},
+                          Case{&editor->repeat.knob, "repeat", "40x", 32.0f, "32x"},
+                          Case{&editor->outputGainFader, "outputGain", "-60 dB", -24.0f, "-24.0 dB"}})
+    {
+        auto* box = valueBoxOf (*c.slider);
+        ASSERT_NE (box, nullptr) << c.id;
+        box->showEditor();
+        ASSERT_NE (box->getCurrentTextEditor(), nullptr) << c.id;
+        box->getCurrentTextEditor()->setText (c.typed);
+        box->hideEditor (false);
+        EXPECT_FLOAT_EQ (plain (c.id), c.applied) << c.id << " typed " << c.typed;
+        EXPECT_EQ (box->getText(), c.shown) << c.id << " typed " << c.typed;
     }
 }
 
@@ -299,4 +343,30 @@ TEST_F (EditorTest, StandaloneWithoutAnAudioDeviceSaysSoAndWhereToChooseOne)
     missing = false; // the user chose a device
     runSlowRefresh();
     EXPECT_FALSE (editor->audioDeviceNotice.isVisible());
+}
+
+// The editor's UNDO and REDO buttons name the preset whose values they bring back.
+TEST_F (EditorTest, UndoAndRedoButtonsNameThePresetThatPlays)
+{
+    auto& store = *editor->presetStore;
+    store.userPresets = {veltrane::PresetRecord{"Dub", 1, {}}, veltrane::PresetRecord{"Bounce", 2, {}}};
+    store.userPresets[0].params.mix = 0.3f;
+    store.userPresets[0].params.delayType = 1;
+    store.userPresets[1].params.mix = 0.6f;
+    store.userPresets[1].params.delayType = 2;
+    store.refreshBankSelector();
+    choose (editor->bankSelector, veltrane::PresetStore::userBankId);
+    for (const int id : {1, 2})
+    {
+        editor->timerCallback(); // each user action is its own undo step
+        choose (editor->presetSelector, id);
+    }
+    EXPECT_EQ (editor->presetSelector.getText(), "Bounce");
+    editor->timerCallback();
+    click (editor->undoButton);
+    EXPECT_EQ (plain ("mix"), 0.3f);
+    EXPECT_EQ (editor->presetSelector.getText(), "Dub");
+    click (editor->redoButton);
+    EXPECT_EQ (plain ("mix"), 0.6f);
+    EXPECT_EQ (editor->presetSelector.getText(), "Bounce");
 }

@@ -235,6 +235,57 @@ TEST_F (PresetOperationsTest, SavingStoresTheCurrentSettingsAndSelectsThem)
     EXPECT_EQ (store->userBankName, "Live"); // an empty bank name keeps the old one
 }
 
+// A preset saved with FREEZE lit would play no echoes when loaded, so SAVE says so and asks
+// whether the lit switches stay on in the preset.
+TEST_F (PresetOperationsTest, SavingWithFreezeOrThrowLitAsksWhetherToKeepThemOn)
+{
+    open();
+    const struct
+    {
+        bool freeze, throwOn, keep;
+        const char* title;
+        const char* says;
+    } cases[] = {
+        {true, false, true, "Keep FREEZE On?", "plays no echoes until FREEZE is switched off"},
+        {true, false, false, "Keep FREEZE On?", "No saves the preset with FREEZE off"},
+        {false, true, true, "Keep THROW On?", "near full wet"},
+        {false, true, false, "Keep THROW On?", "No saves the preset with THROW off"},
+        {true, true, false, "Keep FREEZE and THROW On?", "FREEZE and THROW are on"},
+        {true, true, true, "Keep FREEZE and THROW On?", "Keep them on in this preset?"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.title + juce::String (c.keep ? ", kept" : ", switched off"));
+        processor.setParameterValue ("freeze", c.freeze ? 1.0f : 0.0f);
+        processor.setParameterValue ("throw", c.throwOn ? 1.0f : 0.0f);
+        dialogs.confirmations.clear();
+        save ("", "Played", 1);
+        ASSERT_EQ (dialogs.confirmations.size(), 2u);
+        const auto& asked = dialogs.confirmations[1];
+        EXPECT_EQ (asked.title, c.title);
+        EXPECT_EQ (asked.icon, juce::MessageBoxIconType::QuestionIcon);
+        EXPECT_TRUE (asked.message.contains (c.says)) << asked.message;
+        answer (dialogs.pendingConfirmation, c.keep);
+
+        ASSERT_EQ (store->userPresets.size(), 1u);
+        const auto& saved = store->userPresets[0].params;
+        EXPECT_EQ (saved.freeze, c.freeze && c.keep);
+        EXPECT_EQ (saved.throwActive, c.throwOn && c.keep);
+        EXPECT_EQ (bankOnDisk().presets.at (0).params.freeze, c.freeze && c.keep);
+        // What plays afterwards is the preset as saved.
+        EXPECT_EQ (plain ("freeze"), c.freeze && c.keep ? 1.0f : 0.0f);
+    }
+
+    // With both off nothing more is asked.
+    processor.setParameterValue ("freeze", 0.0f);
+    processor.setParameterValue ("throw", 0.0f);
+    dialogs.confirmations.clear();
+    save ("", "Quiet", 1);
+    EXPECT_EQ (dialogs.confirmations.size(), 1u);
+    EXPECT_EQ (dialogs.pendingConfirmation, nullptr);
+    EXPECT_EQ (userPresetNames(), juce::StringArray ({"Played", "Quiet"}));
+}
+
 TEST_F (PresetOperationsTest, SavingIsRefusedForTheFactoryBankAndStopsOnCancelOrNo)
 {
     open();
@@ -278,6 +329,10 @@ TEST_F (PresetOperationsTest, MenuRunsTheChosenEntry)
     EXPECT_EQ (dialogs.messages[0].title, "About Veltrane");
     EXPECT_EQ (dialogs.messages[0].icon, juce::MessageBoxIconType::InfoIcon);
     EXPECT_TRUE (dialogs.messages[0].message.contains ("0.9.0"));
+    // It points to the guide that ships with the plug-in, and to no address that leads nowhere.
+    EXPECT_TRUE (dialogs.messages[0].message.contains ("docs/guide.html"));
+    EXPECT_FALSE (dialogs.messages[0].message.contains ("http")) << dialogs.messages[0].message;
+    EXPECT_FALSE (dialogs.messages[0].message.contains (".example")) << dialogs.messages[0].message;
     EXPECT_EQ (dialogs.fileRequests[0].title, "Import Veltrane Expansion");
     EXPECT_EQ (dialogs.fileRequests[1].title, "Export Veltrane Expansion");
     EXPECT_EQ (dialogs.fileRequests[2].title, "Export Veltrane Preset");

@@ -176,3 +176,75 @@ TEST_F (PresetSelectionTest, ApplyingLeavesBypassAlone)
     store->initPreset();
     EXPECT_FLOAT_EQ (plain ("bypass"), 1.0f);
 }
+
+// Undo and redo bring back the values of an earlier preset, or of an edit; the selector then
+// names the preset that plays: the one the step brought back, marked when edited, or the
+// preset whose values the parameters hold, or nothing when no preset holds them.
+TEST_F (PresetSelectionTest, UndoAndRedoAcrossPresetChangesNameThePresetThatPlays)
+{
+    writeUserBank (fivePresets());
+    processor.setParameterValue ("mix", 0.77f); // no preset's values: nothing is named
+    open();
+    EXPECT_EQ (presetSelector.getSelectedId(), 0);
+
+    auto& history = processor.undoManager;
+    // One undo step per user action, as the editor's timer makes them.
+    const auto step = [&] (auto action)
+    {
+        history.beginNewTransaction();
+        action();
+        processor.parameters.copyState(); // the tree records the change, as its timer would
+        store->followParameters();
+    };
+    const auto choose = [&] (int id) { step ([&] { presetSelector.setSelectedId (id, juce::sendNotificationSync); }); };
+    const auto undo = [&]
+    {
+        history.beginNewTransaction();
+        EXPECT_TRUE (processor.undo());
+        store->followHistory();
+    };
+    const auto redo = [&]
+    {
+        EXPECT_TRUE (processor.redo());
+        store->followHistory();
+    };
+    const auto named = [&]
+    { return presetSelector.getSelectedId() == 0 ? juce::String ("No preset") : presetSelector.getText(); };
+
+    bankSelector.setSelectedId (veltrane::PresetStore::userBankId, juce::sendNotificationSync);
+    choose (1);
+    step ([&] { processor.setParameterValue ("mix", 0.55f); }); // P1 edited
+    EXPECT_EQ (named(), "P1 *");
+    choose (3);
+    choose (2);
+    EXPECT_EQ (named(), "P2");
+
+    const struct
+    {
+        bool isUndo;
+        const char* named;
+        float mix;
+    } steps[] = {
+        {true, "P3", 0.3f},  {true, "P1 *", 0.55f},  {true, "P1", 0.1f},  {true, "No preset", 0.77f},
+        {false, "P1", 0.1f}, {false, "P1 *", 0.55f}, {false, "P3", 0.3f}, {false, "P2", 0.2f},
+    };
+    for (const auto& s : steps)
+    {
+        if (s.isUndo)
+            undo();
+        else
+            redo();
+        EXPECT_EQ (named(), s.named) << (s.isUndo ? "undo to " : "redo to ") << s.named;
+        EXPECT_NEAR (plain ("mix"), s.mix, 1e-6f) << s.named;
+        EXPECT_TRUE (store->isUserBankShown()) << s.named;
+    }
+
+    // A step whose values are a preset's own names that preset, even when the history was
+    // made before this store existed (the editor was closed and opened again in between).
+    open();
+    EXPECT_EQ (named(), "P2");
+    undo();
+    EXPECT_EQ (named(), "P3");
+    redo();
+    EXPECT_EQ (named(), "P2");
+}
