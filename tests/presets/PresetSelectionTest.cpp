@@ -184,6 +184,7 @@ TEST_F (PresetSelectionTest, UndoAndRedoAcrossPresetChangesNameThePresetThatPlay
 {
     writeUserBank (fivePresets());
     processor.setParameterValue ("mix", 0.77f); // no preset's values: nothing is named
+    processor.parameters.copyState();           // the tree records it, as its timer would
     open();
     EXPECT_EQ (presetSelector.getSelectedId(), 0);
 

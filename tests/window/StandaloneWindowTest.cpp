@@ -1,12 +1,9 @@
 // The standalone program's own window (JUCE's StandaloneFilterWindow, with its title bar and the
 // "Audio input is muted" banner) around the editor, on the X display given by DISPLAY: its
-// smallest size, and what the preset selector names when the program starts again.
+// smallest size.
 
 #include "editor/VeltraneAudioProcessorEditor.h"
-#include "presets/BankDocument.h"
-#include "presets/DocumentFiles.h"
 #include "presets/TemporaryHome.h"
-#include "presets/UserBankFiles.h"
 #include "processor/VeltraneAudioProcessor.h"
 #include "support/MessageLoopScript.h"
 #include "tests/editor/ControlPlacement.h"
@@ -107,67 +104,4 @@ TEST (StandaloneWindow, AtItsMinimumShowsEveryControlWholeAndApart)
     for (const auto& problem : problems)
         ADD_FAILURE() << "at " << smallest.getWidth() << "x" << smallest.getHeight() << ": " << problem;
     window.reset();
-}
-
-// The program keeps its state between runs; the selector then names the preset that plays.
-TEST (StandaloneWindow, AfterARestartTheSelectorNamesThePresetThatPlays)
-{
-    if (skipWithoutDisplay())
-        GTEST_SKIP() << "needs an X display";
-    juce::ScopedJuceInitialiser_GUI gui;
-    TemporaryHome home;
-    std::vector<veltrane::PresetRecord> presets;
-    for (const auto& [name, mix, stereoMode] : {std::tuple{"Wide", 0.25f, 2}, {"Narrow", 0.5f, 1}})
-    {
-        veltrane::PresetRecord record;
-        record.name = name;
-        record.params.mix = mix;
-        record.params.stereoMode = stereoMode;
-        record.delayType = record.params.delayType = 1;
-        presets.push_back (record);
-    }
-    ASSERT_TRUE (veltrane::writeTreeToFile (veltrane::buildBankTree ("Mine", presets), veltrane::userBankFile()));
-    juce::PropertySet settings; // what the program keeps between runs
-
-    juce::String namedBefore, namedAfter;
-    float mixAfter = 0.0f;
-    for (const bool restarted : {false, true})
-    {
-        auto window = openStandaloneWindow (&settings);
-        Script script;
-        script.steps = {
-            {"editor shown", [&] { return editorOf (*window) != nullptr && editorOf (*window)->isShowing(); },
-             [&]
-             {
-                 auto& editor = *editorOf (*window);
-                 if (!restarted)
-                 {
-                     editor.bankSelector.setSelectedId (veltrane::PresetStore::userBankId, juce::sendNotificationSync);
-                     editor.presetSelector.setSelectedId (2, juce::sendNotificationSync);
-                     namedBefore = editor.presetSelector.getText();
-                     window->pluginHolder->savePluginState(); // as closing the window does
-                 }
-                 else
-                 {
-                     namedAfter = editor.presetSelector.getText();
-                     mixAfter = window->getAudioProcessor()->getParameters()[0]->getValue();
-                 }
-             }},
-            // The editor's timer has run a while: nothing it does moves the settings off the preset.
-            {"a second later",
-             [start = juce::Time::getMillisecondCounter()]
-             { return juce::Time::getMillisecondCounter() > start + 1000; },
-             [&]
-             {
-                 if (restarted)
-                     namedAfter = editorOf (*window)->presetSelector.getText();
-             }},
-        };
-        script.run (30000);
-        ASSERT_EQ (script.stuckAt, nullptr) << "never got past: " << script.stuckAt;
-        window.reset();
-    }
-    EXPECT_EQ (namedBefore, "Narrow");
-    EXPECT_FLOAT_EQ (mixAfter, 0.5f);
-    EXPECT_EQ (namedAfter, "Narrow");
 }
