@@ -54,6 +54,7 @@ void VeltraneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
     auto settings = captureHeardParameters();
     settings.hostBpm = publishPlayHeadTempo();
     engine.setParameters (settings);
+    engine.setBypassed (bypassValue->load (std::memory_order_relaxed) > 0.5f);
     engine.prepare (sampleRate, maximumExpectedSamplesPerBlock, getTotalNumOutputChannels());
     resetMeters();
 }
@@ -89,11 +90,11 @@ template <typename Sample> void VeltraneAudioProcessor::processAudio (juce::Audi
     // take the tempo this block publishes.
     auto settings = captureHeardParameters();
     settings.hostBpm = publishPlayHeadTempo();
-    if (bypassValue->load (std::memory_order_relaxed) <= 0.5f)
-    {
-        engine.setParameters (settings);
-        engine.process (buffer);
-    }
+    // Bypass fades the engine out and back in over a few milliseconds; while bypassed it holds
+    // its state and passes the input through untouched.
+    engine.setParameters (settings);
+    engine.setBypassed (bypassValue->load (std::memory_order_relaxed) > 0.5f);
+    engine.process (buffer);
 
     const int numSamples = buffer.getNumSamples();
     const int numInputs = getTotalNumInputChannels();

@@ -42,6 +42,11 @@ public:
 
     EngineParameters storedParameters() const noexcept;
 
+    // Bypass with soft edges (see SignalChain): a few milliseconds of crossfade between the
+    // processed signal and the input, then the input untouched and the engine's state held
+    // until bypass ends. Set before the first block after prepare, it takes effect at once.
+    void setBypassed (bool on) noexcept { build->setBypassed (chain, on); }
+
     // Silence skipping, on unless switched off (see SignalChain): frames of silent input
     // after everything held has died away cost next to nothing and give exact zeros. Off,
     // every frame runs through the per-sample loop.

@@ -56,6 +56,7 @@ const veltrane_engine_builds::SignalChainEntry& signalChainEntry() noexcept
         { chainAt (chain).process (channels, channelCount, frames); },
         [] (void* chain, bool on) noexcept { chainAt (chain).setSilenceSkipping (on); },
         [] (const void* chain) noexcept { return chainAt (chain).silentFramesSkipped(); },
+        [] (void* chain, bool on) noexcept { chainAt (chain).setBypassed (on); },
     };
     return entry;
 }

@@ -24,6 +24,7 @@ struct SignalChainEntry
     void (*processDouble) (void* chain, double* const* channels, int channelCount, int frames) noexcept;
     void (*setSilenceSkipping) (void* chain, bool on) noexcept;
     std::int64_t (*silentFramesSkipped) (const void* chain) noexcept;
+    void (*setBypassed) (void* chain, bool on) noexcept;
 };
 } // namespace veltrane_engine_builds
 

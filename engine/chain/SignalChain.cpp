@@ -44,7 +44,7 @@ void SignalChain::prepare (double sampleRate, int maximumBlockSize, int numChann
     outputChannels = std::max (numChannels, 1);
 
     smoothers.prepare (stored, sr);
-    mainLines.prepare (sr, blockSize);
+    mainLines.prepare (sr);
     mainLines.jumpTo (delayLengthSamples (stored, sr, mainLines.length()));
     harshnessGuard.prepare (sr);
     ducking.prepare (sr);
@@ -52,6 +52,8 @@ void SignalChain::prepare (double sampleRate, int maximumBlockSize, int numChann
     bloomNetwork.prepare (sr);
     densityTaps.prepare (sr);
     wetLayers.prepare (sr);
+    bypass.prepare (sr);
+    unheard = true;
     storedMoved = false; // the smoothers start on the stored settings
     targetsStale = true; // and the first block sets their targets
     reset();
@@ -68,6 +70,7 @@ void SignalChain::reset() noexcept
     densityTaps.reset();
     wetLayers.reset();
     softener = {};
+    bypass.settle();
     // The reset ended any crossfade on the tap it started from: the next block moves on to the
     // stored delay time again.
     targetsStale = true;
@@ -92,16 +95,22 @@ void SignalChain::process (double* const* channels, int channelCount, int frames
 template <typename Sample>
 void SignalChain::processChannels (Sample* const* data, int channels, int numSamples) noexcept
 {
-    const auto silence = [&] (int fromChannel)
+    const auto silence = [&] (int fromChannel, int frames)
     {
         for (int j = fromChannel; j < channels; ++j)
-            std::fill (data[j], data[j] + numSamples, Sample{});
+            std::fill (data[j], data[j] + frames, Sample{});
     };
     if (sr <= 0.0)
     {
-        silence (0);
+        silence (0, numSamples);
         return;
     }
+    // Nothing was heard since prepare: a switch made before the first block has nothing to fade from.
+    if (std::exchange (unheard, false))
+        bypass.settle();
+    // Bypassed: nothing moves, and the input is the output.
+    if (bypass.resting())
+        return;
 
     startBlock();
     // A batch of voicings holds for the block it was worked out in: the next one may bring new
@@ -113,34 +122,56 @@ void SignalChain::processChannels (Sample* const* data, int channels, int numSam
     // moving smoothers do.
     if (parametersMoved)
         smoothers.reportNextAsMoved();
-    const int silentFrames = leadingSilence (data, channels, numSamples);
-    int first = 0;
+    int first = bypass.fading() ? processBypassFade (data, channels, numSamples) : 0;
+    if (bypass.resting())
+    {
+        silence (outputChannels, first);
+        return;
+    }
+    const int silentFrames = leadingSilence (data, channels, first, numSamples);
     if (skippingSilence && resting && !parametersMoved && smoothers.resting() && silentFrames > 0)
     {
         skipSilence (silentFrames);
         for (int j = 0; j < channels; ++j)
-            std::fill (data[j], data[j] + silentFrames, Sample{});
-        first = silentFrames;
+            std::fill (data[j] + first, data[j] + first + silentFrames, Sample{});
+        first += silentFrames;
     }
     if (first < numSamples)
     {
         // A stereo buffer, the usual case, gets a loop with its channel count fixed.
         if (channels == 2)
-            processFrames<2> (data, channels, first, numSamples);
+            processFrames<2, false> (data, channels, first, numSamples);
         else
-            processFrames<0> (data, channels, first, numSamples);
+            processFrames<0, false> (data, channels, first, numSamples);
         if (skippingSilence)
             checkForRest (data, channels, numSamples, silentFrames == numSamples);
     }
-    silence (outputChannels);
+    silence (outputChannels, numSamples);
 }
 
-template <typename Sample> int SignalChain::leadingSilence (Sample* const* data, int channels, int numSamples) noexcept
+template <typename Sample>
+int SignalChain::processBypassFade (Sample* const* data, int channels, int numSamples) noexcept
+{
+    const int frames = std::min (numSamples, bypass.framesLeft());
+    if (channels == 2)
+        processFrames<2, true> (data, channels, 0, frames);
+    else
+        processFrames<0, true> (data, channels, 0, frames);
+    lineInputShare = 1.0;
+    // The fade ran the loop on whatever came in: the silence scans start again.
+    resting = false;
+    framesUntilCheck = 0;
+    checkInterval = firstCheckInterval;
+    return frames;
+}
+
+template <typename Sample>
+int SignalChain::leadingSilence (Sample* const* data, int channels, int first, int numSamples) noexcept
 {
     // Only the first two channels are read; a NaN counts as sound.
-    int silent = numSamples;
+    int silent = numSamples - first;
     for (int j = 0; j < std::min (channels, 2); ++j)
-        silent = zerosAtStart (data[j], silent);
+        silent = zerosAtStart (data[j] + first, silent);
     return silent;
 }
 
@@ -217,16 +248,25 @@ bool SignalChain::holdsAbove (double level) const noexcept
            densityTaps.holdsAbove (level) || wetLayers.holdsAbove (level);
 }
 
-template <int fixedChannels, typename Sample>
-void SignalChain::processFrames (Sample* const* data, int channelCount, int first, int numSamples) noexcept
+template <int fixedChannels, bool fadingBypass, typename Sample>
+void SignalChain::processFrames (Sample* const* data, int channelCount, int first, int end) noexcept
 {
     const int channels = fixedChannels > 0 ? fixedChannels : channelCount;
-    for (int i = first; i < numSamples; ++i)
+    for (int i = first; i < end; ++i)
     {
         const auto left = channels > 0 ? static_cast<double> (data[0][i]) : 0.0;
         const auto right = channels > 1 ? static_cast<double> (data[1][i]) : left;
+        const StereoLanes dry (left, right);
 
-        const auto out = processFrame ({left, right}, channels);
+        StereoLanes out;
+        if constexpr (fadingBypass)
+        {
+            const auto processedShare = bypass.next();
+            lineInputShare = processedShare;
+            out = dry + (processFrame (dry, channels) - dry) * processedShare;
+        }
+        else
+            out = processFrame (dry, channels);
         if (channels > 0)
             data[0][i] = static_cast<Sample> (out.left());
         const auto outRight = static_cast<Sample> (out.right());
@@ -261,7 +301,8 @@ StereoLanes SignalChain::processFrame (StereoLanes dry, int channels) noexcept
     if (channels == 1)
         wet = StereoLanes (wet.left());
 
-    const auto gated = derived.inputOpen * dry; // freeze closes the input to the lines
+    // Freeze closes the input to the lines, and so does a bypass fade.
+    const auto gated = (derived.inputOpen * lineInputShare) * dry;
 
     const auto envelope = ducking.process (dry);
     const auto duckGain = limit01 (1.0 - derived.duckDepth * envelope);

@@ -7,6 +7,7 @@
 #include "engine/blocks/DuckingEnvelope.h"
 #include "engine/blocks/HarshnessGuard.h"
 #include "engine/blocks/WetLayers.h"
+#include "engine/controls/BypassFade.h"
 #include "engine/controls/DerivedControls.h"
 #include "engine/controls/EngineParameters.h"
 #include "engine/controls/EngineSmoothers.h"
@@ -38,6 +39,13 @@ public:
 
     const EngineParameters& storedParameters() const noexcept { return stored; }
 
+    // Bypass: the output crossfades to the input over a few milliseconds, and so does what the
+    // lines take in, so the lines hold no step where the audio before and after meets. Once
+    // bypassed, the input passes untouched and everything the chain holds stays as it is;
+    // leaving fades back in from there. Until the first block after prepare, a switch takes
+    // effect at once.
+    void setBypassed (bool on) noexcept { bypass.setBypassed (on); }
+
     // Silence skipping (on unless switched off): once everything the chain holds has died
     // below restingLevel, frames of silent input with the settings at rest are not run one by
     // one. Their output is exact zeros, and the free-running parts (line positions, LFO and
@@ -62,14 +70,16 @@ public:
 
 private:
     template <typename Sample> void processChannels (Sample* const* channels, int channelCount, int frames) noexcept;
-    // The per-sample loop over the buffer; fixedChannels, when above 0, is the channel count.
-    template <int fixedChannels, typename Sample>
-    void processFrames (Sample* const* channels, int channelCount, int first, int frames) noexcept;
+    // The per-sample loop over frames first..end of the buffer; fixedChannels, when above 0, is
+    // the channel count. While fading, each frame blends the input and the processed frame.
+    template <int fixedChannels, bool fadingBypass, typename Sample>
+    void processFrames (Sample* const* channels, int channelCount, int first, int end) noexcept;
+    // The frames of a bypass fade at the start of the block; how many it took.
+    template <typename Sample> int processBypassFade (Sample* const* channels, int channelCount, int frames) noexcept;
     void startBlock() noexcept;
-    // Frames at the start of the block whose input is silent (every read sample compares
-    // equal to zero).
+    // Frames from `first` on whose input is silent (every read sample compares equal to zero).
     template <typename Sample>
-    static int leadingSilence (Sample* const* channels, int channelCount, int frames) noexcept;
+    static int leadingSilence (Sample* const* channels, int channelCount, int first, int frames) noexcept;
     // Moves everything that runs free on over `frames` frames of silence.
     void skipSilence (int frames) noexcept;
     // After frames that ran through the loop: whether the chain may rest from now on.
@@ -112,6 +122,11 @@ private:
     WetLayers wetLayers;
     StereoLanes softener;
     double softenerRate = 0.0; // its one-pole coefficient at this rate, from followControls
+    BypassFade bypass;
+    // What the lines take in of the input: 1 but during a bypass fade.
+    double lineInputShare = 1.0;
+    // No block was processed since prepare.
+    bool unheard = true;
 
     // Worked out from the smoothed settings whenever they move.
     DerivedControls derived;

@@ -44,11 +44,12 @@ double delayLengthSamples (const EngineParameters& stored, double sr, int lineLe
     if (stored.tempoSync)
     {
         const auto bpm = limit (stored.hostBpm, 20.0, 300.0);
-        seconds = (60.0 / bpm) * noteDivisionBeats (stored.noteDivision);
+        // A note longer than the lines holds at their 8 s, as a free time does.
+        seconds = std::min ((60.0 / bpm) * noteDivisionBeats (stored.noteDivision), longestDelaySeconds);
     }
     else
     {
-        seconds = limit (static_cast<double> (stored.delayMs) * 0.001, 0.001, 8.0);
+        seconds = limit (static_cast<double> (stored.delayMs) * 0.001, 0.001, longestDelaySeconds);
     }
 
     const auto samples = seconds * sr;

@@ -9,24 +9,25 @@
 namespace veltrane::engine
 {
 // The read taps of the two main delay lines, which crossfade over 25 ms whenever the delay time
-// moves by more than 2 samples. The lines themselves are an interleaved pair of the delay-line
-// family, with one write position.
+// moves by more than 2 samples. A change that arrives during a crossfade waits for it to end, so
+// the taps always move on from what is being heard; only the latest such change is kept. The
+// lines themselves are an interleaved pair of the delay-line family, with one write position.
 class MainDelayLines
 {
 public:
-    // Sizes both lines for 8 s plus a block and a few spare samples, zeroed, and sets the
-    // crossfade length to 25 ms.
-    void prepare (double sampleRate, int maximumBlockSize);
+    // Sizes both lines for 8 s and a few spare samples, zeroed, and sets the crossfade length
+    // to 25 ms.
+    void prepare (double sampleRate);
     // Puts every tap on this delay with no crossfade running.
     void jumpTo (double delaySamples) noexcept;
-    // Silences the lines and ends any crossfade; the current tap stays.
+    // Silences the lines and ends any crossfade (a waiting change is dropped); the current tap stays.
     void reset() noexcept;
 
     int length() const noexcept { return lines.length(); }
     int writePosition() const noexcept { return lines.writePosition(); }
 
     // Block start: a new delay time more than 2 samples away from the target starts a
-    // crossfade from wherever the running one has got to.
+    // crossfade, at once or, during one, when it ends.
     void moveTo (double delaySamples) noexcept;
 
     // This sample's delayed signal for the first `linesRead` lines (0, 1 or 2; unread
@@ -56,6 +57,8 @@ public:
 
     double currentTap() const noexcept { return current; }
     bool crossfading() const noexcept { return countdown > 0; }
+    // Whether a change waits for the running crossfade to end.
+    bool changeWaiting() const noexcept { return waiting; }
 
 private:
     double fadeProgress() const noexcept
@@ -64,6 +67,9 @@ private:
     }
     // Sets the single tap the reads use outside a crossfade.
     void settleOn (double delay) noexcept;
+    void startCrossfade (double target) noexcept;
+    // Settles on the crossfade's target and starts the waiting change, if any.
+    void endCrossfade() noexcept;
     // The first `linesRead` lines (unread sides are 0) at a delay the lines have limited.
     StereoLanes readLimited (double delay, int linesRead) const noexcept
     {
@@ -81,5 +87,7 @@ private:
     int countdown = 0;
     double current = 1.0, from = 1.0, to = 1.0;
     double limitedCurrent = 1.0; // current as the lines limit it, for the steady reads
+    bool waiting = false;
+    double waitingTap = 1.0;
 };
 } // namespace veltrane::engine

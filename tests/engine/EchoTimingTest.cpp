@@ -38,13 +38,14 @@ TEST_P (EchoTiming, FirstEchoArrivesWhereTheSettingsPutIt)
     EXPECT_GT (peakLevel (out, 0, 1, length), 0.3);
 }
 
-INSTANTIATE_TEST_SUITE_P (Settings, EchoTiming,
-                          ::testing::Values (TimingCase{"quarterAt120", true, 4, 120.0, 0.0f, 48000.0, 24000},
-                                             TimingCase{"dottedEighthAt120", true, 8, 120.0, 0.0f, 48000.0, 18000},
-                                             TimingCase{"thirtySecondTripletAt300", true, 17, 300.0, 0.0f, 48000.0,
-                                                        800},
-                                             TimingCase{"sixteenthAt90", true, 10, 90.0, 0.0f, 44100.0, 7350},
-                                             TimingCase{"free250ms", false, 0, 120.0, 250.0f, 48000.0, 12000},
-                                             TimingCase{"freeBelowOneMsIsOneMs", false, 0, 120.0, 0.5f, 48000.0, 48},
-                                             TimingCase{"free10msAt96k", false, 0, 120.0, 10.0f, 96000.0, 960}),
-                          [] (const auto& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (
+    Settings, EchoTiming,
+    ::testing::Values (TimingCase{"quarterAt120", true, 4, 120.0, 0.0f, 48000.0, 24000},
+                       TimingCase{"dottedEighthAt120", true, 8, 120.0, 0.0f, 48000.0, 18000},
+                       TimingCase{"thirtySecondTripletAt300", true, 17, 300.0, 0.0f, 48000.0, 800},
+                       TimingCase{"sixteenthAt90", true, 10, 90.0, 0.0f, 44100.0, 7350},
+                       TimingCase{"free250ms", false, 0, 120.0, 250.0f, 48000.0, 12000},
+                       TimingCase{"freeBelowOneMsIsOneMs", false, 0, 120.0, 0.5f, 48000.0, 48},
+                       TimingCase{"free10msAt96k", false, 0, 120.0, 10.0f, 96000.0, 960},
+                       TimingCase{"dottedWholeAt30HoldsAtEightSeconds", true, 14, 30.0, 0.0f, 48000.0, 384000}),
+    [] (const auto& info) { return std::string (info.param.name); });

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 using namespace veltrane::engine;
 
@@ -16,7 +17,7 @@ constexpr int fadeLength = 1200; // 25 ms
 MainDelayLines rampLines (int samplesWritten, double delay)
 {
     MainDelayLines lines;
-    lines.prepare (sampleRate, 512);
+    lines.prepare (sampleRate);
     lines.jumpTo (delay);
     for (int i = 0; i < samplesWritten; ++i)
         lines.write (StereoLanes (i * 1.0e-5, -i * 1.0e-5));
@@ -24,13 +25,13 @@ MainDelayLines rampLines (int samplesWritten, double delay)
 }
 } // namespace
 
-TEST (MainDelayLines, SizedForEightSecondsAndABlock)
+TEST (MainDelayLines, SizedForEightSecondsWhateverTheBlockSize)
 {
     MainDelayLines lines;
-    lines.prepare (48000.0, 512);
-    EXPECT_EQ (lines.length(), 384516);
-    lines.prepare (44100.0, 0); // a block of at least one sample
-    EXPECT_EQ (lines.length(), 1 + 4 + 352800);
+    lines.prepare (48000.0);
+    EXPECT_EQ (lines.length(), 384005);
+    lines.prepare (44100.0);
+    EXPECT_EQ (lines.length(), 5 + 352800);
 }
 
 TEST (MainDelayLines, TapReadsTheSampleWrittenThatLongAgo)
@@ -81,16 +82,78 @@ TEST (MainDelayLines, CrossfadeMovesFromTapToTapWithoutAStep)
     EXPECT_DOUBLE_EQ (lines.readWet (2).left(), to);
 }
 
-TEST (MainDelayLines, SecondChangeRestartsFromTheHalfwayTap)
+// Changes that arrive during a crossfade: the running fade goes on to its end, heard as it was,
+// then the latest change (if it still differs from where the fade went) fades in from there.
+TEST (MainDelayLines, ChangesDuringACrossfadeWaitForItToEnd)
 {
-    auto lines = rampLines (20000, 1000.0);
-    lines.moveTo (3000.0);
-    for (int n = 0; n < fadeLength / 2; ++n)
-        lines.readWet (2);
-    lines.moveTo (5000.0);
-    // The new crossfade starts at the single tap reached halfway (2000 samples), not at
-    // the mix of the two taps.
-    EXPECT_DOUBLE_EQ (lines.readWet (2).left(), 18000 * 1.0e-5);
+    const struct
+    {
+        const char* name;
+        std::vector<double> changesAtHalfway; // handed over halfway through the first fade
+        double nextTarget;                    // 0: no second fade
+    } cases[] = {
+        {"one change", {5000.0}, 5000.0},
+        {"only the latest is kept", {5000.0, 7000.0, 4000.0}, 4000.0},
+        {"back to where the fade goes", {5000.0, 3001.0}, 0.0},
+        {"not a number is ignored", {5000.0, std::nan ("")}, 5000.0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto lines = rampLines (20000, 1000.0);
+        auto alone = rampLines (20000, 1000.0);
+        lines.moveTo (3000.0);
+        alone.moveTo (3000.0);
+        for (int n = 0; n < fadeLength / 2; ++n)
+            ASSERT_EQ (lines.readWet (2).left(), alone.readWet (2).left());
+        for (const auto change : c.changesAtHalfway)
+            lines.moveTo (change);
+        EXPECT_EQ (lines.changeWaiting(), c.nextTarget > 0.0);
+        // The first fade ends exactly as it would have without the changes ...
+        for (int n = fadeLength / 2; n < fadeLength; ++n)
+            ASSERT_EQ (lines.readWet (2).left(), alone.readWet (2).left()) << n;
+        EXPECT_EQ (lines.currentTap(), 3000.0);
+        if (c.nextTarget == 0.0)
+        {
+            EXPECT_FALSE (lines.crossfading());
+            continue;
+        }
+        // ... and the next one starts from its end: 3000 samples back, 17000 written.
+        ASSERT_TRUE (lines.crossfading());
+        const double from = 17000 * 1.0e-5, to = (20000 - c.nextTarget) * 1.0e-5;
+        for (int n = 0; n < fadeLength; ++n)
+            ASSERT_NEAR (lines.readWet (2).left(), from + (to - from) * n / fadeLength, 1.0e-12) << n;
+        EXPECT_FALSE (lines.crossfading());
+        EXPECT_EQ (lines.currentTap(), c.nextTarget);
+    }
+}
+
+TEST (MainDelayLines, SilenceRunsWaitingCrossfadesOneAfterTheOther)
+{
+    // Skipped frames end the running fade and start the waiting one as reads would have:
+    // after 1.5 fades, half of the second remains.
+    auto read = rampLines (20000, 1000.0);
+    auto skipped = rampLines (20000, 1000.0);
+    for (auto* lines : {&read, &skipped})
+    {
+        lines->moveTo (3000.0);
+        lines->moveTo (5000.0);
+        EXPECT_GT (lines->readSpan(), 5000) << "the waiting tap counts as read";
+    }
+    for (int n = 0; n < fadeLength * 3 / 2; ++n)
+        read.readWet (0);
+    skipped.advanceSilently (fadeLength * 3 / 2, 0);
+    for (auto* lines : {&read, &skipped})
+    {
+        EXPECT_FALSE (lines->changeWaiting());
+        for (int n = 0; n < fadeLength / 2; ++n)
+        {
+            ASSERT_TRUE (lines->crossfading()) << n;
+            lines->readWet (0);
+        }
+        EXPECT_FALSE (lines->crossfading());
+        EXPECT_EQ (lines->currentTap(), 5000.0);
+    }
 }
 
 TEST (MainDelayLines, CountdownRunsEvenWhenNoChannelIsRead)
@@ -118,7 +181,7 @@ TEST (MainDelayLines, ResetSilencesButKeepsTheDelay)
 TEST (MainDelayLines, WritesAreClampedAndWrapAround)
 {
     MainDelayLines lines;
-    lines.prepare (1.0, 1); // 1 + 4 + 8 samples
+    lines.prepare (1.0); // 5 + 8 samples
     lines.jumpTo (1.0);
     lines.write (StereoLanes (std::nan (""), 9.0));
     auto wet = lines.readWet (2);
@@ -137,7 +200,7 @@ TEST (MainDelayLines, SteadyReadsMatchTheReadAtTheCurrentTap)
     for (const auto delay : {1.0, 250.75, 1000.0, 1.0e9})
     {
         MainDelayLines lines;
-        lines.prepare (8000.0, 64);
+        lines.prepare (8000.0);
         lines.jumpTo (delay);
         InterpolatedPair reference;
         reference.setLength (lines.length());
@@ -162,9 +225,9 @@ TEST (MainDelayLines, SteadyReadsMatchTheReadAtTheCurrentTap)
 TEST (MainDelayLines, SteadyTapFollowsTheLengthOfANewPrepare)
 {
     MainDelayLines lines;
-    lines.prepare (8000.0, 64);
+    lines.prepare (8000.0);
     lines.jumpTo (1.0e9); // limited to the line: length - 2 samples back
-    lines.prepare (16000.0, 64);
+    lines.prepare (16000.0);
     for (int i = 0; i < lines.length(); ++i)
         lines.write (StereoLanes (i * 1.0e-6, -i * 1.0e-6));
     // After a whole line of writes, length - 2 samples back holds sample 2.
@@ -178,7 +241,7 @@ TEST (MainDelayLines, TapJustPastTheWritePositionReadsTheFirstSlot)
     // Just over 5 samples behind position 5, the position wraps to a hair below the line's
     // length, which rounds to the length itself: the read must land on slot 0.
     MainDelayLines lines;
-    lines.prepare (48000.0, 512);
+    lines.prepare (48000.0);
     for (int i = 0; i < 5; ++i)
         lines.write (StereoLanes (0.25 + i, -0.5 - i));
     lines.jumpTo (std::nextafter (5.0, 6.0));
