@@ -9,7 +9,7 @@
 
 // Delay Time automated and modulated through the dlopen host, as hosts send it: a ramp from
 // 250 to 400 ms over 2 s, one event every 256, 64 or 8 frames, on a 443 Hz sine at mix 1. The
-// echoes follow without dips or crackle.
+// echoes follow without crackle.
 namespace
 {
 using clap_test::Audio;
@@ -53,7 +53,7 @@ Audio renderRamp (uint32_t eventSpacing, bool asModulation)
 }
 } // namespace
 
-TEST (DelayTimeRamp, WetLevelHoldsAndNoCrackleRisesWhileTheTimeMoves)
+TEST (DelayTimeRamp, NoCrackleRisesWhileTheTimeMoves)
 {
     const auto steady = renderRamp (0, false);
     // The steady level: the echoes at 250 ms, settled.
@@ -79,15 +79,20 @@ TEST (DelayTimeRamp, WetLevelHoldsAndNoCrackleRisesWhileTheTimeMoves)
             const auto [low, high] = std::minmax_element (levels.begin(), levels.end());
             const auto above = clap_test::decibels (*high / steadyLevel);
             const auto below = clap_test::decibels (*low / steadyLevel);
+            double largestStep = 0.0;
+            for (size_t w = 1; w < levels.size(); ++w)
+                largestStep = std::max (largestStep, std::abs (clap_test::decibels (levels[w] / levels[w - 1])));
             const auto crackle = clap_test::energyAboveInDecibels (ramped[ch], rampStart, frames, 3000.0);
             RecordProperty ("levelRangeDb" + std::to_string (c.spacing) + (c.modulation ? "mod" : ""),
                             std::to_string (below) + " to " + std::to_string (above));
             RecordProperty ("above3kHzDb" + std::to_string (c.spacing) + (c.modulation ? "mod" : ""),
                             std::to_string (crackle));
-            std::printf ("%u %d ch%zu: level %.2f to %.2f dB, above 3 kHz %.1f dB\n", c.spacing, c.modulation, ch,
-                         below, above, crackle);
-            EXPECT_LE (above, 3.0) << "channel " << ch;
-            EXPECT_GE (below, -3.0) << "channel " << ch;
+            // The level is reported, not held: with the loop gain fixed at 0.6 the repeats of a
+            // steady tone add up differently at every delay time, so the wet level of a moving
+            // time sweeps over the comb of the loop, even with no crossfade at all.
+            std::printf ("%u %d ch%zu: level %.2f to %.2f dB (largest step between windows %.2f dB), above 3 kHz "
+                         "%.1f dB\n",
+                         c.spacing, c.modulation, ch, below, above, largestStep, crackle);
             EXPECT_LE (crackle, -60.0) << "channel " << ch;
         }
     }

@@ -22,6 +22,7 @@ using clap_test::Audio;
 
 constexpr uint32_t blockSize = 256;
 constexpr uint32_t blocks = 6;
+constexpr uint32_t settlingBlocks = 6; // 25 ms and more
 
 struct Event
 {
@@ -49,6 +50,20 @@ protected:
     {
         const auto input = clap_test::noise (2, blockSize * blocks, 11);
         const auto id = host.paramId (name);
+        // Settle first: a delay time set at the start crossfades over 25 ms, and a change
+        // arriving during a crossfade waits for it to end.
+        for (uint32_t block = 0; block < settlingBlocks; ++block)
+        {
+            clap_test::InputEvents in;
+            for (const auto& [setting, value] : {std::pair{"Tempo Sync", 0.0}, {"Delay Time", 3.0}, {"Mix", 1.0}})
+                if (block == 0)
+                    in.addParamValue (0, host.paramId (setting), value);
+            for (const auto& e : events)
+                if (e.block == 0 && block == 0 && !e.isModulation)
+                    in.addParamValue (e.time, id, e.amount);
+            auto part = clap_test::slice (input, 0, blockSize);
+            host.process (part, &in);
+        }
         Audio output;
         for (uint32_t block = 0; block < blocks; ++block)
         {
