@@ -43,6 +43,9 @@ public:
     // Any thread: the next audio block resets the engine once.
     void requestPanic() noexcept;
     MeterLevels getMeterLevels() const noexcept;
+    // Between blocks (offline renders): whether the engine still holds anything that could
+    // reach the output above `level`.
+    bool engineHoldsSoundAbove (double level) const noexcept { return engine.holdsSoundAbove (level); }
 
     void loadFactoryProgram (int index);
     static FactoryProgram getFactoryProgram (int index);

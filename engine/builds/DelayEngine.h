@@ -53,6 +53,9 @@ public:
     void setSilenceSkipping (bool on) noexcept { build->setSilenceSkipping (chain, on); }
     // Frames skipped so far.
     std::int64_t silentFramesSkipped() const noexcept { return build->silentFramesSkipped (chain); }
+    // Between blocks: whether anything held could still reach the output above `level`
+    // (see SignalChain::holdsSoundAbove). Offline tools end a tail when nothing does.
+    bool holdsSoundAbove (double level) const noexcept { return build->holdsSoundAbove (chain, level); }
 
     // "avx2" or "baseline": the build this engine runs.
     const char* instructionSet() const noexcept { return build->instructionSet; }

@@ -57,6 +57,7 @@ const veltrane_engine_builds::SignalChainEntry& signalChainEntry() noexcept
         [] (void* chain, bool on) noexcept { chainAt (chain).setSilenceSkipping (on); },
         [] (const void* chain) noexcept { return chainAt (chain).silentFramesSkipped(); },
         [] (void* chain, bool on) noexcept { chainAt (chain).setBypassed (on); },
+        [] (const void* chain, double level) noexcept { return chainAt (chain).holdsSoundAbove (level); },
     };
     return entry;
 }

@@ -25,6 +25,7 @@ struct SignalChainEntry
     void (*setSilenceSkipping) (void* chain, bool on) noexcept;
     std::int64_t (*silentFramesSkipped) (const void* chain) noexcept;
     void (*setBypassed) (void* chain, bool on) noexcept;
+    bool (*holdsSoundAbove) (const void* chain, double level) noexcept;
 };
 } // namespace veltrane_engine_builds
 

@@ -241,6 +241,15 @@ void SignalChain::checkForRest (Sample* const* data, int channels, int numSample
         checkInterval = std::min (2 * checkInterval, largestCheckInterval);
 }
 
+bool SignalChain::holdsSoundAbove (double level) const noexcept
+{
+    const auto wetGain = std::abs (derived.wetDirect) + std::abs (derived.wetCrossed);
+    if (!(wetGain > 0.0))
+        return false;
+    const auto held = level / wetGain;
+    return holdsAbove (held) || mainLines.recentWritesAbove (held, mainLines.readSpan());
+}
+
 bool SignalChain::holdsAbove (double level) const noexcept
 {
     return anyLaneAbove (std::array{softener}, level) || cutFilters.holdsAbove (level) ||

@@ -59,6 +59,12 @@ public:
     }
     // Frames skipped so far.
     std::int64_t silentFramesSkipped() const noexcept { return framesSkipped; }
+    // Whether anything the chain holds (the main lines as far back as the delay in effect
+    // reads, and every block's state), scaled by the output stage's wet gain, is above
+    // `level`. The blocks in the loop may add gain of their own, so a caller that wants to be
+    // sure nothing more will be heard asks with a margin. Not on the audio thread while it
+    // processes: it scans the lines.
+    bool holdsSoundAbove (double level) const noexcept;
 
     // Below this magnitude everything held counts as died away: the per-sample loop would
     // still carry such remains, but what they add to the output stays far below 1e-9.

@@ -137,7 +137,7 @@ Rendering render (const veltrane::PresetRecord& preset, const Audio& input, doub
     }
     veltrane::render::TailRule tail;
     tail.fixedSeconds = tailSeconds;
-    auto output = veltrane::render::renderOffline (processor, input, sampleRate, 512, tail);
+    auto output = veltrane::render::renderOffline (processor, input, sampleRate, 512, tail).audio;
     processor.setPlayHead (nullptr);
     return {std::move (output), input.getNumSamples()};
 }

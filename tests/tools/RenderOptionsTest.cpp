@@ -89,3 +89,25 @@ TEST (RenderOptions, ErrorsNameTheOffendingArgument)
             << c.commandLine << " -> " << std::get<UsageError> (parsed).message;
     }
 }
+
+// An unknown option is named as unknown wherever it stands, with or without a value after it,
+// and never taken for a missing value or a file name.
+TEST (RenderOptions, AnUnknownOptionIsReportedInEveryPosition)
+{
+    for (const auto* commandLine :
+         {"--frobnicate in.wav out.wav", "in.wav --frobnicate out.wav", "in.wav out.wav --frobnicate",
+          "in.wav out.wav --frobnicate=3", "in.wav out.wav --frobnicate 3", "-x in.wav out.wav", "in.wav out.wav -x",
+          "-o out --frobnicate a.wav", "--set mix=1 --frobnicate in.wav out.wav"})
+    {
+        const auto parsed = parse (commandLine);
+        ASSERT_TRUE (std::holds_alternative<UsageError> (parsed)) << commandLine;
+        const auto& message = std::get<UsageError> (parsed).message;
+        EXPECT_TRUE (message.startsWith ("unknown option -")) << commandLine << " -> " << message;
+        EXPECT_FALSE (message.contains ("missing value")) << commandLine;
+    }
+    // After "--" every argument is a file, even one named like an option.
+    const auto files = parse ("--set mix=1 -- -in.wav --out.wav");
+    ASSERT_TRUE (std::holds_alternative<RenderOptions> (files));
+    EXPECT_EQ (std::get<RenderOptions> (files).inputs[0].getFileName(), "-in.wav");
+    EXPECT_EQ (std::get<RenderOptions> (files).output->getFileName(), "--out.wav");
+}

@@ -3,6 +3,7 @@
 #include "presets/DocumentFiles.h"
 #include "presets/PresetDocument.h"
 #include "processor/VeltraneAudioProcessor.h"
+#include "tests/tools/RenderToolRunner.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -10,25 +11,9 @@
 
 namespace
 {
-struct RunResult
-{
-    int exitCode = -1;
-    juce::String output;
-};
-
-RunResult runRenderer (const juce::StringArray& arguments)
-{
-    juce::StringArray command{VELTRANE_RENDER_PROGRAM};
-    command.addArray (arguments);
-    juce::ChildProcess process;
-    if (!process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return {};
-    RunResult result;
-    result.output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-    result.exitCode = (int)process.getExitCode();
-    return result;
-}
+using veltrane::test::readWav;
+using veltrane::test::runRenderer;
+using veltrane::test::writeWav;
 
 juce::AudioBuffer<float> noiseBurst (int channels, int length, juce::int64 seed = 7)
 {
@@ -41,41 +26,17 @@ juce::AudioBuffer<float> noiseBurst (int channels, int length, juce::int64 seed 
     return audio;
 }
 
-void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)
-{
-    file.deleteFile();
-    auto stream = file.createOutputStream();
-    std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
-        stream.release(), sampleRate, (unsigned int)audio.getNumChannels(), 32, {}, 0));
-    writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
-}
-
-juce::AudioBuffer<float> readWav (const juce::File& file, double& sampleRate)
-{
-    std::unique_ptr<juce::AudioFormatReader> reader (
-        juce::WavAudioFormat().createReaderFor (file.createInputStream().release(), true));
-    juce::AudioBuffer<float> audio ((int)reader->numChannels, (int)reader->lengthInSamples);
-    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
-    sampleRate = reader->sampleRate;
-    return audio;
-}
-
-class RenderToolTest : public ::testing::Test
+class RenderToolTest : public veltrane::test::TemporaryFolderTest
 {
 protected:
-    juce::TemporaryFile folderName;
-    juce::File folder;
     juce::File input;
 
     void SetUp() override
     {
-        folder = folderName.getFile();
-        folder.createDirectory();
+        TemporaryFolderTest::SetUp();
         input = folder.getChildFile ("in.wav");
         writeWav (input, noiseBurst (2, 4800), 48000.0);
     }
-
-    void TearDown() override { folder.deleteRecursively(); }
 };
 } // namespace
 
@@ -264,7 +225,7 @@ TEST_F (RenderToolTest, ExactValuesFromSetAndPresetReachTheEngine)
     }
 }
 
-TEST_F (RenderToolTest, DefaultTailEndsAfterOneQuietSecondAndMonoStaysMono)
+TEST_F (RenderToolTest, ADryRenderEndsWithItsInputAndMonoStaysMono)
 {
     writeWav (input, noiseBurst (1, 4800), 48000.0);
     const auto output = folder.getChildFile ("out.wav");
@@ -273,9 +234,10 @@ TEST_F (RenderToolTest, DefaultTailEndsAfterOneQuietSecondAndMonoStaysMono)
     double sampleRate = 0.0;
     const auto rendered = readWav (output, sampleRate);
     EXPECT_EQ (rendered.getNumChannels(), 1);
-    // A dry signal ends with the input, so the tail is one quiet second (rounded up to whole blocks).
-    EXPECT_GE (rendered.getNumSamples(), 4800 + 48000);
-    EXPECT_LT (rendered.getNumSamples(), 4800 + 48000 + 512);
+    // Nothing the delay holds is heard without its wet signal: the file ends with the block
+    // that ends the input.
+    EXPECT_GE (rendered.getNumSamples(), 4800);
+    EXPECT_LE (rendered.getNumSamples(), 4800 + 512);
 }
 
 TEST_F (RenderToolTest, ErrorsExplainThemselvesAndTouchNothing)

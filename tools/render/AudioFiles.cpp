@@ -1,5 +1,7 @@
 #include "AudioFiles.h"
 
+#include "FramesHeld.h"
+
 namespace veltrane::render
 {
 namespace
@@ -53,11 +55,16 @@ bool writeFloatWav (juce::OutputStream& out, const juce::AudioBuffer<float>& aud
 
 std::variant<LoadedAudio, FileError> readAudioFile (const juce::File& file)
 {
+    if (file.isDirectory())
+        return FileError{"input is a folder, not an audio file: " + file.getFullPathName() +
+                         " (render a folder's files with -o OUT_DIR)"};
     if (!file.existsAsFile())
         return FileError{"input file not found: " + file.getFullPathName()};
     auto format = formatForExtension (file);
     if (format == nullptr)
         return FileError{"unsupported input format: " + file.getFileName() + " (use .wav, .aif, .aiff or .flac)"};
+    if (file.getSize() == 0)
+        return FileError{"input file is empty (0 bytes): " + file.getFullPathName()};
 
     auto stream = file.createInputStream();
     if (stream == nullptr)
@@ -71,13 +78,22 @@ std::variant<LoadedAudio, FileError> readAudioFile (const juce::File& file)
     if (!(reader->sampleRate >= 1000.0 && reader->sampleRate <= 768000.0))
         return FileError{"unsupported sample rate " + juce::String (reader->sampleRate) + ": " +
                          file.getFullPathName()};
+    if (reader->lengthInSamples <= 0)
+        return FileError{"input file holds no audio (0 frames): " + file.getFullPathName()};
     if (reader->lengthInSamples > (juce::int64)std::numeric_limits<int>::max() / 2)
         return FileError{"input file is too long: " + file.getFullPathName()};
 
+    // Past the end of a file cut short, the reader would give silence as if it were audio.
+    const auto held = framesHeld (*format, file, reader->lengthInSamples);
+    if (held <= 0)
+        return FileError{"input file is truncated: 0 of " + juce::String (reader->lengthInSamples) +
+                         " frames read, nothing to render: " + file.getFullPathName()};
+
     LoadedAudio loaded;
     loaded.sampleRate = reader->sampleRate;
-    loaded.audio.setSize ((int)reader->numChannels, (int)reader->lengthInSamples);
-    if (!reader->read (&loaded.audio, 0, (int)reader->lengthInSamples, 0, true, true))
+    loaded.framesDeclared = reader->lengthInSamples;
+    loaded.audio.setSize ((int)reader->numChannels, (int)held);
+    if (!reader->read (&loaded.audio, 0, (int)held, 0, true, true))
         return FileError{"cannot read input file: " + file.getFullPathName()};
     return loaded;
 }

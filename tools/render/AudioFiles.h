@@ -10,8 +10,9 @@ namespace veltrane::render
 {
 struct LoadedAudio
 {
-    juce::AudioBuffer<float> audio;
+    juce::AudioBuffer<float> audio; // the frames the file holds
     double sampleRate = 0.0;
+    juce::int64 framesDeclared = 0; // what its header promised: more when the file was cut short
 };
 
 struct FileError
@@ -19,6 +20,8 @@ struct FileError
     juce::String message;
 };
 
+// A folder, an empty file, a file without frames and a file cut short before its first frame
+// are refused, each with its own message. A file cut short later gives the frames it holds.
 std::variant<LoadedAudio, FileError> readAudioFile (const juce::File& file);
 
 // Checks that the output can be written in the requested format before any work is done.

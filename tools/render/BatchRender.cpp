@@ -53,6 +53,11 @@ JobOutcome renderFile (VeltraneAudioProcessor& processor, const RenderJob& job, 
     if (auto* error = std::get_if<FileError> (&loaded))
         return failed (error->message);
     auto& input = std::get<LoadedAudio> (loaded);
+    JobOutcome outcome;
+    if (input.audio.getNumSamples() < input.framesDeclared)
+        outcome.notes.add ("warning: " + job.input.getFileName() + ": truncated: " +
+                           juce::String (input.audio.getNumSamples()) + " of " + juce::String (input.framesDeclared) +
+                           " frames read; the file ends before its audio does, the frames it holds were rendered");
     if (options.channels == 2 && input.audio.getNumChannels() == 1)
     {
         input.audio.setSize (2, input.audio.getNumSamples(), true);
@@ -62,10 +67,10 @@ JobOutcome renderFile (VeltraneAudioProcessor& processor, const RenderJob& job, 
     TailRule tail;
     tail.fixedSeconds = options.tailSeconds;
     const auto started = juce::Time::getMillisecondCounterHiRes();
-    const auto output = renderOffline (processor, input.audio, input.sampleRate, options.blockSize, tail, progress);
+    const auto render = renderOffline (processor, input.audio, input.sampleRate, options.blockSize, tail, progress);
+    const auto& output = render.audio;
     const double seconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
 
-    JobOutcome outcome;
     const float peak = peakOf (output);
     const auto clippedSamples = options.bitDepth == BitDepth::float32 ? 0 : samplesBeyondFullScale (output);
     if (clippedSamples > 0)
@@ -85,10 +90,11 @@ JobOutcome renderFile (VeltraneAudioProcessor& processor, const RenderJob& job, 
             return refused;
         }
     }
-    if (const auto cutAt = levelWhereTheTailWasCut (output, input.audio.getNumSamples(), input.sampleRate, tail))
-        outcome.notes.add ("note: " + job.output.getFileName() + ": tail cut at " +
-                           juce::String (tail.maximumSeconds, 0) +
-                           " s; --tail SECONDS renders longer (its last 10 ms peak at " + decibels (*cutAt) + " dBFS)");
+    if (render.tailCut)
+        outcome.notes.add (
+            "note: " + job.output.getFileName() + ": tail cut at " + juce::String (tail.maximumSeconds, 0) +
+            " s; --tail SECONDS renders longer (echoes above -90 dBFS were still to come; its last second peaks at " +
+            decibels (peakOfLastSecond (output, input.sampleRate)) + " dBFS)");
     if (auto error = writeAudioFile (job.output, output, input.sampleRate, options.bitDepth))
         return failed (error->message);
 

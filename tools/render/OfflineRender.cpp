@@ -11,22 +11,22 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> FixedTempoPlayHead::getPositio
 
 namespace
 {
-// Counts the samples at the end of the output during which every channel stayed below the floor.
-void extendQuietRun (const juce::AudioBuffer<float>& block, int numSamples, float floor, int& quietRun)
+// What the engine holds is asked about with this much room below the floor: the blocks in the
+// loop (blooms, drive) can raise what comes out of the lines on its way to the output.
+constexpr double heldSoundMargin = 1.0 / 32.0; // 30 dB
+
+bool blockIsQuiet (const juce::AudioBuffer<float>& block, int numSamples, float floor)
 {
-    for (int i = 0; i < numSamples; ++i)
-    {
-        bool quiet = true;
-        for (int c = 0; c < block.getNumChannels(); ++c)
-            quiet = quiet && std::abs (block.getSample (c, i)) < floor;
-        quietRun = quiet ? quietRun + 1 : 0;
-    }
+    for (int c = 0; c < block.getNumChannels(); ++c)
+        if (block.getMagnitude (c, 0, numSamples) >= floor)
+            return false;
+    return true;
 }
 } // namespace
 
-juce::AudioBuffer<float> renderOffline (VeltraneAudioProcessor& processor, const juce::AudioBuffer<float>& input,
-                                        double sampleRate, int blockSize, const TailRule& tail,
-                                        const std::function<void (double)>& progress)
+OfflineRender renderOffline (VeltraneAudioProcessor& processor, const juce::AudioBuffer<float>& input,
+                             double sampleRate, int blockSize, const TailRule& tail,
+                             const std::function<void (double)>& progress)
 {
     const int channels = input.getNumChannels();
     const auto layoutSet = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
@@ -40,14 +40,19 @@ juce::AudioBuffer<float> renderOffline (VeltraneAudioProcessor& processor, const
     const int inputLength = input.getNumSamples();
     const double tailSeconds = tail.fixedSeconds.value_or (tail.maximumSeconds);
     const int tailLength = (int)std::ceil (tailSeconds * sampleRate);
-    const int oneSecond = (int)std::ceil (sampleRate);
-    juce::AudioBuffer<float> output (channels, inputLength + tailLength);
+    OfflineRender render;
+    auto& output = render.audio;
+    output.setSize (channels, inputLength + tailLength);
     output.clear();
+
+    // The engine's lines are scanned at most this often while the output is quiet.
+    const int framesBetweenScans = std::max (1, (int)(sampleRate / 50.0));
+    const double heldLevel = tail.silenceFloor * heldSoundMargin;
+    int lastScan = 0;
 
     juce::AudioBuffer<float> block (channels, blockSize);
     juce::MidiBuffer midi;
     int position = 0;
-    int quietRun = 0;
     while (position < output.getNumSamples())
     {
         const int length = std::min (blockSize, output.getNumSamples() - position);
@@ -65,41 +70,46 @@ juce::AudioBuffer<float> renderOffline (VeltraneAudioProcessor& processor, const
             output.copyFrom (c, position, block, c, 0, length);
         position += length;
 
-        if (position > inputLength)
+        // Only the tail decides when to stop; the input itself is always rendered.
+        if (!tail.fixedSeconds && position >= inputLength && position - lastScan >= framesBetweenScans &&
+            blockIsQuiet (block, length, tail.silenceFloor))
         {
-            extendQuietRun (block, length, tail.silenceFloor, quietRun);
-            // Only the tail decides when to stop; the input itself is always rendered.
-            quietRun = std::min (quietRun, position - inputLength);
-            if (!tail.fixedSeconds && quietRun >= oneSecond)
+            lastScan = position;
+            if (!processor.engineHoldsSoundAbove (heldLevel))
                 break;
         }
         if (progress)
             progress ((double)position / (double)output.getNumSamples());
+    }
+    // At the cap, what the engine still holds is played on, unwritten, to see whether any of it
+    // would have been heard: only then was the tail cut.
+    if (!tail.fixedSeconds && position == output.getNumSamples())
+    {
+        block.setSize (channels, blockSize, false, false, true);
+        block.clear();
+        for (int beyond = 0; beyond < tailLength && !render.tailCut; beyond += blockSize)
+        {
+            if (beyond % (8 * blockSize) == 0 && !processor.engineHoldsSoundAbove (heldLevel))
+                break;
+            processor.processBlock (block, midi);
+            render.tailCut = !blockIsQuiet (block, block.getNumSamples(), tail.silenceFloor);
+            block.clear();
+        }
     }
     processor.releaseResources();
 
     output.setSize (channels, position, true, false, false);
     if (progress)
         progress (1.0);
-    return output;
+    return render;
 }
 
-std::optional<float> levelWhereTheTailWasCut (const juce::AudioBuffer<float>& output, int inputLength,
-                                              double sampleRate, const TailRule& tail)
+float peakOfLastSecond (const juce::AudioBuffer<float>& output, double sampleRate)
 {
-    const int longest = inputLength + (int)std::ceil (tail.maximumSeconds * sampleRate);
-    if (tail.fixedSeconds || output.getNumSamples() < longest)
-        return std::nullopt;
-    const auto peakOfLast = [&] (double seconds)
-    {
-        const int length = std::min (output.getNumSamples() - inputLength, (int)std::ceil (seconds * sampleRate));
-        float peak = 0.0f;
-        for (int c = 0; c < output.getNumChannels(); ++c)
-            peak = std::max (peak, output.getMagnitude (c, output.getNumSamples() - length, length));
-        return peak;
-    };
-    if (peakOfLast (1.0) < tail.silenceFloor)
-        return std::nullopt;
-    return peakOfLast (0.01);
+    const int length = std::min (output.getNumSamples(), (int)std::ceil (sampleRate));
+    float peak = 0.0f;
+    for (int c = 0; c < output.getNumChannels(); ++c)
+        peak = std::max (peak, output.getMagnitude (c, output.getNumSamples() - length, length));
+    return peak;
 }
 } // namespace veltrane::render

@@ -8,6 +8,11 @@ namespace veltrane::render
 {
 namespace
 {
+// The options that take a value, as OPTION VALUE or --OPTION=VALUE.
+const juce::StringArray optionsWithValues{"-o",         "--output-dir", "--preset", "--preset-name", "--list-presets",
+                                          "--set",      "--bpm",        "--tail",   "--block",       "--jobs",
+                                          "--channels", "--bit-depth"};
+
 UsageError invalidValue (const juce::String& option, const juce::String& value, const juce::String& expected)
 {
     return {"invalid value '" + value + "' for " + option + ": expected " + expected};
@@ -40,7 +45,13 @@ std::variant<RenderOptions, UsageError> parseRenderOptions (const juce::StringAr
             (argument == "--fail-on-clip" ? options.failOnClip : options.noClobber) = true;
             continue;
         }
-        if (argument != "-o" && (!argument.startsWith ("--") || argument == "--"))
+        if (argument == "--")
+        {
+            // Everything after it is a file, even a name that starts with a dash.
+            positional.addArray (arguments, i + 1);
+            break;
+        }
+        if (!argument.startsWith ("-") || argument == "-")
         {
             positional.add (argument);
             continue;
@@ -48,11 +59,13 @@ std::variant<RenderOptions, UsageError> parseRenderOptions (const juce::StringAr
 
         auto option = argument;
         juce::String value;
-        if (argument.contains ("="))
-        {
+        const bool joined = argument.startsWith ("--") && argument.contains ("=");
+        if (joined)
             option = argument.upToFirstOccurrenceOf ("=", false, false);
+        if (!optionsWithValues.contains (option))
+            return UsageError{"unknown option " + option};
+        if (joined)
             value = argument.fromFirstOccurrenceOf ("=", false, false);
-        }
         else
         {
             if (i + 1 >= arguments.size())
@@ -182,9 +195,10 @@ Options:
                        ranges are listed below.
   --bpm BPM            host tempo for tempo-synchronised delay times (default 120)
   --tail SECONDS       render exactly this long after the input ends. By default the render
-                       goes on until the output stays below -90 dBFS for one second,
-                       for at most 8 seconds; a tail still ringing then is cut, and the
-                       file's line is followed by a note saying so.
+                       goes on until the delay holds nothing more that would be heard
+                       above -90 dBFS, however long the delay time, for at most 8 seconds;
+                       when echoes are still to come then, the tail is cut and the file's
+                       line is followed by a note saying so.
   --channels 2         feed a mono input to both channels and write a stereo output, so
                        the stereo modes and width act on it
   --block N            processing block size in samples (default 512)

@@ -32,7 +32,7 @@ struct RenderOptions
     std::optional<juce::File> listPresets;  // only print the names in this preset or bank
     std::vector<ParameterSetting> settings; // applied after the preset, in order
     std::optional<double> bpm;
-    std::optional<double> tailSeconds; // fixed tail; otherwise until silence, at most 8 s
+    std::optional<double> tailSeconds; // fixed tail; otherwise until nothing more would be heard, at most 8 s
     int blockSize = 512;
     int channels = 0; // 2: a mono input is fed to both channels; 0: as the input
     bool showVersion = false;
