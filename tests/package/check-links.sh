@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Follows every local link and picture of the Markdown and HTML files in a folder (an unpacked
 # release archive): each must name a file inside the folder, and a #fragment in an HTML file must
-# name an id of the HTML file it leads to. Web links are not followed.
+# name an id of the HTML file it leads to. Web links are not followed. A Markdown file that names a
+# file of the source tree (`docs/...`, `tests/...`) must find it in the folder too, unless its
+# paragraph says the file is not in the archives.
 #   check-links.sh FOLDER
 set -euo pipefail
 folder=$(cd "$1" && pwd)
@@ -31,6 +33,15 @@ echo "$found" | perl -e '
       if (defined $fragment && $fragment ne "" && $resolved =~ /\.html$/
           && slurp ($resolved) !~ /id="\Q$fragment\E"/) {
         print "$where: link to $target names no heading there\n"; $broken++;
+      }
+    }
+    next unless $file =~ /\.md$/;
+    for my $paragraph (split /\n\s*\n/, $text) {
+      next if $paragraph =~ /not in the archives/;
+      for my $named ($paragraph =~ /`((?:bench|clap|cmake|docs|editor|engine|fuzz|lv2|packaging|presets|processor|scripts|tests|tools)\/[^`\s]+\.\w+)`/g) {
+        $links++;
+        next if -f "$root/$named";
+        print substr ($file, length ($root) + 1) . ": names $named, which the folder does not hold\n"; $broken++;
       }
     }
   }
