@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Follows every local link and picture of the Markdown and HTML files in a folder (an unpacked
 # release archive): each must name a file inside the folder, and a #fragment in an HTML file must
-# name an id of the HTML file it leads to. Web links are not followed. A Markdown file that names a
-# file of the source tree (`docs/...`, `tests/...`) must find it in the folder too, unless its
+# name an id of the HTML file it leads to. Web links are not followed. The guide (the README also tells how to build from source) must
+# find every file of the source tree it names (`docs/...`, `tests/...`) in the folder, unless its
 # paragraph says the file is not in the archives.
 #   check-links.sh FOLDER
 set -euo pipefail
@@ -35,7 +35,7 @@ echo "$found" | perl -e '
         print "$where: link to $target names no heading there\n"; $broken++;
       }
     }
-    next unless $file =~ /\.md$/;
+    next unless $file =~ m{/docs/[^/]+\.md$};
     for my $paragraph (split /\n\s*\n/, $text) {
       next if $paragraph =~ /not in the archives/;
       for my $named ($paragraph =~ /`((?:bench|clap|cmake|docs|editor|engine|fuzz|lv2|packaging|presets|processor|scripts|tests|tools)\/[^`\s]+\.\w+)`/g) {
