@@ -59,6 +59,7 @@ void VeltraneAudioProcessorEditor::resized()
     noteSelector.setBounds (layout.noteSelector);
     noteDotButton.setBounds (layout.noteDot);
     noteTripletButton.setBounds (layout.noteTriplet);
+    placeNoteLengthNote();
     place (delayMs, layout.delayMs);
     place (epic, layout.epic);
     place (repeat, layout.repeat);

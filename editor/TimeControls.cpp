@@ -35,6 +35,10 @@ void VeltraneAudioProcessorEditor::syncEditorFromParameters()
     noteTripletButton.setEnabled (true);
     delayMs.knob.setVisible (!sync);
     delayMs.caption.setVisible (!sync);
+    const bool noteTooLong =
+        sync && 60.0 / std::clamp (displayBpm, 20.0, 300.0) * engine::noteDivisionBeats (division) >
+                    engine::longestDelaySeconds;
+    noteLengthNote.setVisible (noteTooLong);
 
     lastTempoSync = sync;
     lastNoteDivision = division;
@@ -42,6 +46,24 @@ void VeltraneAudioProcessorEditor::syncEditorFromParameters()
     resized();
     repaint();
     updatingTempoControls = wasUpdating;
+}
+
+void VeltraneAudioProcessorEditor::placeNoteLengthNote()
+{
+    if (noteLengthNote.getParentComponent() == nullptr)
+    {
+        noteLengthNote.setText ("held at 8 s", juce::dontSendNotification);
+        noteLengthNote.setTooltip ("At this tempo the note is longer than 8 s: the echo is held at 8 s.");
+        noteLengthNote.setFont (juce::Font (10.0f));
+        noteLengthNote.setColour (juce::Label::textColourId, juce::Colour (0xFFFFD2A0));
+        noteLengthNote.setJustificationType (juce::Justification::centred);
+        noteLengthNote.setInterceptsMouseClicks (false, false);
+        noteLengthNote.setBorderSize ({});
+        addChildComponent (noteLengthNote);
+    }
+    // In the margin between the selector and the tempo below it.
+    const auto selector = noteSelector.getBounds();
+    noteLengthNote.setBounds (selector.getX(), selector.getBottom(), selector.getWidth(), 10);
 }
 
 void VeltraneAudioProcessorEditor::applyNoteSelection()

@@ -46,6 +46,8 @@ public:
 
     // Time controls, feedback-engine switch and delay-type side effects.
     void syncEditorFromParameters();
+    // Where the note below the note selector goes (see noteLengthNote).
+    void placeNoteLengthNote();
     void applyNoteSelection();
     void switchTimeMode();
     void refreshFeedbackEngineControls();
@@ -94,6 +96,9 @@ public:
     juce::TextButton timeModeSwitch;
     TitledComboBox noteSelector;
     juce::ToggleButton noteDotButton{"Dot"}, noteTripletButton{"Tri"};
+    // Below the note selector while the tempo makes the chosen note longer than the 8 s the
+    // lines hold: the echo stays at 8 s.
+    juce::Label noteLengthNote;
     LabelledKnob delayMs, epic, repeat;
     juce::TextButton freezeButton{"FREEZE"}, throwButton{"THROW"}, panicButton{"PANIC"};
 

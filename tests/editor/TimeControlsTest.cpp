@@ -92,6 +92,33 @@ TEST_F (EditorTest, LeavingSyncKeepsTheMusicalTime)
     }
 }
 
+TEST_F (EditorTest, NoteLongerThanTheLinesIsNotedBesideTheSelector)
+{
+    struct Case
+    {
+        double bpm;
+        float division;
+        bool sync, noted;
+    };
+    for (const auto& c : {Case{30.0, 14, true, true},    // 1/1D: 12 s
+                          Case{30.0, 0, true, false},    // 1/1: exactly 8 s
+                          Case{20.0, 2, true, true},     // 1/2D: 9 s
+                          Case{120.0, 14, true, false},  // 3 s
+                          Case{30.0, 14, false, false}}) // free time
+    {
+        reportTempo (c.bpm);
+        set ("tempoSync", c.sync ? 1.0f : 0.0f);
+        set ("noteDivision", c.division);
+        editor->syncEditorFromParameters();
+        EXPECT_EQ (editor->noteLengthNote.isVisible(), c.noted) << c.bpm << " BPM, division " << c.division;
+        EXPECT_EQ (editor->noteLengthNote.getParentComponent(), editor.get());
+        const auto note = editor->noteLengthNote.getBounds();
+        const auto selector = editor->noteSelector.getBounds();
+        EXPECT_EQ (note.getY(), selector.getBottom()) << "right below the selector";
+        EXPECT_TRUE (note.getHorizontalRange().intersects (selector.getHorizontalRange()));
+    }
+}
+
 TEST_F (EditorTest, ReturningToSyncLeavesDivisionAndTimeAlone)
 {
     set ("tempoSync", 0.0f);
