@@ -390,7 +390,7 @@ TEST_F (RenderToolTest, ValueTextsAndBankPresetsRenderLikePlainValues)
         const char* message;
     } refused[] = {
         {{"--set", "delayType=Tape"}, "Ceruvan Sync, Razo Zuvo, Diffusion Cloud, Gravity Bloom"},
-        {{"--set", "delayMs=2 s"}, "ms"},
+        {{"--set", "delayMs=2 kHz"}, "ms"},
         {{"--preset", bank.getFullPathName()}, "--preset-name: Slap, Wash"},
         {{"--preset", bank.getFullPathName(), "--preset-name", "Dub"}, "no preset named 'Dub'"},
     };
