@@ -72,8 +72,8 @@ TEST_F (RenderInputFilesTest, AFileCutShortRendersTheFramesItHoldsAndSaysHowMany
         const auto cut = folder.getChildFile ("cut" + extension);
         cutShort (complete, cut, complete.getSize() * 4 / 10);
         const auto output = folder.getChildFile ("cut-out.wav");
-        const auto result = runRenderer ({cut.getFullPathName(), output.getFullPathName(), "--bit-depth", "32f",
-                                          "--tail", "0.5"});
+        const auto result =
+            runRenderer ({cut.getFullPathName(), output.getFullPathName(), "--bit-depth", "32f", "--tail", "0.5"});
         ASSERT_EQ (result.exitCode, 0) << result.output;
         ASSERT_TRUE (result.output.contains ("warning: " + cut.getFileName() + ": truncated: ")) << result.output;
         const auto [read, declared] = framesInMessage (result.output);
@@ -88,8 +88,8 @@ TEST_F (RenderInputFilesTest, AFileCutShortRendersTheFramesItHoldsAndSaysHowMany
         const auto intact = folder.getChildFile ("held" + extension);
         writeAudio (*format, intact, held);
         const auto expectedOutput = folder.getChildFile ("held-out.wav");
-        const auto reference = runRenderer ({intact.getFullPathName(), expectedOutput.getFullPathName(),
-                                             "--bit-depth", "32f", "--tail", "0.5"});
+        const auto reference = runRenderer (
+            {intact.getFullPathName(), expectedOutput.getFullPathName(), "--bit-depth", "32f", "--tail", "0.5"});
         ASSERT_EQ (reference.exitCode, 0) << reference.output;
         EXPECT_FALSE (reference.output.contains ("truncated")) << reference.output;
         double rate = 0.0;

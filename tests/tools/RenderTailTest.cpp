@@ -23,8 +23,8 @@ juce::AudioBuffer<float> oneShot()
     juce::Random random (11);
     for (int i = 0; i < audio.getNumSamples(); ++i)
     {
-        const auto sample = 0.89f * std::exp (-(float)i / (0.03f * (float)sampleRate)) *
-                            (random.nextFloat() * 2.0f - 1.0f);
+        const auto sample =
+            0.89f * std::exp (-(float)i / (0.03f * (float)sampleRate)) * (random.nextFloat() * 2.0f - 1.0f);
         audio.setSample (0, i, sample);
         audio.setSample (1, i, sample);
     }
@@ -53,15 +53,15 @@ struct TailCase
 std::vector<TailCase> tailCases()
 {
     std::vector<TailCase> cases;
-    for (const int ms : {100, 150, 250, 375, 500, 750, 1000, 1200, 1500, 2000, 2500, 3000, 4000, 5000, 6000, 7000,
-                         7500, 8000})
+    for (const int ms :
+         {100, 150, 250, 375, 500, 750, 1000, 1200, 1500, 2000, 2500, 3000, 4000, 5000, 6000, 7000, 7500, 8000})
         cases.push_back ({"free", {"--set", "tempoSync=off", "--set", "delayMs=" + juce::String (ms)}, ms / 1000.0});
     const struct
     {
         const char* division;
         double bpm, beats;
-    } synced[] = {{"1/1", 30, 4}, {"1/1T", 30, 4 * 2.0 / 3.0}, {"1/2D", 40, 3},
-                  {"1/2", 90, 2}, {"1/4", 120, 1},          {"1/16", 300, 0.25}};
+    } synced[] = {{"1/1", 30, 4},  {"1/1T", 30, 4 * 2.0 / 3.0}, {"1/2D", 40, 3}, {"1/2", 90, 2},
+                  {"1/4", 120, 1}, {"1/16", 300, 0.25}};
     for (const auto& s : synced)
         cases.push_back ({"synced",
                           {"--set", "tempoSync=on", "--set", juce::String ("noteDivision=") + s.division, "--bpm",
@@ -69,9 +69,10 @@ std::vector<TailCase> tailCases()
                           s.beats * 60.0 / s.bpm});
     // Each type spreads its echoes its own way; a long delay with the loop held open.
     for (const auto* type : {"Ceruvan Sync", "Razo Zuvo", "Diffusion Cloud", "Gravity Bloom"})
-        cases.push_back ({type,
-                          {"--set", juce::String ("delayType=") + type, "--set", "tempoSync=off", "--set", "delayMs=2500"},
-                          2.5});
+        cases.push_back (
+            {type,
+             {"--set", juce::String ("delayType=") + type, "--set", "tempoSync=off", "--set", "delayMs=2500"},
+             2.5});
     return cases;
 }
 
