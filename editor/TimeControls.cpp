@@ -58,6 +58,7 @@ void VeltraneAudioProcessorEditor::placeNoteLengthNote()
         noteLengthNote.setColour (juce::Label::textColourId, juce::Colour (0xFFFFD2A0));
         noteLengthNote.setJustificationType (juce::Justification::centred);
         noteLengthNote.setInterceptsMouseClicks (false, false);
+        noteLengthNote.setMouseClickGrabsKeyboardFocus (false);
         noteLengthNote.setBorderSize ({});
         addChildComponent (noteLengthNote);
     }

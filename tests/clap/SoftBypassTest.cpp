@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 // Bypass switched through the dlopen host, as a host's bypass button does: both edges are
@@ -29,10 +30,12 @@ Audio render (double mix, bool bypassing)
         if (start == 0)
             for (const auto& [name, value] : {std::pair{"Tempo Sync", 0.0}, {"Delay Time", 250.0}, {"Mix", mix}})
                 events.addParamValue (0, host.paramId (name), value);
+        // The last block is shorter: three seconds are not a whole number of blocks.
+        const auto end = std::min (start + hostBlock, 3 * second);
         for (const auto edge : {second, 2 * second})
-            if (bypassing && edge >= start && edge < start + hostBlock)
+            if (bypassing && edge >= start && edge < end)
                 events.addParamValue (edge - start, host.paramId ("Bypass"), edge == second ? 1.0 : 0.0);
-        auto part = clap_test::slice (input, start, start + hostBlock);
+        auto part = clap_test::slice (input, start, end);
         host.process (part, &events);
         clap_test::append (output, part);
     }
