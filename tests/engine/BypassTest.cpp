@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 using namespace veltrane::testing;
@@ -38,7 +39,7 @@ template <typename Sample> std::vector<std::vector<Sample>> sine (int frames, do
     std::vector<std::vector<Sample>> audio (2, std::vector<Sample> ((size_t)frames));
     for (int i = 0; i < frames; ++i)
         audio[0][(size_t)i] = audio[1][(size_t)i] =
-            static_cast<Sample> (level * std::sin (2.0 * M_PI * 443.0 * i / sampleRate));
+            static_cast<Sample> (level * std::sin (2.0 * std::numbers::pi * 443.0 * i / sampleRate));
     return audio;
 }
 } // namespace
