@@ -21,12 +21,12 @@ fi
 source "$here/scripts/sanitizer-options.sh"
 # Left out here, run in the main stage:
 # - the tests that open real X windows (MetersRepaintOnlyTheirAreas, AccessibilityTreeNamesEveryControl,
-#   ConfirmBoxIconStaysInsideItsFrame): under LeakSanitizer they report allocations made inside the
+#   ConfirmBoxIconStaysInsideItsFrame, StandaloneWindowAtItsMinimum): under LeakSanitizer they report allocations made inside the
 #   X libraries JUCE loads and unloads at run time, which no suppression can name (their module is
 #   gone when the report is made);
 # - Lv2IsValidInAudacity, Lv2EchoesToneInAudacity, Lv2PortsSetByNameInJalv, Lv2WindowOpensInJalv:
 #   Audacity and jalv, which are not instrumented, load the LV2 module themselves, and an instrumented
 #   module cannot start without the sanitizer runtime loaded first (the lv2.* tests drive the same
 #   module from an instrumented host and stay in).
-asan_exclude='^(MetersRepaintOnlyTheirAreas|AccessibilityTreeNamesEveryControl|ConfirmBoxIconStaysInsideItsFrame|Lv2IsValidInAudacity|Lv2EchoesToneInAudacity|Lv2PortsSetByNameInJalv|Lv2WindowOpensInJalv)$'
+asan_exclude='^(MetersRepaintOnlyTheirAreas|AccessibilityTreeNamesEveryControl|ConfirmBoxIconStaysInsideItsFrame|StandaloneWindowAtItsMinimum|Lv2IsValidInAudacity|Lv2EchoesToneInAudacity|Lv2PortsSetByNameInJalv|Lv2WindowOpensInJalv)$'
 bash "$here/scripts/run-ctest-quietly.sh" "$build" -E "${VELTRANE_ASAN_EXCLUDE:-$asan_exclude}"
